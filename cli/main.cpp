@@ -1,0 +1,67 @@
+// lintwell-cli: lists what a PE file exports, from the command line.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "platform/Utf8.h"
+#include "reader/ExportQueries.h"
+#include "reader/OpenFailure.h"
+#include "reader/PeImage.h"
+#include "reader/StringList.h"
+
+namespace {
+
+using lintwell::platform::Utf16ToUtf8;
+using lintwell::platform::Utf8ToUtf16;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFileFailed = 1;
+constexpr int kExitUsage = 2;
+
+void ReportFailure(const std::string& File, const std::string& Why) {
+  std::cerr << "lintwell-cli: " << File << ": " << Why << '\n';
+}
+
+int ListExports(const std::string& File) {
+  const std::u16string Name = Utf8ToUtf16(File);
+  lintwell::reader::TStringList Names;
+  try {
+    if (!lintwell::reader::CollectExportedNames(Name, Names)) {
+      const auto Image = lintwell::reader::CreatePeImageForFile(Name);
+      ReportFailure(File, Utf16ToUtf8(lintwell::reader::DescribeOpenFailure(*Image)));
+      return kExitFileFailed;
+    }
+  } catch (const std::exception& Error) {
+    ReportFailure(File, Error.what());
+    return kExitFileFailed;
+  }
+  std::string Out;
+  for (int I = 0; I < Names.Count(); ++I) {
+    Out += Utf16ToUtf8(Names.Strings(I));
+    Out += '\n';
+  }
+  std::fwrite(Out.data(), 1, Out.size(), stdout);
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App App{"Lists what a Windows PE file (EXE, DLL, driver) exports.", "lintwell-cli"};
+  App.set_version_flag("--version", std::string("lintwell-cli ") + LINTWELL_VERSION);
+  App.require_subcommand(1);
+  std::string File;
+  CLI::App* Exports =
+      App.add_subcommand("exports", "Print the exported function names, one per line");
+  Exports->add_option("FILE", File, "The PE file to read")->required();
+  try {
+    App.parse(argc, argv);
+  } catch (const CLI::ParseError& Error) {
+    const int Code = App.exit(Error);
+    return Error.get_exit_code() == 0 ? Code : kExitUsage;
+  }
+  return ListExports(File);
+}

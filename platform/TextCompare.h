@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lintwell::platform {
+
+// Locale-aware comparison of whole texts under the user's default locale, ignoring case:
+// negative, zero or positive. Safe to call from any thread.
+int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B);
+
+// Per-code-point simple case mappings; the result always has the length of the input.
+std::u16string LowerCaseText(std::u16string_view Text);
+std::u16string UpperCaseText(std::u16string_view Text);
+
+}  // namespace lintwell::platform

@@ -1,0 +1,104 @@
+#include "platform/Utf8.h"
+
+#include <cstdint>
+
+namespace lintwell::platform {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf16(std::u16string& Out, char32_t C) {
+  if (C < 0x10000) {
+    Out.push_back(static_cast<char16_t>(C));
+  } else {
+    C -= 0x10000;
+    Out.push_back(static_cast<char16_t>(0xD800 + (C >> 10)));
+    Out.push_back(static_cast<char16_t>(0xDC00 + (C & 0x3FF)));
+  }
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& Out, char32_t C) {
+  if (C < 0x80) {
+    Out.push_back(static_cast<char>(C));
+  } else if (C < 0x800) {
+    Out.push_back(static_cast<char>(0xC0 | (C >> 6)));
+    Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+  } else if (C < 0x10000) {
+    Out.push_back(static_cast<char>(0xE0 | (C >> 12)));
+    Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+  } else {
+    Out.push_back(static_cast<char>(0xF0 | (C >> 18)));
+    Out.push_back(static_cast<char>(0x80 | ((C >> 12) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+  }
+}
+
+std::string Utf16ToUtf8(std::u16string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size());
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    const char16_t U = Text[I];
+    if (U >= 0xD800 && U <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
+        Text[I + 1] <= 0xDFFF) {
+      AppendUtf8(Out, 0x10000 + ((char32_t{U} - 0xD800) << 10) + (char32_t{Text[I + 1]} - 0xDC00));
+      ++I;
+    } else if (U >= 0xD800 && U <= 0xDFFF) {
+      AppendUtf8(Out, kReplacement);
+    } else {
+      AppendUtf8(Out, U);
+    }
+  }
+  return Out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view Bytes) {
+  std::u16string Out;
+  Out.reserve(Bytes.size());
+  std::size_t I = 0;
+  while (I < Bytes.size()) {
+    const auto Lead = static_cast<std::uint8_t>(Bytes[I]);
+    int Length = 0;
+    char32_t C = 0;
+    char32_t Min = 0;
+    if (Lead < 0x80) {
+      Length = 1;
+      C = Lead;
+    } else if (Lead >= 0xC2 && Lead <= 0xDF) {
+      Length = 2;
+      C = Lead & 0x1F;
+      Min = 0x80;
+    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+      Length = 3;
+      C = Lead & 0x0F;
+      Min = 0x800;
+    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+      Length = 4;
+      C = Lead & 0x07;
+      Min = 0x10000;
+    }
+    bool Ok = Length > 0 && I + Length <= Bytes.size();
+    for (int K = 1; Ok && K < Length; ++K) {
+      const auto Next = static_cast<std::uint8_t>(Bytes[I + K]);
+      Ok = (Next & 0xC0) == 0x80;
+      C = (C << 6) | (Next & 0x3F);
+    }
+    if (Ok && (C < Min || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF))) {
+      Ok = false;
+    }
+    if (Ok) {
+      AppendUtf16(Out, C);
+      I += Length;
+    } else {
+      AppendUtf16(Out, kReplacement);
+      ++I;
+    }
+  }
+  return Out;
+}
+
+}  // namespace lintwell::platform

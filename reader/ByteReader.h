@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace lintwell::reader {
+
+// An offset from byte 0 of a mapped file. Offsets are 64-bit on every host, so that no result
+// depends on the host's pointer width.
+using TFileOffset = std::uint64_t;
+
+// The one way the reader reads file bytes: every load is checked against the end of the mapped
+// file and is a fixed-width little-endian load. A load that would leave the file gives 0; callers
+// that must tell "absent" from "zero" ask Contains first.
+class TByteReader {
+ public:
+  TByteReader() = default;
+  explicit TByteReader(std::span<const std::uint8_t> Bytes) : FBytes(Bytes) {}
+
+  TFileOffset Size() const { return FBytes.size(); }
+  bool Contains(TFileOffset Offset, TFileOffset Length) const {
+    return Offset <= Size() && Length <= Size() - Offset;
+  }
+
+  std::uint8_t U8(TFileOffset Offset) const;
+  std::uint16_t U16(TFileOffset Offset) const;
+  std::uint32_t U32(TFileOffset Offset) const;
+  std::uint64_t U64(TFileOffset Offset) const;
+
+  // The bytes from Offset up to, not including, the first zero byte; cut at the end of the file
+  // when no zero byte comes first. Empty when Offset lies outside the file.
+  std::string_view CString(TFileOffset Offset) const;
+
+  // Copies Out.size() bytes from Offset; the part that lies outside the file is zero-filled.
+  void CopyTo(TFileOffset Offset, std::span<std::uint8_t> Out) const;
+
+ private:
+  template <typename T>
+  T Load(TFileOffset Offset) const;
+
+  std::span<const std::uint8_t> FBytes;
+};
+
+}  // namespace lintwell::reader

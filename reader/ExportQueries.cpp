@@ -1,0 +1,55 @@
+#include "reader/ExportQueries.h"
+
+#include "reader/PeExports.h"
+#include "reader/PeImage.h"
+
+namespace lintwell::reader {
+
+namespace {
+
+// Ends a batch of list changes on every path.
+class TUpdateScope {
+ public:
+  explicit TUpdateScope(TStringList& List) : FList(List) { FList.BeginUpdate(); }
+  ~TUpdateScope() { FList.EndUpdate(); }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+ private:
+  TStringList& FList;
+};
+
+}  // namespace
+
+bool CollectExportedNames(const std::u16string& FileName, TStringList& List) {
+  const std::unique_ptr<TPeImage> Image = CreatePeImageForFile(FileName);
+  if (!Image->StatusOK()) {
+    return false;
+  }
+  TUpdateScope Update(List);
+  const TPeExportFuncList& Exports = Image->ExportList();
+  for (int I = 0; I < Exports.Count(); ++I) {
+    const TPeExportFuncItem& Item = Exports.Items(I);
+    if (!Item.IsExportedVariable()) {
+      List.Add(Item.Name());
+    }
+  }
+  return true;
+}
+
+bool FindExportForward(const std::u16string& FileName, std::u16string_view FunctionName,
+                       std::u16string& ForwardedName, TSmartCompOptions Options) {
+  ForwardedName.clear();
+  const std::unique_ptr<TPeImage> Image = CreatePeImageForFile(FileName);
+  if (!Image->StatusOK()) {
+    return false;
+  }
+  const TPeExportFuncItem* Item = Image->ExportList().SmartFindName(FunctionName, Options);
+  if (Item == nullptr) {
+    return false;
+  }
+  ForwardedName = Item->ForwardedName();
+  return Item->IsForwarded();
+}
+
+}  // namespace lintwell::reader

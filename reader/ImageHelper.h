@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileMapping.h"
+#include "reader/ByteReader.h"
+
+namespace lintwell::reader {
+
+// Where one section's file bytes lie, as RVA conversion needs it.
+struct TSectionSpan {
+  std::uint32_t VirtualAddress = 0;
+  std::uint32_t SizeOfRawData = 0;
+  std::uint32_t PointerToRawData = 0;
+};
+
+// The record a successful MapAndLoad fills: the whole file mapped read-only, the offsets of the
+// NT headers and of the section table, the section count and the file's length.
+struct TLoadedImage {
+  std::unique_ptr<platform::TFileMapping> Mapping;
+  TByteReader MappedAddress;
+  TFileOffset FileHeader = 0;
+  std::uint32_t NumberOfSections = 0;
+  TFileOffset Sections = 0;
+  TFileOffset SizeOfImage = 0;
+  std::vector<TSectionSpan> SectionSpans;
+};
+
+// Error codes MapAndLoad reports besides the system's own.
+constexpr int kErrorNotAnImage = 0;
+constexpr int kErrorFileNotFound = 2;
+
+constexpr std::uint16_t kMachineI386 = 0x014C;
+constexpr std::uint16_t kMachineAmd64 = 0x8664;
+
+// Maps the file and checks that its DOS header, NT headers (with the whole optional header the
+// file header announces) and section table lie inside it. On failure LastError is
+// kErrorNotAnImage for a file that is not a PE image, kErrorFileNotFound for a missing file, or
+// the system's code. The mapping is always read-only: the reader never writes a file.
+bool MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage, int& LastError);
+
+// Releases the mapping and clears the record.
+void UnMapAndLoad(TLoadedImage& LoadedImage);
+
+// The file offset of the first byte of a data directory's data (its VirtualAddress taken through
+// the section table), or none when the image has no such directory. The optional-header layout
+// follows the machine type.
+std::optional<TFileOffset> ImageDirectoryEntryToData(const TLoadedImage& LoadedImage,
+                                                     std::uint16_t DirectoryEntry);
+
+// The file offset of the byte that holds Rva through the section table, or none when no
+// section's raw data inside the file holds it. The first section in table order wins.
+std::optional<TFileOffset> ImageRvaToVa(const TLoadedImage& LoadedImage, std::uint32_t Rva);
+
+}  // namespace lintwell::reader

@@ -1,0 +1,35 @@
+#include "reader/OpenFailure.h"
+
+#include <cstdio>
+
+#include "platform/FileMapping.h"
+#include "platform/Utf8.h"
+#include "reader/PeLayout.h"
+
+namespace lintwell::reader {
+
+std::u16string DescribeOpenFailure(const TPeImage& Image) {
+  switch (Image.Status()) {
+    case TPeImageStatus::stOk:
+      return {};
+    case TPeImageStatus::stNotLoaded:
+      return u"no file name";
+    case TPeImageStatus::stNotFound:
+      return u"not found";
+    case TPeImageStatus::stNotPE:
+      return u"not a PE image";
+    case TPeImageStatus::stNotSupported: {
+      const TLoadedImage& Loaded = Image.LoadedImage();
+      char Text[48];
+      std::snprintf(Text, sizeof Text, "unsupported machine 0x%04X",
+                    static_cast<unsigned>(
+                        Loaded.MappedAddress.U16(Loaded.FileHeader + layout::kNtMachine)));
+      return platform::Utf8ToUtf16(Text);
+    }
+    case TPeImageStatus::stError:
+      break;
+  }
+  return u"unreadable: " + platform::SystemErrorText(Image.LastError());
+}
+
+}  // namespace lintwell::reader

@@ -1,0 +1,151 @@
+#include "reader/PeExports.h"
+
+#include "reader/NameText.h"
+#include "reader/PeErrors.h"
+#include "reader/PeImage.h"
+
+namespace lintwell::reader {
+
+namespace {
+
+// IMAGE_EXPORT_DIRECTORY fields.
+constexpr TFileOffset kExportDirectorySize = 40;
+constexpr TFileOffset kExpBase = 16;
+constexpr TFileOffset kExpNumberOfFunctions = 20;
+constexpr TFileOffset kExpNumberOfNames = 24;
+constexpr TFileOffset kExpAddressOfFunctions = 28;
+constexpr TFileOffset kExpAddressOfNames = 32;
+constexpr TFileOffset kExpAddressOfNameOrdinals = 36;
+
+constexpr std::uint16_t kNoHint = 0xFFFF;
+constexpr std::size_t kOrdinalRange = 0x10000;
+
+// The file offset of a table of Count entries of EntrySize bytes at Rva; fails the list when
+// the table does not lie wholly inside the file.
+TFileOffset LocateTable(const TPeImage& Image, std::uint32_t Rva, std::uint64_t Count,
+                        std::uint64_t EntrySize, const char* What) {
+  const std::optional<TFileOffset> Offset = Image.RvaToVa(Rva);
+  if (!Offset || !Image.MappedAddress()->Contains(*Offset, Count * EntrySize)) {
+    throw EPeImageError(std::string("The export ") + What + " does not fit in the file");
+  }
+  return *Offset;
+}
+
+std::u16string TextAt(const TPeImage& Image, std::uint32_t Rva) {
+  const std::optional<TFileOffset> Offset = Image.RvaToVa(Rva);
+  return Offset ? DecodeNameBytes(Image.MappedAddress()->CString(*Offset)) : std::u16string();
+}
+
+}  // namespace
+
+TPeExportFuncItem::TPeExportFuncItem(TPeExportFuncList& AExportList, std::u16string AName,
+                                     std::u16string AForwardedName, std::uint32_t AAddress,
+                                     std::uint16_t AHint, std::uint16_t AOrdinal)
+    : FAddress(AAddress),
+      FExportList(&AExportList),
+      FForwardedName(std::move(AForwardedName)),
+      FHint(AHint),
+      FName(std::move(AName)),
+      FOrdinal(AOrdinal) {}
+
+bool TPeExportFuncItem::IsExportedVariable() const {
+  // A forwarder always names a function in another library, wherever its string lies.
+  return FExportList->FBaseOfData && !IsForwarded() && FAddress >= *FExportList->FBaseOfData;
+}
+
+TPeExportFuncList::TPeExportFuncList(TPeImage& AImage) : TPeImageBaseList(AImage) { Build(); }
+
+void TPeExportFuncList::Build() {
+  TPeImage& PeImage = Image();
+  if (!PeImage.StatusOK()) {
+    return;
+  }
+  const TImageDataDirectory Entry = PeImage.GetDirectories(0);
+  const std::uint32_t RangeStart = Entry.VirtualAddress;
+  const std::uint32_t RangeEnd = Entry.VirtualAddress + Entry.Size;
+  const std::optional<TFileOffset> Directory = PeImage.DirectoryEntryToData(0);
+  if (!Directory) {
+    return;
+  }
+  const TByteReader& Bytes = *PeImage.MappedAddress();
+  if (!Bytes.Contains(*Directory, kExportDirectorySize)) {
+    throw EPeImageError("The export directory does not fit in the file");
+  }
+  if (PeImage.Target() == TPeTarget::taWin32) {
+    FBaseOfData = PeImage.OptionalHeader32().BaseOfData();
+  }
+  FExportDir = Directory;
+  FBase = Bytes.U32(*Directory + kExpBase);
+  FFunctionCount = Bytes.U32(*Directory + kExpNumberOfFunctions);
+  const std::uint32_t NameCount = Bytes.U32(*Directory + kExpNumberOfNames);
+  const auto SlotCount = static_cast<std::int32_t>(FFunctionCount);
+  if (SlotCount < 0) {
+    throw EListError::CountOutOfBounds(SlotCount);
+  }
+
+  // Every table is checked against the file, and every ordinal against the slot count, before
+  // anything is allocated: a count in the directory is never trusted by itself.
+  TFileOffset Functions = 0;
+  TFileOffset Names = 0;
+  TFileOffset Ordinals = 0;
+  if (SlotCount > 0) {
+    Functions =
+        LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfFunctions), FFunctionCount, 4,
+                    "address table");
+  }
+  if (NameCount > 0) {
+    Names = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNames), NameCount, 4,
+                        "name table");
+    Ordinals = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNameOrdinals), NameCount,
+                           2, "ordinal table");
+    for (std::uint32_t J = 0; J < NameCount; ++J) {
+      if (Bytes.U16(Ordinals + TFileOffset{J} * 2) >= FFunctionCount) {
+        throw EPeImageError("An export name refers to a slot outside the address table");
+      }
+    }
+  }
+
+  SetCount(SlotCount);
+  for (std::int32_t I = 0; I < SlotCount; ++I) {
+    const std::uint32_t Rva = Bytes.U32(Functions + TFileOffset(I) * 4);
+    std::u16string Forwarded;
+    if (RangeStart <= Rva && Rva <= RangeEnd) {
+      Forwarded = TextAt(PeImage, Rva);
+    }
+    Put(I, std::make_unique<TPeExportFuncItem>(*this, std::u16string(), std::move(Forwarded), Rva,
+                                               kNoHint,
+                                               static_cast<std::uint16_t>(FBase + std::uint32_t(I))));
+  }
+  for (std::uint32_t J = 0; J < NameCount; ++J) {
+    TPeExportFuncItem& Item = Items(Bytes.U16(Ordinals + TFileOffset{J} * 2));
+    Item.FName = TextAt(PeImage, Bytes.U32(Names + TFileOffset{J} * 4));
+    Item.FHint = static_cast<std::uint16_t>(J);
+  }
+}
+
+TPeExportFuncItem* TPeExportFuncList::SmartFindName(std::u16string_view CompareName,
+                                                    TSmartCompOptions Options) const {
+  for (int I = 0; I < Count(); ++I) {
+    TPeExportFuncItem& Item = Items(I);
+    if (SmartNamesMatch(CompareName, Item.Name(), Options)) {
+      return &Item;
+    }
+  }
+  return nullptr;
+}
+
+TPeExportFuncItem* TPeExportFuncList::GetItemFromOrdinal(std::uint32_t Ordinal) const {
+  if (Ordinal >= kOrdinalRange) {
+    return nullptr;
+  }
+  if (FOrdinalIndex.empty()) {
+    FOrdinalIndex.assign(kOrdinalRange, -1);
+    for (int I = Count() - 1; I >= 0; --I) {
+      FOrdinalIndex[Items(I).Ordinal()] = I;
+    }
+  }
+  const std::int32_t Position = FOrdinalIndex[Ordinal];
+  return Position < 0 ? nullptr : &Items(Position);
+}
+
+}  // namespace lintwell::reader

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reader/ByteReader.h"
+#include "reader/PeImageBaseList.h"
+#include "reader/SmartNames.h"
+
+namespace lintwell::reader {
+
+class TPeExportFuncList;
+
+// One slot of the export address table.
+class TPeExportFuncItem {
+ public:
+  TPeExportFuncItem(TPeExportFuncList& AExportList, std::u16string AName,
+                    std::u16string AForwardedName, std::uint32_t AAddress, std::uint16_t AHint,
+                    std::uint16_t AOrdinal);
+
+  // The slot's value: code or data RVA, the forwarder string's RVA, or 0 for a gap.
+  std::uint32_t Address() const { return FAddress; }
+  const std::u16string& Name() const { return FName; }
+  std::uint16_t Ordinal() const { return FOrdinal; }
+  // Index of the name-table entry naming this slot; 0xFFFF when none does.
+  std::uint16_t Hint() const { return FHint; }
+  const std::u16string& ForwardedName() const { return FForwardedName; }
+
+  bool IsForwarded() const { return !FForwardedName.empty(); }
+  // Exported data rather than a function: in a 32-bit image, a slot at or above the start of
+  // data that is not a forwarder. A 64-bit image has no exported variables by this rule.
+  bool IsExportedVariable() const;
+
+ private:
+  friend class TPeExportFuncList;
+
+  std::uint32_t FAddress;
+  TPeExportFuncList* FExportList;
+  std::u16string FForwardedName;
+  std::uint16_t FHint;
+  std::u16string FName;
+  std::uint16_t FOrdinal;
+};
+
+// The export directory of an open image, one item per slot in table order, built completely on
+// construction. A directory whose tables cannot be trusted fails construction with
+// EPeImageError before anything is allocated for them.
+class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem> {
+ public:
+  explicit TPeExportFuncList(TPeImage& AImage);
+
+  std::uint32_t Base() const { return FBase; }
+  std::optional<TFileOffset> ExportDir() const { return FExportDir; }
+  std::uint32_t FunctionCount() const { return FFunctionCount; }
+
+  // The first item whose name answers CompareName (see SmartNamesMatch), or null.
+  TPeExportFuncItem* SmartFindName(std::u16string_view CompareName,
+                                   TSmartCompOptions Options) const;
+  // The first item with this ordinal, or null; 65536 and above never match.
+  TPeExportFuncItem* GetItemFromOrdinal(std::uint32_t Ordinal) const;
+  TPeExportFuncItem* ItemFromOrdinal(std::uint32_t Ordinal) const {
+    return GetItemFromOrdinal(Ordinal);
+  }
+
+ private:
+  friend class TPeExportFuncItem;
+
+  void Build();
+
+  std::uint32_t FBase = 0;
+  std::optional<TFileOffset> FExportDir;
+  std::uint32_t FFunctionCount = 0;
+  // Start of data in a 32-bit image; none for other targets.
+  std::optional<std::uint32_t> FBaseOfData;
+  // Position of the first item per ordinal, made on the first lookup by ordinal.
+  mutable std::vector<std::int32_t> FOrdinalIndex;
+};
+
+}  // namespace lintwell::reader

@@ -1,0 +1,232 @@
+#include "reader/PeImage.h"
+
+#include "platform/FileMapping.h"
+#include "platform/Utf8.h"
+#include "reader/NameText.h"
+#include "reader/PeErrors.h"
+#include "reader/PeExports.h"
+#include "reader/PeLayout.h"
+
+namespace lintwell::reader {
+
+namespace {
+
+std::uint32_t LoadU32(std::span<const std::uint8_t> Raw, std::size_t Offset) {
+  return TByteReader(Raw).U32(Offset);
+}
+
+}  // namespace
+
+std::uint32_t TOptionalHeader32::BaseOfData() const {
+  return LoadU32(Raw, layout::kOpt32BaseOfData);
+}
+std::uint32_t TOptionalHeader32::ImageBase() const { return LoadU32(Raw, layout::kOpt32ImageBase); }
+std::uint64_t TOptionalHeader64::ImageBase() const {
+  return TByteReader(Raw).U64(layout::kOpt64ImageBase);
+}
+std::uint32_t TImageSectionHeader::VirtualAddress() const {
+  return LoadU32(Raw, layout::kSectionVirtualAddress);
+}
+std::uint32_t TImageSectionHeader::SizeOfRawData() const {
+  return LoadU32(Raw, layout::kSectionSizeOfRawData);
+}
+std::uint32_t TImageSectionHeader::PointerToRawData() const {
+  return LoadU32(Raw, layout::kSectionPointerToRawData);
+}
+
+TPeImage::TPeImage(bool ANoExceptions) : FNoExceptions(ANoExceptions) {}
+
+TPeImage::~TPeImage() { TPeImage::ResetImage(); }
+
+void TPeImage::SetFileName(const std::u16string& Value) {
+  if (Value == FFileName) {
+    return;
+  }
+  ResetImage();
+  FFileName = Value;
+  if (FFileName.empty()) {
+    return;
+  }
+  if (MapAndLoad(FFileName, FLoadedImage, FLastError)) {
+    FTarget = DetectImageTarget();
+    if (FTarget == TPeTarget::taUnknown) {
+      FStatus = TPeImageStatus::stNotSupported;
+    } else {
+      FStatus = TPeImageStatus::stOk;
+      LoadSectionList();
+      ImageOpened();
+    }
+  } else if (FLastError == kErrorNotAnImage) {
+    FStatus = TPeImageStatus::stNotPE;
+  } else if (FLastError == kErrorFileNotFound) {
+    FStatus = TPeImageStatus::stNotFound;
+  } else {
+    FStatus = TPeImageStatus::stError;
+  }
+  ReportOpenStatus();
+}
+
+void TPeImage::ResetImage() {
+  FImageSections.clear();
+  FExportList.reset();
+  if (MappingHeld()) {
+    UnMapAndLoad(FLoadedImage);
+  }
+  FLoadedImage = TLoadedImage{};
+  FStatus = TPeImageStatus::stNotLoaded;
+}
+
+bool TPeImage::MappingHeld() const {
+  return FStatus == TPeImageStatus::stOk || FStatus == TPeImageStatus::stNotSupported;
+}
+
+TPeTarget TPeImage::DetectImageTarget() const {
+  const TByteReader& Bytes = FLoadedImage.MappedAddress;
+  if (!Bytes.Contains(0, layout::kDosHeaderSize) || Bytes.U16(0) != layout::kDosMagic) {
+    return TPeTarget::taUnknown;
+  }
+  const TFileOffset Nt = Bytes.U32(layout::kDosLfanew);
+  if (Nt == 0 || !Bytes.Contains(Nt, layout::kNtHeaders32Size) ||
+      Bytes.U32(Nt) != layout::kNtSignature) {
+    return TPeTarget::taUnknown;
+  }
+  switch (Bytes.U16(Nt + layout::kNtMachine)) {
+    case kMachineI386:
+      return TPeTarget::taWin32;
+    case kMachineAmd64:
+      return TPeTarget::taWin64;
+    default:
+      return TPeTarget::taUnknown;
+  }
+}
+
+void TPeImage::LoadSectionList() {
+  const TByteReader& Bytes = FLoadedImage.MappedAddress;
+  FImageSections.reserve(FLoadedImage.NumberOfSections);
+  for (std::uint32_t I = 0; I < FLoadedImage.NumberOfSections; ++I) {
+    const TFileOffset Header = FLoadedImage.Sections + I * layout::kSectionHeaderSize;
+    std::string_view Name = Bytes.CString(Header);
+    if (Name.size() > layout::kSectionNameSize) {
+      Name = Name.substr(0, layout::kSectionNameSize);
+    }
+    FImageSections.push_back({DecodeNameBytes(Name), Header});
+  }
+}
+
+void TPeImage::ReportOpenStatus() const {
+  if (FNoExceptions) {
+    return;
+  }
+  switch (FStatus) {
+    case TPeImageStatus::stNotPE:
+      throw EPeImageError("This is not a PE format");
+    case TPeImageStatus::stNotSupported:
+      throw EPeImageError("Unknown PE target");
+    case TPeImageStatus::stNotFound:
+      throw EPeImageError("Cannot open file \"" + platform::Utf16ToUtf8(FFileName) + "\"");
+    case TPeImageStatus::stError:
+      throw EOSError(FLastError, "System Error.  Code: " + std::to_string(FLastError) + ".\r\n" +
+                                     platform::Utf16ToUtf8(platform::SystemErrorText(FLastError)));
+    case TPeImageStatus::stNotLoaded:
+    case TPeImageStatus::stOk:
+      break;
+  }
+}
+
+const TByteReader* TPeImage::MappedAddress() const {
+  return StatusOK() ? &FLoadedImage.MappedAddress : nullptr;
+}
+
+TOptionalHeader32 TPeImage::OptionalHeader32() const {
+  TOptionalHeader32 Header;
+  if (FTarget == TPeTarget::taWin32 && MappingHeld()) {
+    FLoadedImage.MappedAddress.CopyTo(FLoadedImage.FileHeader + layout::kNtOptionalHeader,
+                                      Header.Raw);
+  }
+  return Header;
+}
+
+TOptionalHeader64 TPeImage::OptionalHeader64() const {
+  TOptionalHeader64 Header;
+  if (FTarget == TPeTarget::taWin64 && MappingHeld()) {
+    FLoadedImage.MappedAddress.CopyTo(FLoadedImage.FileHeader + layout::kNtOptionalHeader,
+                                      Header.Raw);
+  }
+  return Header;
+}
+
+TImageDataDirectory TPeImage::GetDirectories(std::uint16_t Directory) const {
+  if (!StatusOK() || Directory >= layout::kDataDirectoryCount) {
+    return {};
+  }
+  const TFileOffset Table = FLoadedImage.FileHeader + (FTarget == TPeTarget::taWin32
+                                                           ? layout::kNt32DataDirectory
+                                                           : layout::kNt64DataDirectory);
+  const TFileOffset Entry = Table + Directory * layout::kDataDirectoryEntrySize;
+  const TByteReader& Bytes = FLoadedImage.MappedAddress;
+  return {Bytes.U32(Entry), Bytes.U32(Entry + 4)};
+}
+
+std::optional<TFileOffset> TPeImage::DirectoryEntryToData(std::uint16_t Directory) const {
+  return ImageDirectoryEntryToData(FLoadedImage, Directory);
+}
+
+std::optional<TFileOffset> TPeImage::RvaToVa(std::uint32_t Rva) const {
+  return ImageRvaToVa(FLoadedImage, Rva);
+}
+
+std::optional<TFileOffset> TPeImage::RvaToVaEx(std::uint32_t Rva) const {
+  switch (FTarget) {
+    case TPeTarget::taWin32: {
+      const std::uint32_t Base = OptionalHeader32().ImageBase();
+      const auto End = static_cast<std::uint32_t>(Base + FLoadedImage.SizeOfImage);
+      if (Base <= Rva && Rva < End) {
+        Rva -= Base;
+      }
+      break;
+    }
+    case TPeTarget::taWin64: {
+      const std::uint64_t Base = OptionalHeader64().ImageBase();
+      const std::uint64_t End = Base + FLoadedImage.SizeOfImage;
+      if (Base <= Rva && Rva < End) {
+        Rva = static_cast<std::uint32_t>(Rva - Base);
+      }
+      break;
+    }
+    case TPeTarget::taUnknown:
+      return std::nullopt;
+  }
+  return RvaToVa(Rva);
+}
+
+const TPeImage::TSectionEntry& TPeImage::SectionAt(int Index) const {
+  if (Index < 0 || Index >= ImageSectionCount()) {
+    throw EListError::IndexOutOfBounds(Index);
+  }
+  return FImageSections[static_cast<std::size_t>(Index)];
+}
+
+const std::u16string& TPeImage::GetImageSectionNames(int Index) const {
+  return SectionAt(Index).Name;
+}
+
+TImageSectionHeader TPeImage::GetImageSectionHeaders(int Index) const {
+  TImageSectionHeader Header;
+  FLoadedImage.MappedAddress.CopyTo(SectionAt(Index).Header, Header.Raw);
+  return Header;
+}
+
+TPeExportFuncList& TPeImage::ExportList() {
+  if (!FExportList) {
+    FExportList = std::make_unique<TPeExportFuncList>(*this);
+  }
+  return *FExportList;
+}
+
+std::unique_ptr<TPeImage> CreatePeImageForFile(const std::u16string& FileName) {
+  auto Image = std::make_unique<TPeImage>(true);
+  Image->SetFileName(FileName);
+  return Image;
+}
+
+}  // namespace lintwell::reader

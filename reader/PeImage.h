@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reader/ByteReader.h"
+#include "reader/ImageHelper.h"
+
+namespace lintwell::reader {
+
+class TPeExportFuncList;
+
+enum class TPeImageStatus : std::uint8_t { stNotLoaded, stOk, stNotPE, stNotSupported, stNotFound, stError };
+
+enum class TPeTarget : std::uint8_t { taUnknown, taWin32, taWin64 };
+
+struct TImageDataDirectory {
+  std::uint32_t VirtualAddress = 0;
+  std::uint32_t Size = 0;
+};
+
+// A copy of the PE32 optional header (zeros where the file has none).
+struct TOptionalHeader32 {
+  std::array<std::uint8_t, 224> Raw{};
+  std::uint32_t BaseOfData() const;
+  std::uint32_t ImageBase() const;
+};
+
+// A copy of the PE32+ optional header (zeros where the file has none).
+struct TOptionalHeader64 {
+  std::array<std::uint8_t, 240> Raw{};
+  std::uint64_t ImageBase() const;
+};
+
+// A copy of one 40-byte section header.
+struct TImageSectionHeader {
+  std::array<std::uint8_t, 40> Raw{};
+  std::uint32_t VirtualAddress() const;
+  std::uint32_t SizeOfRawData() const;
+  std::uint32_t PointerToRawData() const;
+};
+
+// One PE file, opened by name and held as a read-only mapping of the whole file while the image
+// stays open. Addresses inside the mapping are file offsets, read through MappedAddress().
+class TPeImage {
+ public:
+  explicit TPeImage(bool ANoExceptions);
+  virtual ~TPeImage();
+  TPeImage(const TPeImage&) = delete;
+  TPeImage& operator=(const TPeImage&) = delete;
+
+  const std::u16string& FileName() const { return FFileName; }
+  // Opens Value; assigning the name already held does nothing, the empty name only closes.
+  void SetFileName(const std::u16string& Value);
+
+  TPeImageStatus Status() const { return FStatus; }
+  bool StatusOK() const { return FStatus == TPeImageStatus::stOk; }
+  TPeTarget Target() const { return FTarget; }
+  // The mapping step's error code of the last open that failed with stError.
+  int LastError() const { return FLastError; }
+  bool ReadOnlyAccess() const { return FReadOnlyAccess; }
+  void SetReadOnlyAccess(bool Value) { FReadOnlyAccess = Value; }
+
+  const TLoadedImage& LoadedImage() const { return FLoadedImage; }
+  // The mapped file while Status is stOk, else null.
+  const TByteReader* MappedAddress() const;
+
+  TOptionalHeader32 OptionalHeader32() const;
+  TOptionalHeader64 OptionalHeader64() const;
+  TImageDataDirectory GetDirectories(std::uint16_t Directory) const;
+  std::optional<TFileOffset> DirectoryEntryToData(std::uint16_t Directory) const;
+  std::optional<TFileOffset> RvaToVa(std::uint32_t Rva) const;
+  // For values that may be absolute addresses (image base + RVA) instead of RVAs.
+  std::optional<TFileOffset> RvaToVaEx(std::uint32_t Rva) const;
+
+  int ImageSectionCount() const { return static_cast<int>(FImageSections.size()); }
+  const std::u16string& GetImageSectionNames(int Index) const;
+  TImageSectionHeader GetImageSectionHeaders(int Index) const;
+
+  TPeExportFuncList& ExportList();
+
+ protected:
+  virtual void ResetImage();
+  virtual void ImageOpened() {}
+
+ private:
+  struct TSectionEntry {
+    std::u16string Name;
+    TFileOffset Header;
+  };
+
+  bool MappingHeld() const;
+  TPeTarget DetectImageTarget() const;
+  void LoadSectionList();
+  void ReportOpenStatus() const;
+  const TSectionEntry& SectionAt(int Index) const;
+
+  std::u16string FFileName;
+  std::vector<TSectionEntry> FImageSections;
+  TLoadedImage FLoadedImage;
+  std::unique_ptr<TPeExportFuncList> FExportList;
+  bool FNoExceptions;
+  bool FReadOnlyAccess = true;
+  TPeImageStatus FStatus = TPeImageStatus::stNotLoaded;
+  TPeTarget FTarget = TPeTarget::taUnknown;
+  int FLastError = 0;
+};
+
+// An image that reports open failures only through Status, opened on FileName. The caller owns
+// it and tests StatusOK.
+std::unique_ptr<TPeImage> CreatePeImageForFile(const std::u16string& FileName);
+
+}  // namespace lintwell::reader

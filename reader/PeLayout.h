@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+// Offsets of the PE/COFF fields the reader uses, from the start of the structure named.
+namespace lintwell::reader::layout {
+
+constexpr std::uint64_t kDosHeaderSize = 64;
+constexpr std::uint16_t kDosMagic = 0x5A4D;  // "MZ"
+constexpr std::uint64_t kDosLfanew = 0x3C;
+
+constexpr std::uint32_t kNtSignature = 0x00004550;  // "PE\0\0"
+constexpr std::uint64_t kNtMachine = 4;
+constexpr std::uint64_t kNtNumberOfSections = 6;
+constexpr std::uint64_t kNtSizeOfOptionalHeader = 20;
+constexpr std::uint64_t kNtOptionalHeader = 24;
+constexpr std::uint64_t kNtHeaders32Size = 248;
+
+constexpr std::uint64_t kOptionalHeader32Size = 224;
+constexpr std::uint64_t kOptionalHeader64Size = 240;
+constexpr std::uint64_t kOpt32BaseOfData = 24;
+constexpr std::uint64_t kOpt32ImageBase = 28;
+constexpr std::uint64_t kOpt64ImageBase = 24;
+constexpr std::uint64_t kOpt32NumberOfRvaAndSizes = 92;
+constexpr std::uint64_t kOpt64NumberOfRvaAndSizes = 108;
+constexpr std::uint64_t kNt32DataDirectory = 120;
+constexpr std::uint64_t kNt64DataDirectory = 136;
+constexpr std::uint64_t kDataDirectoryEntrySize = 8;
+constexpr std::uint16_t kDataDirectoryCount = 16;
+
+constexpr std::uint64_t kSectionHeaderSize = 40;
+constexpr std::uint64_t kSectionNameSize = 8;
+constexpr std::uint64_t kSectionVirtualAddress = 12;
+constexpr std::uint64_t kSectionSizeOfRawData = 16;
+constexpr std::uint64_t kSectionPointerToRawData = 20;
+
+}  // namespace lintwell::reader::layout

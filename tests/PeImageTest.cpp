@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Utf8.h"
+#include "reader/PeErrors.h"
+#include "reader/PeExports.h"
+#include "reader/PeImage.h"
+#include "tests/support/PeBuilder.h"
+#include "tests/support/TempFile.h"
+
+namespace lintwell::reader {
+namespace {
+
+using testing::PatchU16;
+using testing::PatchU32;
+using testing::TPeBuilder;
+using testing::TPeKind;
+using testing::TTempFile;
+using enum TPeImageStatus;
+using enum TPeTarget;
+
+std::vector<std::uint8_t> SimpleImage(TPeKind Kind) {
+  TPeBuilder Builder(Kind);
+  const int Text = Builder.AddSection(".text");
+  Builder.AppendString(Text, "code");
+  return Builder.Build();
+}
+
+struct TStatusCase {
+  const char* Title;
+  std::function<std::vector<std::uint8_t>()> Make;
+  TPeImageStatus Status;
+  TPeTarget Target;
+};
+
+class OpenStatusTest : public ::testing::TestWithParam<TStatusCase> {};
+
+TEST_P(OpenStatusTest, GivesTheStatusAndTarget) {
+  const TTempFile File(GetParam().Make());
+  const auto Image = CreatePeImageForFile(File.Name());
+  EXPECT_EQ(Image->Status(), GetParam().Status);
+  EXPECT_EQ(Image->Target(), GetParam().Target);
+  if (Image->Status() != stOk) {
+    EXPECT_EQ(Image->ImageSectionCount(), 0);
+    EXPECT_EQ(Image->MappedAddress(), nullptr);
+    EXPECT_EQ(Image->ExportList().Count(), 0);
+  }
+}
+
+std::vector<std::uint8_t> Patched(TPeKind Kind, std::uint64_t Offset, std::uint32_t Value,
+                                  int Width = 4) {
+  auto Bytes = SimpleImage(Kind);
+  if (Width == 2) {
+    PatchU16(Bytes, Offset, static_cast<std::uint16_t>(Value));
+  } else {
+    PatchU32(Bytes, Offset, Value);
+  }
+  return Bytes;
+}
+
+constexpr std::uint64_t kNt = TPeBuilder::kNtOffset;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenStatusTest,
+    ::testing::Values(
+        TStatusCase{"Pe32", [] { return SimpleImage(TPeKind::Pe32); }, stOk, taWin32},
+        TStatusCase{"Pe32Plus", [] { return SimpleImage(TPeKind::Pe32Plus); }, stOk, taWin64},
+        TStatusCase{"EmptyFile", [] { return std::vector<std::uint8_t>{}; }, stNotPE, taUnknown},
+        TStatusCase{"OneByte", [] { return std::vector<std::uint8_t>{'M'}; }, stNotPE, taUnknown},
+        TStatusCase{"ShorterThanDosHeader",
+                    [] {
+                      auto B = SimpleImage(TPeKind::Pe32);
+                      B.resize(0x3F);
+                      return B;
+                    },
+                    stNotPE, taUnknown},
+        TStatusCase{"TextFile",
+                    [] {
+                      const std::string T(300, 'x');
+                      return std::vector<std::uint8_t>(T.begin(), T.end());
+                    },
+                    stNotPE, taUnknown},
+        TStatusCase{"LfanewZero", [] { return Patched(TPeKind::Pe32, 0x3C, 0); }, stNotPE,
+                    taUnknown},
+        TStatusCase{"LfanewPastTheEnd", [] { return Patched(TPeKind::Pe32, 0x3C, 0x100000); },
+                    stNotPE, taUnknown},
+        TStatusCase{"LfanewNearFourGiB", [] { return Patched(TPeKind::Pe32, 0x3C, 0xFFFFFFF0); },
+                    stNotPE, taUnknown},
+        TStatusCase{"NoPeSignature", [] { return Patched(TPeKind::Pe32, kNt, 0x00004551); },
+                    stNotPE, taUnknown},
+        TStatusCase{"NtHeadersCutShort",
+                    [] {
+                      auto B = SimpleImage(TPeKind::Pe32Plus);
+                      B.resize(kNt + 100);
+                      return B;
+                    },
+                    stNotPE, taUnknown},
+        TStatusCase{"SectionTablePastTheEnd",
+                    [] { return Patched(TPeKind::Pe32, kNt + 6, 0xFFFF, 2); }, stNotPE,
+                    taUnknown},
+        TStatusCase{"MachineArm64", [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0xAA64, 2); },
+                    stNotSupported, taUnknown},
+        TStatusCase{"MachineItanium", [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0x0200, 2); },
+                    stNotSupported, taUnknown},
+        // The machine alone decides the layout: an i386 image with a PE32+ optional header.
+        TStatusCase{"MachineDecidesLayout",
+                    [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0x014C, 2); }, stOk,
+                    taWin32}),
+    [](const auto& Info) { return Info.param.Title; });
+
+TEST(PeImageOpenTest, MissingFileAndFolderGiveNotFoundAndError) {
+  const auto Folder = testing::MakeTempDirectory();
+  const auto Missing = CreatePeImageForFile(platform::Utf8ToUtf16((Folder / "none.dll").string()));
+  EXPECT_EQ(Missing->Status(), stNotFound);
+  const auto Directory = CreatePeImageForFile(platform::Utf8ToUtf16(Folder.string()));
+  EXPECT_EQ(Directory->Status(), stError);
+  std::filesystem::remove_all(Folder);
+}
+
+TEST(PeImageOpenTest, OpensUnicodeFileNamesAndNeverWritesTheFile) {
+  const auto Bytes = SimpleImage(TPeKind::Pe32);
+  const TTempFile File(Bytes, "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.dll");
+  const auto Before = std::filesystem::last_write_time(File.Path());
+  {
+    const auto Image = CreatePeImageForFile(File.Name());
+    EXPECT_EQ(Image->Status(), stOk);
+  }
+  EXPECT_EQ(std::filesystem::last_write_time(File.Path()), Before);
+  EXPECT_EQ(std::filesystem::file_size(File.Path()), Bytes.size());
+}
+
+TEST(PeImageOpenTest, SameNameDoesNothingUntilAnotherNameIsAssigned) {
+  const auto Folder = testing::MakeTempDirectory();
+  const auto Path = Folder / "late.dll";
+  const std::u16string Name = platform::Utf8ToUtf16(Path.string());
+  TPeImage Image(true);
+  Image.SetFileName(Name);
+  EXPECT_EQ(Image.Status(), stNotFound);
+  testing::WriteFile(Path, SimpleImage(TPeKind::Pe32));
+  Image.SetFileName(Name);  // not retried
+  EXPECT_EQ(Image.Status(), stNotFound);
+  Image.SetFileName(u"");
+  EXPECT_EQ(Image.Status(), stNotLoaded);
+  Image.SetFileName(Name);
+  EXPECT_EQ(Image.Status(), stOk);
+  std::filesystem::remove_all(Folder);
+}
+
+TEST(PeImageOpenTest, EmptyNameReleasesAnOpenImageWithoutRaising) {
+  const TTempFile File(SimpleImage(TPeKind::Pe32Plus));
+  TPeImage Image(false);
+  Image.SetFileName(File.Name());
+  ASSERT_EQ(Image.Status(), stOk);
+  TPeExportFuncList* First = &Image.ExportList();
+  EXPECT_EQ(First, &Image.ExportList());
+  EXPECT_NO_THROW(Image.SetFileName(u""));
+  EXPECT_EQ(Image.Status(), stNotLoaded);
+  EXPECT_EQ(Image.ImageSectionCount(), 0);
+  EXPECT_EQ(Image.MappedAddress(), nullptr);
+  EXPECT_EQ(Image.GetDirectories(0).VirtualAddress, 0u);
+}
+
+TEST(PeImageOpenTest, ExceptionModeRaisesAfterSettingTheStatus) {
+  const TTempFile Text(std::vector<std::uint8_t>(100, 'x'));
+  const TTempFile Arm(Patched(TPeKind::Pe32Plus, kNt + 4, 0xAA64, 2));
+  const std::string MissingPath = (Text.Path().parent_path() / "gone.dll").string();
+  struct TCase {
+    std::u16string Name;
+    TPeImageStatus Status;
+    std::string Message;
+  };
+  for (const TCase& C : {TCase{Text.Name(), stNotPE, "This is not a PE format"},
+                         TCase{Arm.Name(), stNotSupported, "Unknown PE target"},
+                         TCase{platform::Utf8ToUtf16(MissingPath), stNotFound,
+                               "Cannot open file \"" + MissingPath + "\""}}) {
+    TPeImage Image(false);
+    try {
+      Image.SetFileName(C.Name);
+      ADD_FAILURE() << "no error for " << C.Message;
+    } catch (const EPeImageError& Error) {
+      EXPECT_EQ(Error.what(), C.Message);
+    }
+    EXPECT_EQ(Image.Status(), C.Status);
+    EXPECT_EQ(Image.FileName(), C.Name);
+  }
+  TPeImage Folder(false);
+  try {
+    Folder.SetFileName(platform::Utf8ToUtf16(Text.Path().parent_path().string()));
+    ADD_FAILURE() << "no error for a folder";
+  } catch (const EOSError& Error) {
+    EXPECT_EQ(std::string(Error.what()).rfind("System Error.  Code: ", 0), 0u) << Error.what();
+    EXPECT_NE(std::string(Error.what()).find(".\r\n"), std::string::npos);
+  }
+  EXPECT_EQ(Folder.Status(), stError);
+}
+
+TEST(PeImageSectionsTest, NamesAreCutAtZeroAndDecoded) {
+  TPeBuilder Builder(TPeKind::Pe32);
+  for (const char* Name : {".text", "LONGNAME", "\xC3\xA9t\xC3\xA9", "\xE9t\xE9", "", ".text"}) {
+    Builder.AppendString(Builder.AddSection(Name), "x");
+  }
+  const TTempFile File(Builder.Build());
+  const auto Image = CreatePeImageForFile(File.Name());
+  ASSERT_EQ(Image->ImageSectionCount(), 6);
+  const std::u16string Expected[] = {u".text", u"LONGNAME", u"\u00E9t\u00E9", u"\u00E9t\u00E9",
+                                     u"", u".text"};
+  for (int I = 0; I < 6; ++I) {
+    EXPECT_EQ(Image->GetImageSectionNames(I), Expected[I]) << I;
+  }
+  EXPECT_EQ(Image->GetImageSectionHeaders(1).VirtualAddress(), 0x101000u);
+  EXPECT_THROW((void)Image->GetImageSectionNames(6), EListError);
+  EXPECT_THROW((void)Image->GetImageSectionHeaders(-1), EListError);
+}
+
+TEST(PeImageRvaTest, ConvertsThroughTheSectionTableAndStaysInTheFile) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const int Text = Builder.AddSection(".text", 0x1000);
+  const std::uint32_t Rva = Builder.AppendString(Text, "hello");
+  const int Tail = Builder.AddSection(".tail", 0x3000);
+  Builder.AppendString(Tail, "tail");
+  auto Bytes = Builder.Build();
+  // Let the last section claim more raw data than the file holds.
+  PatchU32(Bytes, Builder.SectionHeaderOffset(Tail) + 16, 0x10000);
+  const TTempFile File(Bytes);
+  const auto Image = CreatePeImageForFile(File.Name());
+  ASSERT_TRUE(Image->StatusOK());
+  const TByteReader& Mapped = *Image->MappedAddress();
+  ASSERT_TRUE(Image->RvaToVa(Rva).has_value());
+  EXPECT_EQ(Mapped.CString(*Image->RvaToVa(Rva)), "hello");
+  EXPECT_EQ(Mapped.CString(*Image->RvaToVa(Rva + 2)), "llo");
+  EXPECT_FALSE(Image->RvaToVa(0).has_value());
+  EXPECT_FALSE(Image->RvaToVa(0x40).has_value());      // inside the headers
+  EXPECT_FALSE(Image->RvaToVa(0x1000 + 0x200).has_value());  // past the raw data
+  EXPECT_EQ(Mapped.CString(*Image->RvaToVa(0x3000)), "tail");
+  EXPECT_FALSE(Image->RvaToVa(0x3000 + 0x200).has_value());  // raw data past the end of the file
+  EXPECT_FALSE(Image->RvaToVa(0xFFFFFFFF).has_value());
+}
+
+TEST(PeImageRvaTest, RvaToVaExTakesAbsoluteAddressesInsideTheFileLength) {
+  struct TCase {
+    TPeKind Kind;
+    std::uint64_t ImageBase;
+    std::uint32_t Value;
+    bool Converts;
+  };
+  // The file is 0x400 bytes long, its one section at RVA 0x200.
+  for (const TCase& C : {
+           TCase{TPeKind::Pe32, 0x400000, 0x400200, true},
+           TCase{TPeKind::Pe32, 0x400000, 0x200, true},  // a plain RVA
+           TCase{TPeKind::Pe32, 0x400000, 0x400400, false},  // past the file's length
+           TCase{TPeKind::Pe32Plus, 0x400000, 0x400200, true},
+           TCase{TPeKind::Pe32Plus, 0x180000000, 0x200, true},
+           TCase{TPeKind::Pe32Plus, 0x180000000, 0x80000200, false},
+           // Base plus file length passes 2^32: the 32-bit end wraps and nothing converts.
+           TCase{TPeKind::Pe32, 0xFFFFFC00, 0xFFFFFE00, false},
+           TCase{TPeKind::Pe32, 0xFFFFF800, 0xFFFFFA00, true},
+       }) {
+    TPeBuilder Builder(C.Kind);
+    Builder.ImageBase = C.ImageBase;
+    Builder.AppendString(Builder.AddSection(".text", 0x200), "x");
+    const TTempFile File(Builder.Build());
+    const auto Image = CreatePeImageForFile(File.Name());
+    ASSERT_EQ(Image->LoadedImage().SizeOfImage, 0x400u);
+    EXPECT_EQ(Image->RvaToVaEx(C.Value).has_value(), C.Converts)
+        << std::hex << C.ImageBase << " " << C.Value;
+  }
+}
+
+TEST(PeImageDirectoriesTest, ReadsTheFixedTableAndNothingWhenClosed) {
+  TPeBuilder Builder(TPeKind::Pe32);
+  const int Data = Builder.AddSection(".rdata");
+  const std::uint32_t Rva = Builder.AppendString(Data, "directory");
+  Builder.SetDirectory(1, Rva, 10);
+  Builder.SetDirectory(15, 0x1234, 0x5678);
+  Builder.NumberOfRvaAndSizes = 2;
+  const TTempFile File(Builder.Build());
+  const auto Image = CreatePeImageForFile(File.Name());
+  EXPECT_EQ(Image->GetDirectories(1).VirtualAddress, Rva);
+  EXPECT_EQ(Image->GetDirectories(15).Size, 0x5678u);  // whatever NumberOfRvaAndSizes says
+  EXPECT_EQ(Image->GetDirectories(16).VirtualAddress, 0u);
+  EXPECT_EQ(Image->DirectoryEntryToData(1), Image->RvaToVa(Rva));
+  EXPECT_FALSE(Image->DirectoryEntryToData(0).has_value());
+  EXPECT_FALSE(Image->DirectoryEntryToData(15).has_value());  // beyond NumberOfRvaAndSizes
+  EXPECT_EQ(Image->OptionalHeader32().ImageBase(), 0x10000000u);
+  EXPECT_EQ(Image->OptionalHeader64().ImageBase(), 0u);  // not a PE32+ image
+}
+
+}  // namespace
+}  // namespace lintwell::reader

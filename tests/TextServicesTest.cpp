@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "platform/AnsiCodePage.h"
+#include "platform/TextCompare.h"
+#include "platform/Utf8.h"
+
+namespace lintwell::platform {
+namespace {
+
+TEST(TextCompareTest, IgnoresCaseButNotAccents) {
+  EXPECT_EQ(CompareTextIgnoreCase(u"GetProcAddress", u"getprocaddress"), 0);
+  EXPECT_LT(CompareTextIgnoreCase(u"alpha", u"Beta"), 0);
+  EXPECT_GT(CompareTextIgnoreCase(u"beta", u"Alpha"), 0);
+  EXPECT_NE(CompareTextIgnoreCase(u"resume", u"r\u00E9sum\u00E9"), 0);
+  EXPECT_LT(CompareTextIgnoreCase(u"", u"a"), 0);
+  EXPECT_EQ(CompareTextIgnoreCase(u"", u""), 0);
+}
+
+TEST(CaseMappingTest, MapsPerCodePointAndKeepsTheLength) {
+  EXPECT_EQ(LowerCaseText(u"KERNEL32.DLL"), u"kernel32.dll");
+  EXPECT_EQ(UpperCaseText(u"ws2_32.dll \u00E9\u03C3"), u"WS2_32.DLL \u00C9\u03A3");
+  // Simple mappings only: the German sharp s has no one-character upper case.
+  EXPECT_EQ(UpperCaseText(u"stra\u00DFe"), u"STRA\u00DFE");
+  EXPECT_EQ(LowerCaseText(u"\U00010400"), u"\U00010428");
+  const std::u16string Lone{0xD800, u'A'};
+  EXPECT_EQ(LowerCaseText(Lone), (std::u16string{0xD800, u'a'}));
+}
+
+TEST(AnsiCodePageTest, IsWindows1252WithQuestionMarksForTheRest) {
+  EXPECT_EQ(AnsiBytesToText("\x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xFF"),
+            u"\u20AC\u0081\u008D\u008F\u0090\u009D\u0178\u00A0\u00FF");
+  EXPECT_EQ(TextToAnsiBytes(u"\u20AC\u0081\u00FF\u0100\U0001F600"), "\x80\x81\xFF???");
+}
+
+TEST(Utf8EdgeTest, ReplacesWhatHasNoStandardForm) {
+  EXPECT_EQ(Utf16ToUtf8(u"a\u00E9\U0001F600"), "a\xC3\xA9\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{0xDC00}), "\xEF\xBF\xBD");
+  EXPECT_EQ(Utf8ToUtf16("a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
+  EXPECT_EQ(Utf8ToUtf16("\xC0\x80\xFF"), u"\uFFFD\uFFFD\uFFFD");
+}
+
+}  // namespace
+}  // namespace lintwell::platform
