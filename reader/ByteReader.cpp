@@ -30,8 +30,9 @@ std::string_view TByteReader::CString(TFileOffset Offset) const {
   const auto Rest = FBytes.subspan(static_cast<std::size_t>(Offset));
   const void* Zero = std::memchr(Rest.data(), 0, Rest.size());
   const std::size_t Length =
-      Zero == nullptr ? Rest.size()
-                      : static_cast<std::size_t>(static_cast<const std::uint8_t*>(Zero) - Rest.data());
+      Zero == nullptr
+          ? Rest.size()
+          : static_cast<std::size_t>(static_cast<const std::uint8_t*>(Zero) - Rest.data());
   return {reinterpret_cast<const char*>(Rest.data()), Length};
 }
 
@@ -40,7 +41,8 @@ void TByteReader::CopyTo(TFileOffset Offset, std::span<std::uint8_t> Out) const 
   if (Offset >= Size()) {
     return;
   }
-  const auto Available = static_cast<std::size_t>(std::min<TFileOffset>(Out.size(), Size() - Offset));
+  const auto Available =
+      static_cast<std::size_t>(std::min<TFileOffset>(Out.size(), Size() - Offset));
   std::memcpy(Out.data(), FBytes.data() + Offset, Available);
 }
 

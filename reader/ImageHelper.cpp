@@ -88,8 +88,7 @@ std::optional<TFileOffset> ImageDirectoryEntryToData(const TLoadedImage& LoadedI
   if (DirectoryEntry >= Bytes.U32(CountField)) {
     return std::nullopt;
   }
-  const std::uint32_t Rva =
-      Bytes.U32(Directory + DirectoryEntry * layout::kDataDirectoryEntrySize);
+  const std::uint32_t Rva = Bytes.U32(Directory + DirectoryEntry * layout::kDataDirectoryEntrySize);
   if (Rva == 0) {
     return std::nullopt;
   }

@@ -73,8 +73,8 @@ std::optional<std::string> EncodeUtf8(std::u16string_view Text) {
   for (std::size_t I = 0; I < Text.size(); ++I) {
     char32_t C = Text[I];
     if (C >= 0xD800 && C <= 0xDFFF) {
-      const bool Paired = C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
-                          Text[I + 1] <= 0xDFFF;
+      const bool Paired =
+          C <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 && Text[I + 1] <= 0xDFFF;
       if (!Paired) {
         return std::nullopt;
       }

@@ -21,9 +21,9 @@ std::u16string DescribeOpenFailure(const TPeImage& Image) {
     case TPeImageStatus::stNotSupported: {
       const TLoadedImage& Loaded = Image.LoadedImage();
       char Text[48];
-      std::snprintf(Text, sizeof Text, "unsupported machine 0x%04X",
-                    static_cast<unsigned>(
-                        Loaded.MappedAddress.U16(Loaded.FileHeader + layout::kNtMachine)));
+      std::snprintf(
+          Text, sizeof Text, "unsupported machine 0x%04X",
+          static_cast<unsigned>(Loaded.MappedAddress.U16(Loaded.FileHeader + layout::kNtMachine)));
       return platform::Utf8ToUtf16(Text);
     }
     case TPeImageStatus::stError:

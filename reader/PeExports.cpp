@@ -89,15 +89,14 @@ void TPeExportFuncList::Build() {
   TFileOffset Names = 0;
   TFileOffset Ordinals = 0;
   if (SlotCount > 0) {
-    Functions =
-        LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfFunctions), FFunctionCount, 4,
-                    "address table");
+    Functions = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfFunctions), FFunctionCount,
+                            4, "address table");
   }
   if (NameCount > 0) {
     Names = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNames), NameCount, 4,
                         "name table");
-    Ordinals = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNameOrdinals), NameCount,
-                           2, "ordinal table");
+    Ordinals = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNameOrdinals), NameCount, 2,
+                           "ordinal table");
     for (std::uint32_t J = 0; J < NameCount; ++J) {
       if (Bytes.U16(Ordinals + TFileOffset{J} * 2) >= FFunctionCount) {
         throw EPeImageError("An export name refers to a slot outside the address table");
@@ -112,9 +111,9 @@ void TPeExportFuncList::Build() {
     if (RangeStart <= Rva && Rva <= RangeEnd) {
       Forwarded = TextAt(PeImage, Rva);
     }
-    Put(I, std::make_unique<TPeExportFuncItem>(*this, std::u16string(), std::move(Forwarded), Rva,
-                                               kNoHint,
-                                               static_cast<std::uint16_t>(FBase + std::uint32_t(I))));
+    Put(I, std::make_unique<TPeExportFuncItem>(
+               *this, std::u16string(), std::move(Forwarded), Rva, kNoHint,
+               static_cast<std::uint16_t>(FBase + std::uint32_t(I))));
   }
   for (std::uint32_t J = 0; J < NameCount; ++J) {
     TPeExportFuncItem& Item = Items(Bytes.U16(Ordinals + TFileOffset{J} * 2));

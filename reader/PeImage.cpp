@@ -159,9 +159,9 @@ TImageDataDirectory TPeImage::GetDirectories(std::uint16_t Directory) const {
   if (!StatusOK() || Directory >= layout::kDataDirectoryCount) {
     return {};
   }
-  const TFileOffset Table = FLoadedImage.FileHeader + (FTarget == TPeTarget::taWin32
-                                                           ? layout::kNt32DataDirectory
-                                                           : layout::kNt64DataDirectory);
+  const TFileOffset Table =
+      FLoadedImage.FileHeader +
+      (FTarget == TPeTarget::taWin32 ? layout::kNt32DataDirectory : layout::kNt64DataDirectory);
   const TFileOffset Entry = Table + Directory * layout::kDataDirectoryEntrySize;
   const TByteReader& Bytes = FLoadedImage.MappedAddress;
   return {Bytes.U32(Entry), Bytes.U32(Entry + 4)};

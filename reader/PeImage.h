@@ -14,7 +14,14 @@ namespace lintwell::reader {
 
 class TPeExportFuncList;
 
-enum class TPeImageStatus : std::uint8_t { stNotLoaded, stOk, stNotPE, stNotSupported, stNotFound, stError };
+enum class TPeImageStatus : std::uint8_t {
+  stNotLoaded,
+  stOk,
+  stNotPE,
+  stNotSupported,
+  stNotFound,
+  stError
+};
 
 enum class TPeTarget : std::uint8_t { taUnknown, taWin32, taWin64 };
 

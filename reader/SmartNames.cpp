@@ -10,10 +10,22 @@ namespace {
 // Characters that may stand inside an identifier: the name characters of XML 1.1 within the
 // Basic Multilingual Plane, less ":", "-" and ".". Surrogates are none of them.
 constexpr std::array<std::pair<char16_t, char16_t>, 16> kIdentifierRanges = {{
-    {0x30, 0x39},     {0x41, 0x5A},     {0x5F, 0x5F},     {0x61, 0x7A},
-    {0xB7, 0xB7},     {0xC0, 0xD6},     {0xD8, 0xF6},     {0xF8, 0x37D},
-    {0x37F, 0x1FFF},  {0x200C, 0x200D}, {0x203F, 0x2040}, {0x2070, 0x218F},
-    {0x2C00, 0x2FEF}, {0x3001, 0xD7FF}, {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD},
+    {0x30, 0x39},
+    {0x41, 0x5A},
+    {0x5F, 0x5F},
+    {0x61, 0x7A},
+    {0xB7, 0xB7},
+    {0xC0, 0xD6},
+    {0xD8, 0xF6},
+    {0xF8, 0x37D},
+    {0x37F, 0x1FFF},
+    {0x200C, 0x200D},
+    {0x203F, 0x2040},
+    {0x2070, 0x218F},
+    {0x2C00, 0x2FEF},
+    {0x3001, 0xD7FF},
+    {0xF900, 0xFDCF},
+    {0xFDF0, 0xFFFD},
 }};
 
 bool IsIdentifierChar(char16_t C) {
@@ -25,7 +37,9 @@ bool IsIdentifierChar(char16_t C) {
   return false;
 }
 
-char16_t AsciiUpper(char16_t C) { return (C >= u'a' && C <= u'z') ? static_cast<char16_t>(C - 32) : C; }
+char16_t AsciiUpper(char16_t C) {
+  return (C >= u'a' && C <= u'z') ? static_cast<char16_t>(C - 32) : C;
+}
 
 bool Same(std::u16string_view X, std::u16string_view CompareName, TSmartCompOptions Options) {
   return Options.Contains(TSmartCompOption::scIgnoreCase) ? SameTextAscii(X, CompareName)

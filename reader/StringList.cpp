@@ -20,10 +20,10 @@ TStringList::TEntry& TStringList::At(int Index) {
 }
 
 std::size_t TStringList::LowerBound(std::u16string_view S) const {
-  const auto It = std::lower_bound(
-      FEntries.begin(), FEntries.end(), S, [](const TEntry& Entry, std::u16string_view Value) {
-        return platform::CompareTextIgnoreCase(Entry.Text, Value) < 0;
-      });
+  const auto It = std::lower_bound(FEntries.begin(), FEntries.end(), S,
+                                   [](const TEntry& Entry, std::u16string_view Value) {
+                                     return platform::CompareTextIgnoreCase(Entry.Text, Value) < 0;
+                                   });
   return static_cast<std::size_t>(It - FEntries.begin());
 }
 

@@ -23,7 +23,8 @@ TRun RunCli(const std::string& Arguments) {
   if (Pipe == nullptr) return Run;
   std::array<char, 4096> Buffer{};
   std::size_t Got = 0;
-  while ((Got = std::fread(Buffer.data(), 1, Buffer.size(), Pipe)) > 0) Run.Out.append(Buffer.data(), Got);
+  while ((Got = std::fread(Buffer.data(), 1, Buffer.size(), Pipe)) > 0)
+    Run.Out.append(Buffer.data(), Got);
   const int Status = ::pclose(Pipe);
   Run.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
   return Run;

@@ -75,7 +75,8 @@ TEST(ExportListTest, OneItemPerSlotWithOrdinalsHintsAndGaps) {
 }
 
 TEST(ExportListTest, OrdinalsWrapAndTheLastNameEntryForASlotWins) {
-  const TExportImage Image(TPeKind::Pe32, {65535, {{0x2000}, {0x2004}}, {{"Early", 1}, {"Late", 1}}});
+  const TExportImage Image(TPeKind::Pe32,
+                           {65535, {{0x2000}, {0x2004}}, {{"Early", 1}, {"Late", 1}}});
   const TTempFile File(Image.Bytes);
   const auto Pe = CreatePeImageForFile(File.Name());
   const TPeExportFuncList& List = Pe->ExportList();
@@ -129,9 +130,9 @@ TEST(ExportListTest, DataExportsOfA32BitImageAreLeftOutButForwardersStay) {
 }
 
 TEST(ExportListTest, SmartFindNameTriesEachSlotFullyBeforeTheNext) {
-  const TExportImage Image(TPeKind::Pe32Plus,
-                           {1, {{0x2000}, {0}, {0, "X.Foo"}, {0, "X.Gap"}},
-                            {{"FooA", 0}, {"Foo", 2}, {"Bar", 1}}});
+  const TExportImage Image(
+      TPeKind::Pe32Plus,
+      {1, {{0x2000}, {0}, {0, "X.Foo"}, {0, "X.Gap"}}, {{"FooA", 0}, {"Foo", 2}, {"Bar", 1}}});
   const TTempFile File(Image.Bytes);
   const auto Pe = CreatePeImageForFile(File.Name());
   const TPeExportFuncList& List = Pe->ExportList();
@@ -144,8 +145,8 @@ TEST(ExportListTest, SmartFindNameTriesEachSlotFullyBeforeTheNext) {
   std::u16string Forwarded = u"stale";
   EXPECT_FALSE(FindExportForward(File.Name(), u"Foo", Forwarded));
   EXPECT_EQ(Forwarded, u"");
-  EXPECT_TRUE(FindExportForward(File.Name(), u"Foo", Forwarded,
-                                {TSmartCompOption::scSimpleCompare}));
+  EXPECT_TRUE(
+      FindExportForward(File.Name(), u"Foo", Forwarded, {TSmartCompOption::scSimpleCompare}));
   EXPECT_EQ(Forwarded, u"X.Foo");
   EXPECT_TRUE(FindExportForward(File.Name(), u"", Forwarded));
   EXPECT_EQ(Forwarded, u"X.Gap");

@@ -100,16 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     stNotPE, taUnknown},
         TStatusCase{"SectionTablePastTheEnd",
-                    [] { return Patched(TPeKind::Pe32, kNt + 6, 0xFFFF, 2); }, stNotPE,
-                    taUnknown},
+                    [] { return Patched(TPeKind::Pe32, kNt + 6, 0xFFFF, 2); }, stNotPE, taUnknown},
         TStatusCase{"MachineArm64", [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0xAA64, 2); },
                     stNotSupported, taUnknown},
         TStatusCase{"MachineItanium", [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0x0200, 2); },
                     stNotSupported, taUnknown},
         // The machine alone decides the layout: an i386 image with a PE32+ optional header.
         TStatusCase{"MachineDecidesLayout",
-                    [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0x014C, 2); }, stOk,
-                    taWin32}),
+                    [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0x014C, 2); }, stOk, taWin32}),
     [](const auto& Info) { return Info.param.Title; });
 
 TEST(PeImageOpenTest, MissingFileAndFolderGiveNotFoundAndError) {
@@ -206,8 +204,8 @@ TEST(PeImageSectionsTest, NamesAreCutAtZeroAndDecoded) {
   const TTempFile File(Builder.Build());
   const auto Image = CreatePeImageForFile(File.Name());
   ASSERT_EQ(Image->ImageSectionCount(), 6);
-  const std::u16string Expected[] = {u".text", u"LONGNAME", u"\u00E9t\u00E9", u"\u00E9t\u00E9",
-                                     u"", u".text"};
+  const std::u16string Expected[] = {u".text",         u"LONGNAME", u"\u00E9t\u00E9",
+                                     u"\u00E9t\u00E9", u"",         u".text"};
   for (int I = 0; I < 6; ++I) {
     EXPECT_EQ(Image->GetImageSectionNames(I), Expected[I]) << I;
   }
@@ -233,7 +231,7 @@ TEST(PeImageRvaTest, ConvertsThroughTheSectionTableAndStaysInTheFile) {
   EXPECT_EQ(Mapped.CString(*Image->RvaToVa(Rva)), "hello");
   EXPECT_EQ(Mapped.CString(*Image->RvaToVa(Rva + 2)), "llo");
   EXPECT_FALSE(Image->RvaToVa(0).has_value());
-  EXPECT_FALSE(Image->RvaToVa(0x40).has_value());      // inside the headers
+  EXPECT_FALSE(Image->RvaToVa(0x40).has_value());            // inside the headers
   EXPECT_FALSE(Image->RvaToVa(0x1000 + 0x200).has_value());  // past the raw data
   EXPECT_EQ(Mapped.CString(*Image->RvaToVa(0x3000)), "tail");
   EXPECT_FALSE(Image->RvaToVa(0x3000 + 0x200).has_value());  // raw data past the end of the file
@@ -250,7 +248,7 @@ TEST(PeImageRvaTest, RvaToVaExTakesAbsoluteAddressesInsideTheFileLength) {
   // The file is 0x400 bytes long, its one section at RVA 0x200.
   for (const TCase& C : {
            TCase{TPeKind::Pe32, 0x400000, 0x400200, true},
-           TCase{TPeKind::Pe32, 0x400000, 0x200, true},  // a plain RVA
+           TCase{TPeKind::Pe32, 0x400000, 0x200, true},      // a plain RVA
            TCase{TPeKind::Pe32, 0x400000, 0x400400, false},  // past the file's length
            TCase{TPeKind::Pe32Plus, 0x400000, 0x400200, true},
            TCase{TPeKind::Pe32Plus, 0x180000000, 0x200, true},

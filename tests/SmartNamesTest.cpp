@@ -34,16 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
         TMatchCase{u"messagebox", u"MessageBoxA", {scIgnoreCase}, true},
         TMatchCase{u"MessageBoxA", u"MessageBox", {}, false},
         TMatchCase{u"messageboxa", u"MessageBoxA", {}, false},
-        TMatchCase{u"DAT", u"DATA", {}, true},
-        TMatchCase{u"FooW", u"FooWA", {}, true},
-        TMatchCase{u"Foo", u"FooWA", {}, false},
-        TMatchCase{u"", u"A", {}, false},
-        TMatchCase{u"", u"", {}, true},
-        TMatchCase{u"Foo", u"Foo", {scSimpleCompare}, true},
-        TMatchCase{u"x.", u"x.A", {}, false},
-        TMatchCase{u"x-", u"x-W", {}, false},
-        TMatchCase{u"Fooa", u"Fooa", {}, true},
-        TMatchCase{u"Foo", u"Fooa", {}, false},
+        TMatchCase{u"DAT", u"DATA", {}, true}, TMatchCase{u"FooW", u"FooWA", {}, true},
+        TMatchCase{u"Foo", u"FooWA", {}, false}, TMatchCase{u"", u"A", {}, false},
+        TMatchCase{u"", u"", {}, true}, TMatchCase{u"Foo", u"Foo", {scSimpleCompare}, true},
+        TMatchCase{u"x.", u"x.A", {}, false}, TMatchCase{u"x-", u"x-W", {}, false},
+        TMatchCase{u"Fooa", u"Fooa", {}, true}, TMatchCase{u"Foo", u"Fooa", {}, false},
         // Only ASCII letters fold.
         TMatchCase{u"\u00E9A", u"\u00C9A", {scIgnoreCase}, false}));
 

@@ -57,9 +57,8 @@ int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B) {
   const char16_t* PA = A.empty() ? u"" : A.data();
   const char16_t* PB = B.empty() ? u"" : B.data();
   UErrorCode Status = U_ZERO_ERROR;
-  const UCollationResult Result =
-      UserCollator().compare(PA, static_cast<std::int32_t>(A.size()), PB,
-                             static_cast<std::int32_t>(B.size()), Status);
+  const UCollationResult Result = UserCollator().compare(
+      PA, static_cast<std::int32_t>(A.size()), PB, static_cast<std::int32_t>(B.size()), Status);
   return static_cast<int>(Result);
 }
 

@@ -56,9 +56,9 @@ std::uint32_t TPeBuilder::AppendString(int Section, std::string_view Text) {
 }
 
 std::uint32_t TPeBuilder::AppendU32(int Section, std::uint32_t Value) {
-  const std::uint8_t Bytes[4] = {static_cast<std::uint8_t>(Value), static_cast<std::uint8_t>(Value >> 8),
-                                 static_cast<std::uint8_t>(Value >> 16),
-                                 static_cast<std::uint8_t>(Value >> 24)};
+  const std::uint8_t Bytes[4] = {
+      static_cast<std::uint8_t>(Value), static_cast<std::uint8_t>(Value >> 8),
+      static_cast<std::uint8_t>(Value >> 16), static_cast<std::uint8_t>(Value >> 24)};
   return Append(Section, Bytes);
 }
 
@@ -95,7 +95,8 @@ std::uint64_t TPeBuilder::SectionHeaderOffset(int Section) const {
 std::uint64_t TPeBuilder::FileOffsetOf(std::uint32_t Rva) const {
   for (std::size_t I = 0; I < FSections.size(); ++I) {
     const TSection& S = FSections[I];
-    if (Rva >= S.VirtualAddress && Rva - S.VirtualAddress < std::max<std::size_t>(S.Data.size(), 1)) {
+    if (Rva >= S.VirtualAddress &&
+        Rva - S.VirtualAddress < std::max<std::size_t>(S.Data.size(), 1)) {
       return RawPointer(I) + (Rva - S.VirtualAddress);
     }
   }
@@ -146,7 +147,8 @@ std::vector<std::uint8_t> TPeBuilder::Build() const {
     Put32(Out, Header + 16, static_cast<std::uint32_t>(AlignUp(S.Data.size(), kFileAlignment)));
     Put32(Out, Header + 20, static_cast<std::uint32_t>(RawPointer(I)));
     Put32(Out, Header + 36, 0x40000040);  // initialised data, readable
-    std::copy(S.Data.begin(), S.Data.end(), Out.begin() + static_cast<std::ptrdiff_t>(RawPointer(I)));
+    std::copy(S.Data.begin(), S.Data.end(),
+              Out.begin() + static_cast<std::ptrdiff_t>(RawPointer(I)));
   }
   return Out;
 }
@@ -185,7 +187,8 @@ TExportTables AddExports(TPeBuilder& Builder, int Section, const TExportSpec& Sp
   Set32(Base + 28, Tables.Functions);
   Set32(Base + 32, Tables.Names);
   Set32(Base + 36, Tables.Ordinals);
-  for (std::size_t I = 0; I < SlotValues.size(); ++I) Set32(Tables.Functions + 4 * I, SlotValues[I]);
+  for (std::size_t I = 0; I < SlotValues.size(); ++I)
+    Set32(Tables.Functions + 4 * I, SlotValues[I]);
   for (std::size_t I = 0; I < NameRvas.size(); ++I) {
     Set32(Tables.Names + 4 * I, NameRvas[I]);
     Put16(Block, Tables.Ordinals + 2 * I - Base, Spec.Names[I].Slot);

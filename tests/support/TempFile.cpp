@@ -1,8 +1,8 @@
 #include "tests/support/TempFile.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/Utf8.h"
 
@@ -10,15 +10,17 @@ namespace lintwell::testing {
 
 std::filesystem::path MakeTempDirectory() {
   static std::atomic<int> Counter{0};
-  const auto Dir = std::filesystem::temp_directory_path() /
-                   ("lintwell-test-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+  const auto Dir =
+      std::filesystem::temp_directory_path() /
+      ("lintwell-test-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
   std::filesystem::create_directories(Dir);
   return Dir;
 }
 
 void WriteFile(const std::filesystem::path& Path, const std::vector<std::uint8_t>& Bytes) {
   std::ofstream Out(Path, std::ios::binary);
-  Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+  Out.write(reinterpret_cast<const char*>(Bytes.data()),
+            static_cast<std::streamsize>(Bytes.size()));
 }
 
 TTempFile::TTempFile(const std::vector<std::uint8_t>& Bytes, const std::string& Name)

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets everything up, then builds and runs every test in the normal and the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+for preset in default asan; do
+  echo "==> $preset build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset" -j2
+done
