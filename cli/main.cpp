@@ -1,16 +1,18 @@
-// lintwell-cli: lists what a PE file exports, from the command line.
+// lintwell-cli: lists what a PE file exports, and unmangles names, from the command line.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/Utf8.h"
 #include "reader/ExportQueries.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeImage.h"
 #include "reader/StringList.h"
+#include "reader/Unmangle.h"
 
 namespace {
 
@@ -47,6 +49,33 @@ int ListExports(const std::string& File) {
   return kExitOk;
 }
 
+const char* ManglingName(lintwell::reader::TNameMangling Mangling) {
+  switch (Mangling) {
+    case lintwell::reader::TNameMangling::nmBorland:
+      return "nmBorland";
+    case lintwell::reader::TNameMangling::nmMicrosoft:
+      return "nmMicrosoft";
+    case lintwell::reader::TNameMangling::nmNone:
+      break;
+  }
+  return "nmNone";
+}
+
+// One line per name: the scheme that applied, a tab, the readable text.
+int UnmangleNames(const std::vector<std::string>& Names) {
+  std::string Out;
+  for (const std::string& Name : Names) {
+    std::u16string Text;
+    const auto Mangling = lintwell::reader::UnmangleSymbol(Utf8ToUtf16(Name), Text);
+    Out += ManglingName(Mangling);
+    Out += '\t';
+    Out += Utf16ToUtf8(Text);
+    Out += '\n';
+  }
+  std::fwrite(Out.data(), 1, Out.size(), stdout);
+  return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,11 +86,16 @@ int main(int argc, char** argv) {
   CLI::App* Exports =
       App.add_subcommand("exports", "Print the exported function names, one per line");
   Exports->add_option("FILE", File, "The PE file to read")->required();
+  std::vector<std::string> Names;
+  CLI::App* Unmangle = App.add_subcommand(
+      "unmangle", "Print the readable form of each mangled name: scheme, a tab, the text");
+  Unmangle->add_option("NAME", Names, "Names as stored in export or import tables")->required();
   try {
     App.parse(argc, argv);
   } catch (const CLI::ParseError& Error) {
     const int Code = App.exit(Error);
     return Error.get_exit_code() == 0 ? Code : kExitUsage;
   }
+  if (Unmangle->parsed()) return UnmangleNames(Names);
   return ListExports(File);
 }

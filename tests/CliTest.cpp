@@ -37,6 +37,12 @@ TEST(CliTest, ExportsPrintsOneNamePerLine) {
   EXPECT_EQ(Run.Out, "Alpha\nBeta\n\n\n\nMessageBoxA\nMessageBoxW\nSleepy\n");
 }
 
+TEST(CliTest, UnmangleNamesTheSchemeAndTheText) {
+  const TRun Run = RunCli("unmangle '@Unit@TFoo@Bar$qqrv' '?Foo@Bar@@QAEXXZ' plain '?'");
+  EXPECT_EQ(Run.ExitCode, 0);
+  EXPECT_EQ(Run.Out, "nmBorland\tUnit.TFoo.Bar\nnmMicrosoft\tBar::Foo\nnmNone\tplain\nnmNone\t?\n");
+}
+
 TEST(CliTest, FailuresSayWhyAndUsageErrorsExitWithTwo) {
   const lintwell::testing::TTempFile Text(std::vector<std::uint8_t>(100, 'x'), "notes.txt");
   const TRun NotPe = RunCli("exports '" + Text.Path().string() + "'");

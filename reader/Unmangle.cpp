@@ -1,0 +1,21 @@
+#include "reader/Unmangle.h"
+
+#include "platform/Undecorator.h"
+#include "reader/BorlandUnmangler.h"
+#include "reader/MsvcUndecorator.h"
+
+namespace lintwell::reader {
+
+TNameMangling UnmangleSymbol(std::u16string_view Name, std::u16string& Text) {
+  Text.clear();
+  const TBorlandUnmangleResult Borland = UnmangleBorlandSymbol(Name, Text);
+  if (Borland == TBorlandUnmangleResult::brMangled) return TNameMangling::nmBorland;
+  if (Borland == TBorlandUnmangleResult::brMsvcDecorated &&
+      UndecorateMsvcSymbol(Name, Text, platform::kUndnameNameOnly)) {
+    return TNameMangling::nmMicrosoft;
+  }
+  Text = Name;
+  return TNameMangling::nmNone;
+}
+
+}  // namespace lintwell::reader

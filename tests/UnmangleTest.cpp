@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "reader/BorlandUnmangler.h"
+#include "reader/MsvcUndecorator.h"
+#include "reader/Unmangle.h"
+
+namespace lintwell::reader {
+namespace {
+
+using enum TBorlandUnmangleResult;
+using enum TBorlandSymbolKind;
+using enum TBorlandSymbolFlag;
+
+struct TBorlandCase {
+  std::u16string Name;
+  TBorlandUnmangleResult Result;
+  std::u16string Text;
+  TBorlandSymbolKind Kind = bkData;
+  TBorlandSymbolFlags Flags = {};
+  std::int32_t AfterFirstDot = 1;
+};
+
+class BorlandTest : public ::testing::TestWithParam<TBorlandCase> {};
+
+TEST_P(BorlandTest, ParsesNameKindFlagsAndPosition) {
+  const TBorlandCase& C = GetParam();
+  std::u16string Text = u"stale";
+  TBorlandSymbolKind Kind = bkData;
+  TBorlandSymbolFlags Flags;
+  std::int32_t AfterFirstDot = 0;
+  ASSERT_EQ(UnmangleBorlandSymbol(C.Name, Text, Kind, Flags, AfterFirstDot), C.Result);
+  EXPECT_EQ(Text, C.Text);
+  if (C.Result == brMangled) {
+    EXPECT_EQ(Kind, C.Kind);
+    EXPECT_EQ(Flags, C.Flags);
+    EXPECT_EQ(AfterFirstDot, C.AfterFirstDot);
+  }
+  if (C.Result == brMsvcDecorated) return;  // the Microsoft cases below go on from here
+  std::u16string Shown;
+  const TNameMangling Mangling = UnmangleSymbol(C.Name, Shown);
+  EXPECT_EQ(Mangling, C.Result == brMangled ? TNameMangling::nmBorland : TNameMangling::nmNone);
+  EXPECT_EQ(Shown, C.Result == brMangled ? C.Text : C.Name);
+}
+
+const TBorlandSymbolFlags kQ{bfQualified};
+const TBorlandSymbolFlags kQD{bfQualified, bfDoubleAt};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BorlandTest,
+    ::testing::Values(
+        TBorlandCase{u"", brMalformed, u""}, TBorlandCase{u"@", brMalformed, u""},
+        TBorlandCase{u"@@Foo", brMalformed, u""}, TBorlandCase{u"Foo", brPlain, u""},
+        TBorlandCase{u"_Foo", brPlain, u""}, TBorlandCase{u"1Foo", brMalformed, u""},
+        TBorlandCase{u".Foo", brMalformed, u""}, TBorlandCase{u"\u00E9Foo", brMalformed, u""},
+        TBorlandCase{u"@Foo", brMangled, u"Foo"},
+        TBorlandCase{u"@Unit@Proc$qqrv", brMangled, u"Unit.Proc", bkFunction, kQ, 6},
+        TBorlandCase{u"@Unit@TFoo@Bar$qqrv", brMangled, u"Unit.TFoo.Bar", bkFunction, kQ, 6},
+        TBorlandCase{u"@Unit@TFoo@$bctr$qqrv", brMangled, u"Unit.TFoo", bkConstructor, kQ, 6},
+        TBorlandCase{u"@Unit@TFoo@$bdtr$qqrv", brMangled, u"Unit.TFoo", bkDestructor, kQ, 6},
+        TBorlandCase{u"@Unit@TFoo@$bxyz", brMangled, u"Unit.TFoo", bkData, kQ, 6},
+        TBorlandCase{u"@Unit@TFoo@$xyz", brMangled, u"Unit.TFoo", bkFunction, kQ, 6},
+        TBorlandCase{u"@Unit@TFoo@", brMangled, u"Unit.TFoo", bkClassTable, kQ, 6},
+        TBorlandCase{u"@Unit@@Proc$qqrv", brMangled, u"Unit.Proc", bkFunction, kQD, 6},
+        TBorlandCase{u"@Unit@@", brMangled, u"Unit.", bkData, kQD, 6},
+        TBorlandCase{u"@A@1", brMangled, u"A.1", bkData, kQ, 3},
+        TBorlandCase{u"@A@-x", brMangled, u"A.", bkData, kQ, 3},
+        TBorlandCase{u"@$xp$14System@TObject", brMangled, u"System.TObject", bkTypeInfo, kQ, 8},
+        TBorlandCase{u"@$xp$5AB", brMangled, u"AB", bkTypeInfo},
+        TBorlandCase{u"@$xp$", brMangled, u"", bkTypeInfo},
+        TBorlandCase{u"@$xp$Z", brMangled, u"", bkTypeInfo},
+        TBorlandCase{u"@$xp$0Z", brMangled, u"", bkTypeInfo},
+        // Counts beyond 32 bits copy to the end of the name.
+        TBorlandCase{u"@$xp$2147483648A@B", brMangled, u"A.B", bkTypeInfo, kQ, 3},
+        TBorlandCase{u"@$xp$99999999999999999999999AB", brMangled, u"AB", bkTypeInfo},
+        TBorlandCase{u"@$xq$1A", brMalformed, u""}, TBorlandCase{u"@$XP$1A", brMalformed, u""},
+        TBorlandCase{u"@$x", brMalformed, u""},
+        // U+00E9 is 0xC3 0xA9: the copy stops after 0xC3, and the cut UTF-8 falls back to the
+        // ANSI code page. U+00B7 (0xC2 0xB7) is copied whole.
+        TBorlandCase{u"@Unit@Caf\u00E9$qqrv", brMangled, u"Unit.Caf\u00C3", bkData, kQ, 6},
+        TBorlandCase{u"@Unit@A\u00B7B$q", brMangled, u"Unit.A\u00B7B", bkFunction, kQ, 6},
+        // A lone surrogate sends the whole name through the ANSI code page ("?").
+        TBorlandCase{std::u16string{u'@', u'F', 0xD800, u'x'}, brMangled, u"F"},
+        // A zero character ends the name.
+        TBorlandCase{std::u16string{u'@', u'F', 0, u'@', u'G'}, brMangled, u"F"},
+        TBorlandCase{u"?Foo@Bar@@QAEXXZ", brMsvcDecorated, u""}));
+
+TEST(BorlandTest, LongNamesAreNeverCut) {
+  const std::u16string Part(100000, u'a');
+  std::u16string Text;
+  EXPECT_EQ(UnmangleBorlandSymbol(u"@" + Part + u"@" + Part + u"$qqrv", Text), brMangled);
+  EXPECT_EQ(Text, Part + u"." + Part);
+  EXPECT_EQ(UnmangleBorlandSymbol(u"@$xp$999999" + Part, Text), brMangled);
+  EXPECT_EQ(Text, Part);
+  std::u16string High(100000, u'\u00FF');
+  High[0] = u'@';
+  EXPECT_EQ(UnmangleBorlandSymbol(High, Text), brMalformed);  // 0xC3 0xBF: 0xC3 then stop
+}
+
+struct TMsvcCase {
+  std::u16string Name;
+  std::u16string Text;  // empty: not undecorated, the name stays as it is
+};
+
+class MicrosoftNameTest : public ::testing::TestWithParam<TMsvcCase> {};
+
+TEST_P(MicrosoftNameTest, GivesTheQualifiedNameOrLeavesTheNameAlone) {
+  std::u16string Text;
+  const TNameMangling Mangling = UnmangleSymbol(GetParam().Name, Text);
+  if (GetParam().Text.empty()) {
+    EXPECT_EQ(Mangling, TNameMangling::nmNone);
+    EXPECT_EQ(Text, GetParam().Name);
+  } else {
+    EXPECT_EQ(Mangling, TNameMangling::nmMicrosoft);
+    EXPECT_EQ(Text, GetParam().Text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MicrosoftNameTest,
+    ::testing::Values(
+        TMsvcCase{u"?Foo@Bar@@QAEXXZ", u"Bar::Foo"}, TMsvcCase{u"??0Foo@@QAE@XZ", u"Foo::Foo"},
+        TMsvcCase{u"??1Foo@@QAE@XZ", u"Foo::~Foo"},
+        TMsvcCase{u"??4Foo@@QAEAAV0@ABV0@@Z", u"Foo::operator="},
+        TMsvcCase{u"??_7Foo@@6B@", u"Foo::`vftable'"}, TMsvcCase{u"?x@@3HA", u"x"},
+        TMsvcCase{u"??$max@H@std@@YAHHH@Z", u"std::max<int>"},
+        TMsvcCase{u"??2@YAPAXI@Z", u"operator new"},
+        TMsvcCase{u"??8Foo@@QBE_NABV0@@Z", u"Foo::operator=="},
+        TMsvcCase{u"??5Foo@@QAEAAV0@H@Z", u"Foo::operator>>"},
+        TMsvcCase{u"??BFoo@@QBEHXZ", u"Foo::operator int"},
+        TMsvcCase{u"?bar@baz@qux@@YAHPBD@Z", u"qux::baz::bar"},
+        TMsvcCase{u"?get@?$vector@HV?$allocator@H@std@@@std@@QBEHH@Z",
+                  u"std::vector<int,std::allocator<int> >::get"},
+        TMsvcCase{u"??_C@_05CJBACGMB@hello?$AA@", u"`string'"},
+        // "long" would lose the name: the name itself is shown.
+        TMsvcCase{u"?long@@3JA", u"?long@@3JA"}, TMsvcCase{u"_imp__CreateFileW@28", u""},
+        TMsvcCase{u"plainCname", u""}, TMsvcCase{u"?", u""}, TMsvcCase{u"??", u""},
+        TMsvcCase{u"?a@@3HAextra", u""}, TMsvcCase{u"??_R0?AVFoo@@@8", u""},
+        // An undecorated text longer than the buffer is a failure, not a cut.
+        TMsvcCase{u"?" + std::u16string(600, u'a') + u"@@3HA", u""},
+        TMsvcCase{u"?" + std::u16string(500, u'a') + u"@@3HA", std::u16string(500, u'a')}));
+
+// A fake undecorator module, to drive the binding through its states.
+struct TFakeModule {
+  static inline int Obtains = 0;
+  static inline int Lookups = 0;
+  static inline bool Available = false;
+  static inline bool HasWide = true;
+  static inline bool HasAnsi = true;
+  static inline const char* Answer = "answer";
+
+  static void Reset() {
+    Obtains = Lookups = 0;
+    Available = false;
+    HasWide = HasAnsi = true;
+    Answer = "answer";
+  }
+  static platform::TModuleHandle Obtain() {
+    ++Obtains;
+    return Available ? &Obtains : nullptr;
+  }
+  static std::uint32_t Wide(const char16_t*, char16_t* Out, std::uint32_t Length, std::uint32_t) {
+    if (Answer == nullptr) return 0;
+    std::uint32_t I = 0;
+    for (; Answer[I] != 0 && I < Length; ++I) Out[I] = static_cast<char16_t>(Answer[I]);
+    if (I < Length) Out[I] = 0;
+    return I;
+  }
+  static std::uint32_t Ansi(const char*, char* Out, std::uint32_t Length, std::uint32_t) {
+    if (Answer == nullptr) return 0;
+    std::strncpy(Out, "ansi", Length);
+    return 4;
+  }
+  static void* Lookup(platform::TModuleHandle, const char* Entry) {
+    ++Lookups;
+    if (std::strcmp(Entry, "UnDecorateSymbolNameW") == 0 && HasWide)
+      return reinterpret_cast<void*>(&Wide);
+    if (std::strcmp(Entry, "UnDecorateSymbolName") == 0 && HasAnsi)
+      return reinterpret_cast<void*>(&Ansi);
+    return nullptr;
+  }
+};
+
+class UndecoratorBindingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TFakeModule::Reset(); }
+  TUndecoratorBinding Binding{&TFakeModule::Obtain, &TFakeModule::Lookup};
+  std::u16string Text;
+};
+
+TEST_F(UndecoratorBindingTest, MissingModuleIsTriedAgainOnTheNextCall) {
+  EXPECT_FALSE(Binding.Undecorate(u"?x", Text, 0));
+  TFakeModule::Available = true;
+  EXPECT_TRUE(Binding.Undecorate(u"?x", Text, 0));
+  EXPECT_EQ(Text, u"answer");
+  EXPECT_TRUE(Binding.Undecorate(u"?x", Text, 0));
+  EXPECT_EQ(TFakeModule::Obtains, 2);
+  EXPECT_EQ(TFakeModule::Lookups, 2);
+}
+
+TEST_F(UndecoratorBindingTest, FailedLookupsAreRememberedAndTheAnsiEntryStandsIn) {
+  TFakeModule::Available = true;
+  TFakeModule::HasWide = false;
+  EXPECT_TRUE(Binding.Undecorate(u"?x", Text, 0));
+  EXPECT_EQ(Text, u"ansi");
+  EXPECT_TRUE(Binding.Undecorate(u"?x", Text, 0));
+  EXPECT_EQ(TFakeModule::Lookups, 2);
+
+  TUndecoratorBinding Empty{&TFakeModule::Obtain, &TFakeModule::Lookup};
+  TFakeModule::HasAnsi = false;
+  EXPECT_FALSE(Empty.Undecorate(u"?x", Text, 0));
+  EXPECT_FALSE(Empty.Undecorate(u"?x", Text, 0));
+  EXPECT_EQ(TFakeModule::Lookups, 4);
+}
+
+TEST_F(UndecoratorBindingTest, WideRefusalIsFinalAndFullOrLongTextsAreHandled) {
+  TFakeModule::Available = true;
+  TFakeModule::Answer = nullptr;
+  EXPECT_FALSE(Binding.Undecorate(u"?x", Text, 0));
+  EXPECT_EQ(Text, u"");
+  TFakeModule::Answer = "long";
+  EXPECT_TRUE(Binding.Undecorate(u"?long@@3JA", Text, 0));
+  EXPECT_EQ(Text, u"?long@@3JA");
+  const std::string Full(600, 'z');
+  TFakeModule::Answer = Full.c_str();
+  EXPECT_FALSE(Binding.Undecorate(u"?x", Text, 0));
+  EXPECT_EQ(Text, u"");
+}
+
+}  // namespace
+}  // namespace lintwell::reader
