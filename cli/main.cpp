@@ -1,6 +1,7 @@
-// lintwell-cli: lists what a PE file exports, and unmangles names, from the command line.
+// lintwell-cli: lists what a PE file exports or imports, and unmangles names.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -9,6 +10,7 @@
 
 #include "platform/Utf8.h"
 #include "reader/ExportQueries.h"
+#include "reader/ImportQueries.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeImage.h"
 #include "reader/StringList.h"
@@ -27,11 +29,18 @@ void ReportFailure(const std::string& File, const std::string& Why) {
   std::cerr << "lintwell-cli: " << File << ": " << Why << '\n';
 }
 
-int ListExports(const std::string& File) {
+enum class TListing : std::uint8_t { Exports, Imports };
+
+// Prints one entry per line of what the reader collects for File.
+int ListFile(const std::string& File, TListing Listing) {
   const std::u16string Name = Utf8ToUtf16(File);
   lintwell::reader::TStringList Names;
   try {
-    if (!lintwell::reader::CollectExportedNames(Name, Names)) {
+    const bool Listed = Listing == TListing::Exports
+                            ? lintwell::reader::CollectExportedNames(Name, Names)
+                            : lintwell::reader::CollectImportedNames(Name, Names, u"",
+                                                                     /*IncludeLibraryNames=*/true);
+    if (!Listed) {
       const auto Image = lintwell::reader::CreatePeImageForFile(Name);
       ReportFailure(File, Utf16ToUtf8(lintwell::reader::DescribeOpenFailure(*Image)));
       return kExitFileFailed;
@@ -79,13 +88,17 @@ int UnmangleNames(const std::vector<std::string>& Names) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App App{"Lists what a Windows PE file (EXE, DLL, driver) exports.", "lintwell-cli"};
+  CLI::App App{"Lists what a Windows PE file (EXE, DLL, driver) exports or imports.",
+               "lintwell-cli"};
   App.set_version_flag("--version", std::string("lintwell-cli ") + LINTWELL_VERSION);
   App.require_subcommand(1);
   std::string File;
   CLI::App* Exports =
       App.add_subcommand("exports", "Print the exported function names, one per line");
   Exports->add_option("FILE", File, "The PE file to read")->required();
+  CLI::App* Imports = App.add_subcommand(
+      "imports", "Print the imported functions as library=function, one per line, by name");
+  Imports->add_option("FILE", File, "The PE file to read")->required();
   std::vector<std::string> Names;
   CLI::App* Unmangle = App.add_subcommand(
       "unmangle", "Print the readable form of each mangled name: scheme, a tab, the text");
@@ -97,5 +110,5 @@ int main(int argc, char** argv) {
     return Error.get_exit_code() == 0 ? Code : kExitUsage;
   }
   if (Unmangle->parsed()) return UnmangleNames(Names);
-  return ListExports(File);
+  return ListFile(File, Imports->parsed() ? TListing::Imports : TListing::Exports);
 }

@@ -13,4 +13,7 @@ int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B);
 std::u16string LowerCaseText(std::u16string_view Text);
 std::u16string UpperCaseText(std::u16string_view Text);
 
+// The lower case of one UTF-16 code unit on its own (surrogates stay as they are).
+char16_t LowerCaseChar(char16_t C);
+
 }  // namespace lintwell::platform

@@ -2,24 +2,9 @@
 
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
+#include "reader/UpdateScope.h"
 
 namespace lintwell::reader {
-
-namespace {
-
-// Ends a batch of list changes on every path.
-class TUpdateScope {
- public:
-  explicit TUpdateScope(TStringList& List) : FList(List) { FList.BeginUpdate(); }
-  ~TUpdateScope() { FList.EndUpdate(); }
-  TUpdateScope(const TUpdateScope&) = delete;
-  TUpdateScope& operator=(const TUpdateScope&) = delete;
-
- private:
-  TStringList& FList;
-};
-
-}  // namespace
 
 bool CollectExportedNames(const std::u16string& FileName, TStringList& List) {
   const std::unique_ptr<TPeImage> Image = CreatePeImageForFile(FileName);

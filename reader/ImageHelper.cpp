@@ -92,6 +92,13 @@ std::optional<TFileOffset> ImageDirectoryEntryToData(const TLoadedImage& LoadedI
   if (Rva == 0) {
     return std::nullopt;
   }
+  // The headers lie in the file as they lie in memory: a directory inside them (the bound-import
+  // table usually is) is found there without the section table.
+  const std::uint32_t SizeOfHeaders =
+      Bytes.U32(Nt + layout::kNtOptionalHeader + layout::kOptSizeOfHeaders);
+  if (Rva < SizeOfHeaders && Rva < Bytes.Size()) {
+    return TFileOffset{Rva};
+  }
   return ImageRvaToVa(LoadedImage, Rva);
 }
 

@@ -47,8 +47,8 @@ bool MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage, int&
 void UnMapAndLoad(TLoadedImage& LoadedImage);
 
 // The file offset of the first byte of a data directory's data (its VirtualAddress taken through
-// the section table), or none when the image has no such directory. The optional-header layout
-// follows the machine type.
+// the section table, or as it stands when it lies inside the headers), or none when the image has
+// no such directory. The optional-header layout follows the machine type.
 std::optional<TFileOffset> ImageDirectoryEntryToData(const TLoadedImage& LoadedImage,
                                                      std::uint16_t DirectoryEntry);
 

@@ -1,10 +1,12 @@
 #include "reader/PeImage.h"
 
 #include "platform/FileMapping.h"
+#include "platform/FileSearch.h"
 #include "platform/Utf8.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
 #include "reader/PeExports.h"
+#include "reader/PeImports.h"
 #include "reader/PeLayout.h"
 
 namespace lintwell::reader {
@@ -68,6 +70,7 @@ void TPeImage::SetFileName(const std::u16string& Value) {
 
 void TPeImage::ResetImage() {
   FImageSections.clear();
+  FImportList.reset();
   FExportList.reset();
   if (MappingHeld()) {
     UnMapAndLoad(FLoadedImage);
@@ -221,6 +224,44 @@ TPeExportFuncList& TPeImage::ExportList() {
     FExportList = std::make_unique<TPeExportFuncList>(*this);
   }
   return *FExportList;
+}
+
+TPeImportList& TPeImage::ImportList() {
+  if (!FImportList) {
+    FImportList = std::make_unique<TPeImportList>(*this);
+  }
+  return *FImportList;
+}
+
+namespace {
+
+// Everything up to and including the last folder delimiter; empty when there is none.
+std::u16string DirectoryPart(const std::u16string& Path) {
+  for (std::size_t I = Path.size(); I > 0; --I) {
+    if (platform::IsPathDelimiter(Path[I - 1])) return Path.substr(0, I);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::u16string TPeImage::LocateImportedModule(const std::u16string& ModuleName) const {
+  return ExpandBySearchPath(ModuleName, DirectoryPart(FFileName));
+}
+
+std::u16string TPeImage::ExpandBySearchPath(const std::u16string& ModuleName,
+                                            const std::u16string& BasePath) {
+  std::u16string Directory = DirectoryPart(BasePath);
+  if (Directory.empty() || Directory.back() != platform::kPathSeparator) {
+    Directory += platform::kPathSeparator;
+  }
+  if (std::optional<std::u16string> Found = platform::FindExistingFile(Directory + ModuleName)) {
+    return std::move(*Found);
+  }
+  if (std::optional<std::u16string> Found = platform::SearchDefaultPath(ModuleName)) {
+    return std::move(*Found);
+  }
+  return ModuleName;
 }
 
 std::unique_ptr<TPeImage> CreatePeImageForFile(const std::u16string& FileName) {

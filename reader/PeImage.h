@@ -13,6 +13,7 @@
 namespace lintwell::reader {
 
 class TPeExportFuncList;
+class TPeImportList;
 
 enum class TPeImageStatus : std::uint8_t {
   stNotLoaded,
@@ -89,6 +90,13 @@ class TPeImage {
   TImageSectionHeader GetImageSectionHeaders(int Index) const;
 
   TPeExportFuncList& ExportList();
+  TPeImportList& ImportList();
+
+  // The file under which a library this image imports is to be opened: beside this image's file
+  // when it is there, else where the platform's default search finds it, else ModuleName.
+  std::u16string LocateImportedModule(const std::u16string& ModuleName) const;
+  static std::u16string ExpandBySearchPath(const std::u16string& ModuleName,
+                                           const std::u16string& BasePath);
 
  protected:
   virtual void ResetImage();
@@ -110,6 +118,7 @@ class TPeImage {
   std::vector<TSectionEntry> FImageSections;
   TLoadedImage FLoadedImage;
   std::unique_ptr<TPeExportFuncList> FExportList;
+  std::unique_ptr<TPeImportList> FImportList;
   bool FNoExceptions;
   bool FReadOnlyAccess = true;
   TPeImageStatus FStatus = TPeImageStatus::stNotLoaded;

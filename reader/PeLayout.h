@@ -21,6 +21,7 @@ constexpr std::uint64_t kOptionalHeader64Size = 240;
 constexpr std::uint64_t kOpt32BaseOfData = 24;
 constexpr std::uint64_t kOpt32ImageBase = 28;
 constexpr std::uint64_t kOpt64ImageBase = 24;
+constexpr std::uint64_t kOptSizeOfHeaders = 60;
 constexpr std::uint64_t kOpt32NumberOfRvaAndSizes = 92;
 constexpr std::uint64_t kOpt64NumberOfRvaAndSizes = 108;
 constexpr std::uint64_t kNt32DataDirectory = 120;

@@ -37,6 +37,15 @@ TEST(CliTest, ExportsPrintsOneNamePerLine) {
   EXPECT_EQ(Run.Out, "Alpha\nBeta\n\n\n\nMessageBoxA\nMessageBoxW\nSleepy\n");
 }
 
+TEST(CliTest, ImportsPrintsLibraryAndFunctionPerLine) {
+  const auto Exe = lintwell::testing::FixtureDirectory() / "win64" / "importer.exe";
+  const TRun Run = RunCli("imports '" + Exe.string() + "'");
+  EXPECT_EQ(Run.ExitCode, 0);
+  EXPECT_NE(Run.Out.find("\nordlib.dll=Alpha\nordlib.dll=Beta\n"), std::string::npos) << Run.Out;
+  EXPECT_NE(Run.Out.find("\nordlib.dll=MessageBoxA\n"), std::string::npos);
+  EXPECT_NE(Run.Out.find("kernel32.dll="), std::string::npos);
+}
+
 TEST(CliTest, UnmangleNamesTheSchemeAndTheText) {
   const TRun Run = RunCli("unmangle '@Unit@TFoo@Bar$qqrv' '?Foo@Bar@@QAEXXZ' plain '?'");
   EXPECT_EQ(Run.ExitCode, 0);

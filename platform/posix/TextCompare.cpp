@@ -66,6 +66,12 @@ std::u16string LowerCaseText(std::u16string_view Text) {
   return MapEachCodePoint(Text, [](UChar32 C) { return u_tolower(C); });
 }
 
+char16_t LowerCaseChar(char16_t C) {
+  if (U16_IS_SURROGATE(C)) return C;
+  const UChar32 Mapped = u_tolower(C);
+  return Mapped <= 0xFFFF ? static_cast<char16_t>(Mapped) : C;
+}
+
 std::u16string UpperCaseText(std::u16string_view Text) {
   return MapEachCodePoint(Text, [](UChar32 C) { return u_toupper(C); });
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "reader/StringList.h"
+
+namespace lintwell::reader {
+
+// Appends one entry per imported function that has a name, sorted by function name (code-unit
+// order, then library name, then ordinal): "library=Function" with the lower-cased library name
+// when IncludeLibraryNames is true, else the name alone. Imports by ordinal are named from the
+// imported library's own export table where it can be found; those that stay unnamed are left
+// out. A non-empty LibraryFilter keeps only that library's functions (compared ignoring case).
+// False, with Strings unchanged, when the file is not a usable PE image.
+bool CollectImportedNames(const std::u16string& FileName, TStringList& Strings,
+                          const std::u16string& LibraryFilter, bool IncludeLibraryNames);
+
+}  // namespace lintwell::reader

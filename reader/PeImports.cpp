@@ -1,0 +1,273 @@
+#include "reader/PeImports.h"
+
+#include <algorithm>
+
+#include "platform/TextCompare.h"
+#include "reader/NameText.h"
+#include "reader/PeExports.h"
+#include "reader/PeImage.h"
+
+namespace lintwell::reader {
+
+namespace {
+
+// IMAGE_IMPORT_DESCRIPTOR
+constexpr TFileOffset kImportDescriptorSize = 20;
+constexpr TFileOffset kImpOriginalFirstThunk = 0;
+constexpr TFileOffset kImpName = 12;
+constexpr TFileOffset kImpFirstThunk = 16;
+// Delay-load descriptor
+constexpr TFileOffset kDelayDescriptorSize = 32;
+constexpr TFileOffset kDelayName = 4;
+constexpr TFileOffset kDelayNameTable = 16;
+// IMAGE_BOUND_IMPORT_DESCRIPTOR
+constexpr TFileOffset kBoundDescriptorSize = 8;
+constexpr TFileOffset kBoundOffsetModuleName = 4;
+constexpr TFileOffset kBoundForwarderRefs = 6;
+
+constexpr std::uint16_t kDirectoryImport = 1;
+constexpr std::uint16_t kDirectoryBoundImport = 11;
+constexpr std::uint16_t kDirectoryDelayImport = 13;
+
+constexpr std::size_t kReservedLibraries = 100;
+constexpr std::size_t kReservedViewEntries = 256;
+
+// A name read at a file offset: the bytes up to the first zero byte, or empty when the offset
+// resolves to nothing or no zero byte comes before the end of the file.
+std::u16string NameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offset) {
+  if (!Offset) return {};
+  const std::string_view Raw = Bytes.CString(*Offset);
+  if (!Bytes.Contains(*Offset, Raw.size() + 1)) return {};
+  return DecodeNameBytes(Raw);
+}
+
+int CompareCodeUnits(std::u16string_view A, std::u16string_view B) {
+  const std::size_t Common = std::min(A.size(), B.size());
+  for (std::size_t I = 0; I < Common; ++I) {
+    if (A[I] != B[I]) return static_cast<int>(A[I]) - static_cast<int>(B[I]);
+  }
+  return static_cast<int>(A.size()) - static_cast<int>(B.size());
+}
+
+}  // namespace
+
+TPeImportFuncItem::TPeImportFuncItem(TPeImportLibItem& AImportLib, std::uint16_t AOrdinal,
+                                     std::uint16_t AHint, std::u16string AName)
+    : FOrdinal(AOrdinal), FHint(AHint), FImportLib(&AImportLib), FName(std::move(AName)) {}
+
+void TPeImportFuncItem::SetIndirectName(std::u16string AName) {
+  FName = std::move(AName);
+  FIndirectImportName = true;
+}
+
+TPeImportLibItem::TPeImportLibItem(TPeImage& AImage, TFileOffset AImportDescriptor,
+                                   TPeImportKind AImportKind, std::u16string AName,
+                                   std::optional<TFileOffset> AThunk)
+    : TPeImageBaseList(AImage),
+      FImportDescriptor(AImportDescriptor),
+      FImportKind(AImportKind),
+      FName(std::move(AName)),
+      FLowerName(platform::LowerCaseText(FName)),
+      FThunk(AThunk) {}
+
+int TPeImportLibItem::Count() {
+  if (FThunk) ReadFunctions();
+  return TPeImageBaseList::Count();
+}
+
+void TPeImportLibItem::ReadFunctions() {
+  const TPeImage& PeImage = Image();
+  const TByteReader& Bytes = *PeImage.MappedAddress();
+  const bool Wide = PeImage.Target() == TPeTarget::taWin64;
+  const TFileOffset Width = Wide ? 8 : 4;
+  // The walk ends at a zero entry, or where the file ends without one.
+  for (TFileOffset At = *FThunk; Bytes.Contains(At, Width); At += Width) {
+    const std::uint64_t Entry = Wide ? Bytes.U64(At) : Bytes.U32(At);
+    if (Entry == 0) break;
+    const bool ByOrdinal = Wide ? (Entry >> 63) != 0 : (Entry >> 31) != 0;
+    if (ByOrdinal) {
+      Add(std::make_unique<TPeImportFuncItem>(*this, static_cast<std::uint16_t>(Entry), 0,
+                                              std::u16string()));
+      continue;
+    }
+    const auto Rva = static_cast<std::uint32_t>(Entry);
+    const std::optional<TFileOffset> HintName =
+        FImportKind == TPeImportKind::ikDelayImport ? PeImage.RvaToVaEx(Rva) : PeImage.RvaToVa(Rva);
+    std::uint16_t Hint = 0;
+    std::u16string Name;
+    if (HintName && Bytes.Contains(*HintName, 2)) {
+      Hint = Bytes.U16(*HintName);
+      Name = NameAt(Bytes, *HintName + 2);
+    }
+    Add(std::make_unique<TPeImportFuncItem>(*this, 0, Hint, std::move(Name)));
+  }
+  FThunk.reset();
+}
+
+TPeImportList::TPeImportList(TPeImage& AImage) : TPeImageBaseList(AImage) {
+  FAllItemsList.reserve(kReservedViewEntries);
+  FUniqueNamesList.SetSorted(true);
+  ReadLibraries();
+}
+
+void TPeImportList::AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, std::u16string Name,
+                               std::optional<TFileOffset> Thunk) {
+  auto Library =
+      std::make_unique<TPeImportLibItem>(Image(), Descriptor, Kind, std::move(Name), Thunk);
+  FUniqueNamesList.Add(Library->Name(), Library.get());
+  Add(std::move(Library));
+}
+
+void TPeImportList::ReadLibraries() {
+  ItemsStore().reserve(kReservedLibraries);
+  const TPeImage& PeImage = Image();
+  if (!PeImage.StatusOK()) return;
+  const TByteReader& Bytes = *PeImage.MappedAddress();
+
+  if (const std::optional<TFileOffset> Start = PeImage.DirectoryEntryToData(kDirectoryImport)) {
+    for (TFileOffset At = *Start; Bytes.Contains(At, kImportDescriptorSize);
+         At += kImportDescriptorSize) {
+      const std::uint32_t NameRva = Bytes.U32(At + kImpName);
+      if (NameRva == 0) break;
+      const std::uint32_t Original = Bytes.U32(At + kImpOriginalFirstThunk);
+      std::optional<TFileOffset> Thunk;
+      if (Original != 0) {
+        Thunk = PeImage.RvaToVa(Original);
+        FLinkerProducer = TPeLinkerProducer::lrMicrosoft;
+      } else {
+        Thunk = PeImage.RvaToVa(Bytes.U32(At + kImpFirstThunk));
+        FLinkerProducer = TPeLinkerProducer::lrBorland;
+      }
+      AddLibrary(At, TPeImportKind::ikImport, NameAt(Bytes, PeImage.RvaToVa(NameRva)), Thunk);
+    }
+  }
+
+  if (const std::optional<TFileOffset> Start =
+          PeImage.DirectoryEntryToData(kDirectoryDelayImport)) {
+    // 32-bit descriptors of the older form hold addresses based on the image base, the newer
+    // form RVAs; RvaToVaEx reads both.
+    const bool Image32 = PeImage.Target() == TPeTarget::taWin32;
+    auto Resolve = [&](std::uint32_t Value) {
+      return Image32 ? PeImage.RvaToVaEx(Value) : PeImage.RvaToVa(Value);
+    };
+    for (TFileOffset At = *Start; Bytes.Contains(At, kDelayDescriptorSize);
+         At += kDelayDescriptorSize) {
+      const std::uint32_t NameField = Bytes.U32(At + kDelayName);
+      if (NameField == 0) break;
+      AddLibrary(At, TPeImportKind::ikDelayImport, NameAt(Bytes, Resolve(NameField)),
+                 Resolve(Bytes.U32(At + kDelayNameTable)));
+    }
+  }
+
+  if (const std::optional<TFileOffset> Start =
+          PeImage.DirectoryEntryToData(kDirectoryBoundImport)) {
+    for (TFileOffset At = *Start; Bytes.Contains(At, kBoundDescriptorSize);) {
+      const std::uint16_t NameOffset = Bytes.U16(At + kBoundOffsetModuleName);
+      if (NameOffset == 0) break;
+      const std::u16string Name = platform::LowerCaseText(NameAt(Bytes, *Start + NameOffset));
+      const int Index = FUniqueNamesList.IndexOf(Name);
+      if (Index >= 0) {
+        static_cast<TPeImportLibItem*>(FUniqueNamesList.Objects(Index))->FImportKind =
+            TPeImportKind::ikBoundImport;
+      }
+      At += kBoundDescriptorSize * (TFileOffset{Bytes.U16(At + kBoundForwarderRefs)} + 1);
+    }
+  }
+
+  for (int I = 0; I < TPeImageBaseList::Count(); ++I) Items(I).FImportDirectoryIndex = I;
+}
+
+void TPeImportList::FillAllItems() {
+  FAllItemsList.clear();
+  for (int I = 0; I < TPeImageBaseList::Count(); ++I) {
+    TPeImportLibItem& Library = Items(I);
+    const int Functions = Library.Count();
+    for (int J = 0; J < Functions; ++J) FAllItemsList.push_back(&Library.Items(J));
+  }
+}
+
+int TPeImportList::AllItemCount() {
+  if (FAllItemsList.empty()) FillAllItems();
+  return static_cast<int>(FAllItemsList.size());
+}
+
+TPeImportFuncItem& TPeImportList::GetAllItems(int Index) const {
+  if (Index < 0 || static_cast<std::size_t>(Index) >= FAllItemsList.size()) {
+    throw EListError::IndexOutOfBounds(Index);
+  }
+  return *FAllItemsList[static_cast<std::size_t>(Index)];
+}
+
+void TPeImportList::SortAllItemsList(TPeImportSort SortType, bool Descending) {
+  AllItemCount();
+  auto Compare = [SortType](const TPeImportFuncItem& A, const TPeImportFuncItem& B) {
+    switch (SortType) {
+      case TPeImportSort::isOrdinal:
+        return static_cast<int>(A.Ordinal()) - static_cast<int>(B.Ordinal());
+      case TPeImportSort::isHint:
+        return static_cast<int>(A.Hint()) - static_cast<int>(B.Hint());
+      case TPeImportSort::isLibImport:
+        return CompareCodeUnits(A.ImportLib().Name(), B.ImportLib().Name());
+      case TPeImportSort::isName:
+        break;
+    }
+    return CompareImportsByName(A, B);
+  };
+  std::stable_sort(FAllItemsList.begin(), FAllItemsList.end(),
+                   [&](const TPeImportFuncItem* A, const TPeImportFuncItem* B) {
+                     return Descending ? Compare(*B, *A) < 0 : Compare(*A, *B) < 0;
+                   });
+  FLastAllSortType = SortType;
+  FLastAllSortDescending = Descending;
+}
+
+void TPeImportList::TryGetNamesForOrdinalImports() {
+  TStringList Libraries;
+  Libraries.SetSorted(true);
+  for (int I = 0; I < TPeImageBaseList::Count(); ++I) {
+    TPeImportLibItem& Library = Items(I);
+    const int Functions = Library.Count();
+    for (int J = 0; J < Functions; ++J) {
+      if (Library.Items(J).IsByOrdinal()) {
+        Libraries.Add(platform::UpperCaseText(Library.Name()));
+        break;
+      }
+    }
+  }
+  {
+    TPeImage LookupImage(true);
+    for (int I = 0; I < Libraries.Count(); ++I) {
+      ResolveOrdinalsFromLibrary(Libraries.Strings(I), LookupImage);
+    }
+  }
+  SortAllItemsList(FLastAllSortType, FLastAllSortDescending);
+}
+
+void TPeImportList::ResolveOrdinalsFromLibrary(const std::u16string& LibraryName,
+                                               TPeImage& LookupImage) {
+  LookupImage.SetFileName(Image().LocateImportedModule(LibraryName));
+  if (!LookupImage.StatusOK()) return;
+  const TPeExportFuncList& Exports = LookupImage.ExportList();
+  for (int I = 0; I < TPeImageBaseList::Count(); ++I) {
+    TPeImportLibItem& Library = Items(I);
+    if (platform::CompareTextIgnoreCase(Library.Name(), LibraryName) != 0) continue;
+    const int Functions = Library.Count();
+    for (int J = 0; J < Functions; ++J) {
+      TPeImportFuncItem& Function = Library.Items(J);
+      if (!Function.IsByOrdinal()) continue;
+      const TPeExportFuncItem* Export = Exports.GetItemFromOrdinal(Function.Ordinal());
+      if (Export != nullptr && !Export->Name().empty()) Function.SetIndirectName(Export->Name());
+    }
+  }
+}
+
+int CompareImportsByName(const TPeImportFuncItem& A, const TPeImportFuncItem& B) {
+  if (const int ByName = CompareCodeUnits(A.Name(), B.Name()); ByName != 0) return ByName;
+  if (const int ByLibrary = CompareCodeUnits(A.ImportLib().Name(), B.ImportLib().Name());
+      ByLibrary != 0) {
+    return ByLibrary;
+  }
+  return static_cast<int>(A.Ordinal()) - static_cast<int>(B.Ordinal());
+}
+
+}  // namespace lintwell::reader

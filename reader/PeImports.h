@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reader/ByteReader.h"
+#include "reader/PeImageBaseList.h"
+#include "reader/StringList.h"
+
+namespace lintwell::reader {
+
+class TPeImportLibItem;
+class TPeImportList;
+
+enum class TPeImportKind : std::uint8_t { ikImport, ikDelayImport, ikBoundImport };
+enum class TPeLinkerProducer : std::uint8_t { lrBorland, lrMicrosoft };
+enum class TPeImportSort : std::uint8_t { isName, isOrdinal, isHint, isLibImport };
+
+// One imported function.
+class TPeImportFuncItem {
+ public:
+  TPeImportFuncItem(TPeImportLibItem& AImportLib, std::uint16_t AOrdinal, std::uint16_t AHint,
+                    std::u16string AName);
+
+  // The ordinal of an import by ordinal; 0 for an import by name.
+  std::uint16_t Ordinal() const { return FOrdinal; }
+  std::uint16_t Hint() const { return FHint; }
+  TPeImportLibItem& ImportLib() const { return *FImportLib; }
+  // True once Name was taken from the imported library's own export table.
+  bool IndirectImportName() const { return FIndirectImportName; }
+  const std::u16string& Name() const { return FName; }
+  bool IsByOrdinal() const { return FOrdinal != 0; }
+
+  // Names an import by ordinal from the imported library's export table.
+  void SetIndirectName(std::u16string AName);
+
+ private:
+  std::uint16_t FOrdinal;
+  std::uint16_t FHint;
+  TPeImportLibItem* FImportLib;
+  bool FIndirectImportName = false;
+  std::u16string FName;
+};
+
+// One imported library (one descriptor) and its functions, read on the first Count.
+class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem> {
+ public:
+  TPeImportLibItem(TPeImage& AImage, TFileOffset AImportDescriptor, TPeImportKind AImportKind,
+                   std::u16string AName, std::optional<TFileOffset> AThunk);
+
+  TFileOffset ImportDescriptor() const { return FImportDescriptor; }
+  std::int32_t ImportDirectoryIndex() const { return FImportDirectoryIndex; }
+  TPeImportKind ImportKind() const { return FImportKind; }
+  // The name as stored, and lower-cased; every comparison and output uses Name.
+  const std::u16string& OriginalName() const { return FName; }
+  const std::u16string& Name() const { return FLowerName; }
+
+  // The number of functions, reading them the first time.
+  int Count();
+
+ private:
+  friend class TPeImportList;
+  void ReadFunctions();
+
+  TFileOffset FImportDescriptor;
+  std::int32_t FImportDirectoryIndex = 0;
+  TPeImportKind FImportKind;
+  std::u16string FName;
+  std::u16string FLowerName;
+  std::optional<TFileOffset> FThunk;
+};
+
+// The import, delay-import and bound-import directories of an image as a list of libraries,
+// with one view of all imported functions.
+class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
+ public:
+  explicit TPeImportList(TPeImage& AImage);
+
+  TPeLinkerProducer LinkerProducer() const { return FLinkerProducer; }
+
+  // The number of entries of the all-items view, filling it first when it is empty.
+  int AllItemCount();
+  TPeImportFuncItem& GetAllItems(int Index) const;
+  void SortAllItemsList(TPeImportSort SortType, bool Descending);
+
+  // Reads every library's functions, names the imports by ordinal from the imported libraries'
+  // own export tables where they can be found, and leaves the view filled and sorted by name.
+  void TryGetNamesForOrdinalImports();
+
+ private:
+  void ReadLibraries();
+  void AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, std::u16string Name,
+                  std::optional<TFileOffset> Thunk);
+  void FillAllItems();
+  void ResolveOrdinalsFromLibrary(const std::u16string& LibraryName, TPeImage& LookupImage);
+
+  std::vector<TPeImportFuncItem*> FAllItemsList;
+  TPeImportSort FLastAllSortType = TPeImportSort::isName;
+  bool FLastAllSortDescending = false;
+  TPeLinkerProducer FLinkerProducer = TPeLinkerProducer::lrBorland;
+  TStringList FUniqueNamesList;
+};
+
+// Orders imports by function name (UTF-16 code units), then library name, then ordinal.
+int CompareImportsByName(const TPeImportFuncItem& A, const TPeImportFuncItem& B);
+
+}  // namespace lintwell::reader

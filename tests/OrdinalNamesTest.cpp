@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Utf8.h"
+#include "reader/ImportQueries.h"
+#include "reader/PeImage.h"
+#include "reader/PeImports.h"
+#include "tests/support/ImportBuilder.h"
+#include "tests/support/PeBuilder.h"
+#include "tests/support/TempFile.h"
+
+namespace lintwell::reader {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AddDelayImports;
+using testing::AddExports;
+using testing::AddImports;
+using testing::TExportSpec;
+using testing::TImportFunction;
+using testing::TImportLibrary;
+using testing::TPeBuilder;
+using testing::TPeKind;
+using testing::WriteFile;
+
+std::u16string U16(const fs::path& Path) { return platform::Utf8ToUtf16(Path.string()); }
+
+TImportFunction Ordinal(std::uint16_t Value) { return TImportFunction::ByOrdinal(Value, true); }
+TImportFunction Named(std::string Name) { return TImportFunction::ByName(std::move(Name)); }
+
+std::vector<std::uint8_t> Library(const TExportSpec& Spec, TPeKind Kind = TPeKind::Pe32Plus) {
+  TPeBuilder Builder(Kind);
+  AddExports(Builder, Builder.AddSection(".edata"), Spec);
+  return Builder.Build();
+}
+
+// Slot i has ordinal i + 1: Foo (1), an unnamed slot (2), Bar forwarded (3), Zeta (4).
+const TExportSpec kNetLib{
+    1, {{0x2000}, {0x2004}, {0, "OTHER.Bar"}, {0x2008}}, {{"Foo", 0}, {"Bar", 2}, {"Zeta", 3}}};
+
+std::vector<std::uint8_t> Importer(const std::vector<TImportLibrary>& Imports,
+                                   const std::vector<TImportLibrary>& Delayed = {}) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const int Section = Builder.AddSection(".idata");
+  AddImports(Builder, Section, Imports);
+  if (!Delayed.empty()) AddDelayImports(Builder, Section, Delayed);
+  return Builder.Build();
+}
+
+std::u16string Collect(const fs::path& File, const std::u16string& Filter = u"") {
+  TStringList List;
+  EXPECT_TRUE(CollectImportedNames(U16(File), List, Filter, true));
+  return List.Text(u"|");
+}
+
+// Sets PATH for one test and puts it back afterwards.
+class TPathOverride {
+ public:
+  explicit TPathOverride(const std::string& Value) {
+    if (const char* Old = std::getenv("PATH")) FOld = Old;
+    ::setenv("PATH", Value.c_str(), 1);
+  }
+  ~TPathOverride() {
+    if (FOld)
+      ::setenv("PATH", FOld->c_str(), 1);
+    else
+      ::unsetenv("PATH");
+  }
+
+ private:
+  std::optional<std::string> FOld;
+};
+
+class OrdinalNamesTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    std::error_code Ignored;
+    fs::remove_all(Folder, Ignored);
+    fs::remove_all(Elsewhere, Ignored);
+  }
+  fs::path Folder = testing::MakeTempDirectory();
+  fs::path Elsewhere = testing::MakeTempDirectory();
+};
+
+TEST_F(OrdinalNamesTest, NamesImportsByOrdinalFromTheLibraryBesideTheFile) {
+  // Stored in lower case; the importer names it in two spellings, one a delay import.
+  WriteFile(Folder / "netlib.dll", Library(kNetLib));
+  WriteFile(Folder / "app.exe",
+            Importer({{"NETLIB.dll", {Ordinal(1), Ordinal(2), Ordinal(3), Named("alpha")}},
+                      {"netlib.DLL", {Ordinal(9), Named("Alpha")}}},
+                     {{"NetLib.dll", {Ordinal(4)}}}));
+  EXPECT_EQ(Collect(Folder / "app.exe"),
+            u"netlib.dll=Alpha|netlib.dll=Bar|netlib.dll=Foo|netlib.dll=Zeta|netlib.dll=alpha|");
+
+  const auto Image = CreatePeImageForFile(U16(Folder / "app.exe"));
+  TPeImportList& List = Image->ImportList();
+  List.TryGetNamesForOrdinalImports();
+  TPeImportLibItem& First = List.Items(0);
+  ASSERT_EQ(First.Count(), 4);
+  EXPECT_EQ(First.Items(0).Name(), u"Foo");
+  EXPECT_TRUE(First.Items(0).IndirectImportName());
+  EXPECT_TRUE(First.Items(0).IsByOrdinal());
+  EXPECT_EQ(First.Items(1).Name(), u"");  // the library exports ordinal 2 without a name
+  EXPECT_FALSE(First.Items(1).IndirectImportName());
+  EXPECT_EQ(First.Items(3).Name(), u"alpha");
+  EXPECT_FALSE(First.Items(3).IndirectImportName());
+  EXPECT_EQ(List.Items(1).Items(0).Name(), u"");  // not exported at all
+  // A second call names the same again and keeps the view sorted.
+  List.TryGetNamesForOrdinalImports();
+  ASSERT_EQ(List.AllItemCount(), 7);
+  EXPECT_EQ(List.GetAllItems(0).Name(), u"");  // unnamed ordinals sort first
+  EXPECT_EQ(List.GetAllItems(2).Name(), u"Alpha");
+}
+
+TEST_F(OrdinalNamesTest, LibrariesNotFoundOrNotUsableLeaveTheirOrdinalsUnnamed) {
+  WriteFile(Folder / "broken.dll", std::vector<std::uint8_t>(200, 'x'));
+  TPeBuilder Arm(TPeKind::Pe32Plus);
+  Arm.Machine = 0xAA64;
+  AddExports(Arm, Arm.AddSection(".edata"), kNetLib);
+  WriteFile(Folder / "arm.dll", Arm.Build());
+  WriteFile(Folder / "app.exe", Importer({{"lintwell-nowhere.dll", {Ordinal(1), Named("Kept")}},
+                                          {"BROKEN.DLL", {Ordinal(1)}},
+                                          {"ARM.DLL", {Ordinal(1)}}}));
+  const TPathOverride Path(Elsewhere.string());
+  EXPECT_EQ(Collect(Folder / "app.exe"), u"lintwell-nowhere.dll=Kept|");
+}
+
+TEST_F(OrdinalNamesTest, FindsTheLibraryThroughTheSearchAndPrefersTheOneBeside) {
+  WriteFile(Elsewhere / "NetLib.Dll", Library(kNetLib));
+  WriteFile(Folder / "app.exe", Importer({{"NETLIB.DLL", {Ordinal(1)}}}));
+  {
+    const TPathOverride Path("/nonexistent:" + Elsewhere.string());
+    EXPECT_EQ(Collect(Folder / "app.exe"), u"netlib.dll=Foo|");
+    WriteFile(Folder / "netlib.dll", Library({1, {{0x2000}}, {{"Near", 0}}}));
+    EXPECT_EQ(Collect(Folder / "app.exe"), u"netlib.dll=Near|");
+  }
+  const TPathOverride NoPath("");
+  fs::remove(Folder / "netlib.dll");
+  EXPECT_EQ(Collect(Folder / "app.exe"), u"");
+}
+
+TEST_F(OrdinalNamesTest, ExpandBySearchPathFallsBackToTheBareName) {
+  const TPathOverride Path(Elsewhere.string());
+  EXPECT_EQ(TPeImage::ExpandBySearchPath(u"LINTWELL-NONE.DLL", u""), u"LINTWELL-NONE.DLL");
+  WriteFile(Folder / "x.dll", {});
+  const std::u16string Base = U16(Folder) + u"/app.exe";
+  EXPECT_EQ(TPeImage::ExpandBySearchPath(u"X.DLL", Base), U16(Folder / "x.dll"));
+  // A folder of that name never matches.
+  fs::create_directory(Folder / "Y.DLL");
+  EXPECT_EQ(TPeImage::ExpandBySearchPath(u"Y.DLL", Base), u"Y.DLL");
+  // A file name without a folder part looks for the library at the root first.
+  TPeImage Image(true);
+  Image.SetFileName(u"lintwell-no-folder.exe");
+  EXPECT_EQ(Image.LocateImportedModule(u"LINTWELL-NONE.DLL"), u"LINTWELL-NONE.DLL");
+}
+
+// An EXE linked by mingw-w64 against an import library that imports by ordinal.
+class MingwOrdinalImportsTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  fs::path Fixtures() const { return testing::FixtureDirectory() / GetParam(); }
+};
+
+TEST_P(MingwOrdinalImportsTest, NamesOrdinalsFromTheDllBesideOrOnThePath) {
+  EXPECT_EQ(Collect(Fixtures() / "importer.exe", u"ORDLIB.DLL"),
+            u"ordlib.dll=Alpha|ordlib.dll=Beta|ordlib.dll=MessageBoxA|");
+  const fs::path Alone = testing::MakeTempDirectory();
+  fs::copy_file(Fixtures() / "importer.exe", Alone / "importer.exe");
+  {
+    const TPathOverride Path(Fixtures().string());
+    EXPECT_EQ(Collect(Alone / "importer.exe", u"ordlib.dll"),
+              u"ordlib.dll=Alpha|ordlib.dll=Beta|ordlib.dll=MessageBoxA|");
+  }
+  {
+    const TPathOverride Path("");
+    EXPECT_EQ(Collect(Alone / "importer.exe", u"ordlib.dll"), u"ordlib.dll=Beta|");
+  }
+  fs::remove_all(Alone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, MingwOrdinalImportsTest, ::testing::Values("win64", "win32"));
+
+}  // namespace
+}  // namespace lintwell::reader
