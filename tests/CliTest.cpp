@@ -41,7 +41,8 @@ TEST(CliTest, ImportsPrintsLibraryAndFunctionPerLine) {
   const auto Exe = lintwell::testing::FixtureDirectory() / "win64" / "importer.exe";
   const TRun Run = RunCli("imports '" + Exe.string() + "'");
   EXPECT_EQ(Run.ExitCode, 0);
-  EXPECT_NE(Run.Out.find("\nordlib.dll=Alpha\nordlib.dll=Beta\n"), std::string::npos) << Run.Out;
+  // Sorted by function name in code-unit order: upper case before lower case.
+  EXPECT_EQ(Run.Out.rfind("ordlib.dll=Alpha\nordlib.dll=Beta\n", 0), 0u) << Run.Out;
   EXPECT_NE(Run.Out.find("\nordlib.dll=MessageBoxA\n"), std::string::npos);
   EXPECT_NE(Run.Out.find("kernel32.dll="), std::string::npos);
 }
