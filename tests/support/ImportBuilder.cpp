@@ -4,8 +4,11 @@ namespace lintwell::testing {
 
 namespace {
 
+// Value's bytes, little-endian, then zeros up to Width bytes.
 void AppendBytes(std::vector<std::uint8_t>& Out, std::uint64_t Value, int Width) {
-  for (int I = 0; I < Width; ++I) Out.push_back(static_cast<std::uint8_t>(Value >> (8 * I)));
+  for (int I = 0; I < Width; ++I) {
+    Out.push_back(I < 8 ? static_cast<std::uint8_t>(Value >> (8 * I)) : std::uint8_t{0});
+  }
 }
 
 // Writes the hint/name entries and the zero-terminated thunk array; gives the array's RVA.
