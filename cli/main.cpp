@@ -1,61 +1,88 @@
-// lintwell-cli: lists what a PE file exports or imports, and unmangles names.
+// lintwell-cli: lists what PE files export or import, as the viewer shows it, and unmangles
+// names. Scriptable: one listing per file, JSON on request, exit status 0 when every file was
+// listed, 1 when any could not be, 2 for bad usage.
 #include <CLI/CLI.hpp>
 
-#include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/JsonReport.h"
+#include "platform/FileSearch.h"
 #include "platform/Utf8.h"
-#include "reader/ExportQueries.h"
-#include "reader/ImportQueries.h"
-#include "reader/OpenFailure.h"
-#include "reader/PeImage.h"
-#include "reader/StringList.h"
 #include "reader/Unmangle.h"
+#include "viewer/Inspection.h"
+#include "viewer/SavedList.h"
 
 namespace {
 
 using lintwell::platform::Utf16ToUtf8;
 using lintwell::platform::Utf8ToUtf16;
+namespace viewer = lintwell::viewer;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFileFailed = 1;
 constexpr int kExitUsage = 2;
 
+struct TListSettings {
+  std::vector<std::string> Files;
+  bool NoUnmangle = false;
+  bool NoForwarders = false;
+  bool Count = false;
+  bool Save = false;
+  bool Json = false;
+};
+
 void ReportFailure(const std::string& File, const std::string& Why) {
   std::cerr << "lintwell-cli: " << File << ": " << Why << '\n';
 }
 
-enum class TListing : std::uint8_t { Exports, Imports };
+void Print(const std::string& Text) { std::fwrite(Text.data(), 1, Text.size(), stdout); }
 
-// Prints one entry per line of what the reader collects for File.
-int ListFile(const std::string& File, TListing Listing) {
-  const std::u16string Name = Utf8ToUtf16(File);
-  lintwell::reader::TStringList Names;
-  try {
-    const bool Listed = Listing == TListing::Exports
-                            ? lintwell::reader::CollectExportedNames(Name, Names)
-                            : lintwell::reader::CollectImportedNames(Name, Names, u"",
-                                                                     /*IncludeLibraryNames=*/true);
+int ListFiles(viewer::TInspectMode Mode, const TListSettings& Settings) {
+  viewer::TRunOptions Options;
+  Options.SetResolveMangledNames(!Settings.NoUnmangle);
+  Options.SetIdentifyForwarders(!Settings.NoForwarders);
+  int Exit = kExitOk;
+  nlohmann::ordered_json Files = nlohmann::ordered_json::array();
+  const bool Headers = Settings.Files.size() > 1 && !Settings.Json;
+  for (const std::string& File : Settings.Files) {
+    const std::u16string Name = Utf8ToUtf16(File);
+    const viewer::TInspection Inspection = viewer::Inspect(Name, Mode, Options);
+    const bool Listed = Inspection.Outcome == viewer::TInspectionOutcome::ioListed;
     if (!Listed) {
-      const auto Image = lintwell::reader::CreatePeImageForFile(Name);
-      ReportFailure(File, Utf16ToUtf8(lintwell::reader::DescribeOpenFailure(*Image)));
-      return kExitFileFailed;
+      ReportFailure(File, Utf16ToUtf8(Inspection.Failure));
+      Exit = kExitFileFailed;
     }
-  } catch (const std::exception& Error) {
-    ReportFailure(File, Error.what());
-    return kExitFileFailed;
+    std::vector<std::u16string> Lines;
+    for (const viewer::TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text);
+    if (Settings.Json) {
+      Files.push_back(lintwell::cli::FileReport(File, Mode, Inspection));
+    } else {
+      std::string Out = Headers ? "==> " + File + " <==\n" : "";
+      for (const std::u16string& Line : Lines) Out += Utf16ToUtf8(Line) + '\n';
+      if (Settings.Count && Listed) {
+        Out += Utf16ToUtf8(viewer::FormatCount(Inspection.StatusFormat, Lines.size())) + '\n';
+      }
+      Print(Out);
+    }
+    if (Settings.Save && Listed &&
+        !viewer::SaveList(lintwell::platform::ProgramFolder(), Name, viewer::ModeText(Mode),
+                          Lines)) {
+      ReportFailure(File, "could not save " + Utf16ToUtf8(viewer::SavedListFileName(
+                                                  lintwell::platform::ProgramFolder(), Name,
+                                                  viewer::ModeText(Mode))));
+      Exit = kExitFileFailed;
+    }
   }
-  std::string Out;
-  for (int I = 0; I < Names.Count(); ++I) {
-    Out += Utf16ToUtf8(Names.Strings(I));
-    Out += '\n';
+  if (Settings.Json) {
+    const nlohmann::ordered_json Document = {
+        {"mode", Mode == viewer::TInspectMode::imExports ? "exports" : "imports"},
+        {"files", std::move(Files)}};
+    Print(Document.dump(2) + '\n');
   }
-  std::fwrite(Out.data(), 1, Out.size(), stdout);
-  return kExitOk;
+  return Exit;
 }
 
 const char* ManglingName(lintwell::reader::TNameMangling Mangling) {
@@ -81,27 +108,38 @@ int UnmangleNames(const std::vector<std::string>& Names) {
     Out += Utf16ToUtf8(Text);
     Out += '\n';
   }
-  std::fwrite(Out.data(), 1, Out.size(), stdout);
+  Print(Out);
   return kExitOk;
+}
+
+CLI::App* AddListing(CLI::App& App, const char* Name, const char* Description,
+                     TListSettings& Settings) {
+  CLI::App* Command = App.add_subcommand(Name, Description);
+  Command->add_flag("--no-unmangle", Settings.NoUnmangle, "Show mangled names as stored");
+  Command->add_flag("--no-forwarders", Settings.NoForwarders, "Leave out forwarder notes");
+  Command->add_flag("--count", Settings.Count, "Add the count line after each listing");
+  Command->add_flag("--save", Settings.Save,
+                    "Also write each listing to the Logs folder beside the program");
+  Command->add_flag("--json", Settings.Json,
+                    "Print one JSON document with every entry and what is known of it");
+  Command->add_option("FILE", Settings.Files, "PE files to read")->required();
+  return Command;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App App{"Lists what a Windows PE file (EXE, DLL, driver) exports or imports.",
-               "lintwell-cli"};
+  CLI::App App{"Lists what Windows PE files (EXE, DLL, driver) export or import.", "lintwell-cli"};
   App.set_version_flag("--version", std::string("lintwell-cli ") + LINTWELL_VERSION);
   App.require_subcommand(1);
-  std::string File;
-  CLI::App* Exports =
-      App.add_subcommand("exports", "Print the exported function names, one per line");
-  Exports->add_option("FILE", File, "The PE file to read")->required();
-  CLI::App* Imports = App.add_subcommand(
-      "imports", "Print the imported functions as library=function, one per line, by name");
-  Imports->add_option("FILE", File, "The PE file to read")->required();
+  TListSettings Settings;
+  CLI::App* Exports = AddListing(
+      App, "exports", "Exported function names, sorted ignoring case, one per line", Settings);
+  CLI::App* Imports = AddListing(
+      App, "imports", "Imported functions as library-->function, sorted by name", Settings);
   std::vector<std::string> Names;
-  CLI::App* Unmangle = App.add_subcommand(
-      "unmangle", "Print the readable form of each mangled name: scheme, a tab, the text");
+  CLI::App* Unmangle =
+      App.add_subcommand("unmangle", "Readable form of each mangled name: scheme, a tab, the text");
   Unmangle->add_option("NAME", Names, "Names as stored in export or import tables")->required();
   try {
     App.parse(argc, argv);
@@ -110,5 +148,8 @@ int main(int argc, char** argv) {
     return Error.get_exit_code() == 0 ? Code : kExitUsage;
   }
   if (Unmangle->parsed()) return UnmangleNames(Names);
-  return ListFile(File, Imports->parsed() ? TListing::Imports : TListing::Exports);
+  (void)Exports;
+  return ListFiles(
+      Imports->parsed() ? viewer::TInspectMode::imImports : viewer::TInspectMode::imExports,
+      Settings);
 }

@@ -10,4 +10,8 @@ namespace lintwell::platform {
 std::u16string AnsiBytesToText(std::string_view Bytes);
 std::string TextToAnsiBytes(std::u16string_view Text);
 
+// The bytes of a saved list: the system's encoding for text files, with a byte-order mark
+// first where that encoding is UTF-8.
+std::string EncodeSavedText(std::u16string_view Text);
+
 }  // namespace lintwell::platform

@@ -15,6 +15,10 @@ bool IsPathDelimiter(char16_t C);
 // regard to ASCII case (an exact match is preferred).
 std::optional<std::u16string> FindExistingFile(std::u16string_view FileName);
 
+// Whether FileName names an existing file, following links: a folder is no file, a dangling
+// link does not exist, a file held open elsewhere exists.
+bool FileExists(std::u16string_view FileName);
+
 // The platform's default search for a bare file name, with the same matching as
 // FindExistingFile: the program's folder, the current folder, the system's library folders,
 // then each folder of PATH. The full name of the first match, or none.

@@ -9,6 +9,10 @@ namespace lintwell::platform {
 // negative, zero or positive. Safe to call from any thread.
 int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B);
 
+// A key whose byte order (memcmp, shorter first on a common prefix) is the order of
+// CompareTextIgnoreCase: equal keys exactly for texts that compare equal.
+std::string CollationKey(std::u16string_view Text);
+
 // Per-code-point simple case mappings; the result always has the length of the input.
 std::u16string LowerCaseText(std::u16string_view Text);
 std::u16string UpperCaseText(std::u16string_view Text);

@@ -6,19 +6,24 @@
 
 namespace lintwell::reader {
 
+std::vector<const TPeExportFuncItem*> CollectExportedItems(TPeImage& Image) {
+  std::vector<const TPeExportFuncItem*> Items;
+  const TPeExportFuncList& Exports = Image.ExportList();
+  Items.reserve(static_cast<std::size_t>(Exports.Count()));
+  for (int I = 0; I < Exports.Count(); ++I) {
+    const TPeExportFuncItem& Item = Exports.Items(I);
+    if (!Item.IsExportedVariable()) Items.push_back(&Item);
+  }
+  return Items;
+}
+
 bool CollectExportedNames(const std::u16string& FileName, TStringList& List) {
   const std::unique_ptr<TPeImage> Image = CreatePeImageForFile(FileName);
   if (!Image->StatusOK()) {
     return false;
   }
   TUpdateScope Update(List);
-  const TPeExportFuncList& Exports = Image->ExportList();
-  for (int I = 0; I < Exports.Count(); ++I) {
-    const TPeExportFuncItem& Item = Exports.Items(I);
-    if (!Item.IsExportedVariable()) {
-      List.Add(Item.Name());
-    }
-  }
+  for (const TPeExportFuncItem* Item : CollectExportedItems(*Image)) List.Add(Item->Name());
   return true;
 }
 

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "reader/SmartNames.h"
 #include "reader/StringList.h"
 
 namespace lintwell::reader {
+
+class TPeImage;
+class TPeExportFuncItem;
+
+// The exported functions of an open image (exported data left out), in slot order.
+std::vector<const TPeExportFuncItem*> CollectExportedItems(TPeImage& Image);
 
 // Appends the names of the file's exported functions (exported data left out) in slot order,
 // empty names and duplicates included. False, with List unchanged, when the file is not a usable

@@ -20,20 +20,32 @@ bool SameTextPerUnit(std::u16string_view A, std::u16string_view B) {
 
 }  // namespace
 
+std::vector<const TPeImportFuncItem*> CollectImportedItems(TPeImage& Image,
+                                                           const std::u16string& LibraryFilter) {
+  TPeImportList& Imports = Image.ImportList();
+  Imports.TryGetNamesForOrdinalImports();
+  std::vector<const TPeImportFuncItem*> Items;
+  const int Count = Imports.AllItemCount();
+  Items.reserve(static_cast<std::size_t>(Count));
+  for (int I = 0; I < Count; ++I) {
+    const TPeImportFuncItem& Item = Imports.GetAllItems(I);
+    if (!LibraryFilter.empty() && !SameTextPerUnit(Item.ImportLib().Name(), LibraryFilter))
+      continue;
+    if (Item.Name().empty()) continue;
+    Items.push_back(&Item);
+  }
+  return Items;
+}
+
 bool CollectImportedNames(const std::u16string& FileName, TStringList& Strings,
                           const std::u16string& LibraryFilter, bool IncludeLibraryNames) {
   const std::unique_ptr<TPeImage> Image = CreatePeImageForFile(FileName);
   if (!Image->StatusOK()) return false;
-  TPeImportList& Imports = Image->ImportList();
-  Imports.TryGetNamesForOrdinalImports();
+  const std::vector<const TPeImportFuncItem*> Items = CollectImportedItems(*Image, LibraryFilter);
   const TUpdateScope Update(Strings);
-  const int Count = Imports.AllItemCount();
-  for (int I = 0; I < Count; ++I) {
-    const TPeImportFuncItem& Item = Imports.GetAllItems(I);
-    const std::u16string& Library = Item.ImportLib().Name();
-    if (!LibraryFilter.empty() && !SameTextPerUnit(Library, LibraryFilter)) continue;
-    if (Item.Name().empty()) continue;
-    Strings.Add(IncludeLibraryNames ? Library + u"=" + Item.Name() : Item.Name());
+  for (const TPeImportFuncItem* Item : Items) {
+    Strings.Add(IncludeLibraryNames ? Item->ImportLib().Name() + u"=" + Item->Name()
+                                    : Item->Name());
   }
   return true;
 }

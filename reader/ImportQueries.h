@@ -1,10 +1,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "reader/StringList.h"
 
 namespace lintwell::reader {
+
+class TPeImage;
+class TPeImportFuncItem;
+
+// The named imported functions of an open image in listing order, imports by ordinal named from
+// the imported libraries first; a non-empty LibraryFilter keeps only that library's functions.
+std::vector<const TPeImportFuncItem*> CollectImportedItems(TPeImage& Image,
+                                                           const std::u16string& LibraryFilter);
 
 // Appends one entry per imported function that has a name, sorted by function name (code-unit
 // order, then library name, then ordinal): "library=Function" with the lower-cased library name

@@ -19,6 +19,7 @@ class TStringList {
 
   int Count() const { return static_cast<int>(FEntries.size()); }
   const std::u16string& Strings(int Index) const { return At(Index).Text; }
+  void SetString(int Index, std::u16string S) { At(Index).Text = std::move(S); }
   void* Objects(int Index) const { return At(Index).Object; }
 
   bool Sorted() const { return FSorted; }

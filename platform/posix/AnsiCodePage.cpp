@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/Utf8.h"
+
 namespace lintwell::platform {
 
 namespace {
@@ -47,5 +49,8 @@ std::string TextToAnsiBytes(std::u16string_view Text) {
   }
   return Out;
 }
+
+// Text files here are UTF-8: the list is written as such, after its byte-order mark.
+std::string EncodeSavedText(std::u16string_view Text) { return "\xEF\xBB\xBF" + Utf16ToUtf8(Text); }
 
 }  // namespace lintwell::platform

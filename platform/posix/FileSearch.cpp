@@ -80,6 +80,11 @@ std::optional<std::u16string> FindExistingFile(std::u16string_view FileName) {
   return Found ? std::optional<std::u16string>(Utf8ToUtf16(*Found)) : std::nullopt;
 }
 
+bool FileExists(std::u16string_view FileName) {
+  struct stat Info {};
+  return ::stat(Utf16ToUtf8(FileName).c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
+}
+
 std::optional<std::u16string> SearchDefaultPath(std::u16string_view FileName) {
   const std::string Name = Utf16ToUtf8(FileName);
   // A name with a folder part is not searched for: only its own place counts.

@@ -62,6 +62,23 @@ int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B) {
   return static_cast<int>(Result);
 }
 
+std::string CollationKey(std::u16string_view Text) {
+  const char16_t* P = Text.empty() ? u"" : Text.data();
+  const auto Length = static_cast<std::int32_t>(Text.size());
+  std::string Key(Text.size() * 2 + 16, '\0');
+  for (;;) {
+    const std::int32_t Needed =
+        UserCollator().getSortKey(P, Length, reinterpret_cast<std::uint8_t*>(Key.data()),
+                                  static_cast<std::int32_t>(Key.size()));
+    if (Needed <= static_cast<std::int32_t>(Key.size())) {
+      // The key ends with a zero byte that is not part of the order.
+      Key.resize(Needed > 0 ? static_cast<std::size_t>(Needed - 1) : 0);
+      return Key;
+    }
+    Key.resize(static_cast<std::size_t>(Needed));
+  }
+}
+
 std::u16string LowerCaseText(std::u16string_view Text) {
   return MapEachCodePoint(Text, [](UChar32 C) { return u_tolower(C); });
 }

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/Utf8.h"
+#include "tests/support/ImportBuilder.h"
+#include "tests/support/LiteralInspection.h"
+#include "tests/support/PeBuilder.h"
+#include "tests/support/TempFile.h"
+#include "viewer/Inspection.h"
+
+namespace lintwell::viewer {
+namespace {
+
+using testing::AddExports;
+using testing::AddImports;
+using testing::TExportSpec;
+using testing::TImportFunction;
+using testing::TPeBuilder;
+using testing::TPeKind;
+using testing::TTempFile;
+
+TImportFunction Named(std::string Name) { return TImportFunction::ByName(std::move(Name)); }
+
+// Exports and imports built to trip a fast path: a stripped name in a slot before the exact
+// one, duplicates, names differing only in case, unnamed forwarders and gaps, mangled names,
+// a forwarder at the end of the export range, an "=" inside a name.
+std::vector<std::uint8_t> TrickyImage(TPeKind Kind, bool EqualsInLibraryName = true) {
+  const TExportSpec Spec{1,
+                         {{0, "X.FooA"},
+                          {0, "X.Foo"},
+                          {0x2000},
+                          {0, "X.Dup1"},
+                          {0, "X.Dup2"},
+                          {0, "X.Unnamed"},
+                          {0},
+                          {0x2010},
+                          {0, "X.Msvc"},
+                          {0x2020},
+                          {0, "X.Bar"},
+                          {0x2030},
+                          {0x2040},
+                          {0x2050},
+                          {0x2060},
+                          {0x2070}},
+                         {{"FooA", 0},
+                          {"Foo", 1},
+                          {"foo", 2},
+                          {"Dup", 3},
+                          {"Dup", 4},
+                          {"@Unit@Proc$qqrv", 7},
+                          {"?Foo@Bar@@QAEXXZ", 8},
+                          {"BarW", 9},
+                          {"Bar", 10},
+                          {"b", 11},
+                          {"A", 12},
+                          {"C", 13},
+                          {"??4Foo@@QAEAAV0@ABV0@@Z", 14},
+                          {"RangeEnd", 15}}};
+  TPeBuilder Builder(Kind);
+  // Keeps every 32-bit export a function.
+  Builder.BaseOfData = 0x7FFFFFF0;
+  const int Exports = Builder.AddSection(".edata", 0x1000);
+  const testing::TExportTables Tables = AddExports(Builder, Exports, Spec);
+  Builder.AppendString(Exports, "After.Range");
+  AddImports(Builder, Builder.AddSection(".idata"),
+             {{"KERNEL32.dll",
+               {Named("Foo"), Named("FooA"), Named("BarW"), Named("Dup"), Named("exit"),
+                Named("_initterm"), Named("GetProcAddress"), Named("ExitProcess")}},
+              {EqualsInLibraryName ? "Odd=Name.dll" : "OddName.dll",
+               {Named("Plain"), Named("??4Foo@@QAEAAV0@ABV0@@Z")}},
+              {"user32.dll", {Named("@Unit@Proc$qqrv"), Named("?Foo@Bar@@QAEXXZ"), Named("Foo")}}});
+  auto Full = Builder.Build();
+  testing::PatchU32(Full, Builder.FileOffsetOf(Tables.Functions + 15 * 4), Tables.End);
+  return Full;
+}
+
+std::vector<std::u16string> Lines(const TInspection& Inspection) {
+  std::vector<std::u16string> Out;
+  for (const TListedEntry& Entry : Inspection.Entries) Out.push_back(Entry.Text);
+  return Out;
+}
+
+TInspection InspectWith(const std::u16string& File, TInspectMode Mode, bool Unmangle,
+                        bool Forwarders) {
+  TRunOptions Options;
+  Options.SetResolveMangledNames(Unmangle);
+  Options.SetIdentifyForwarders(Forwarders);
+  return Inspect(File, Mode, Options);
+}
+
+TEST(InspectionTest, GivesTheSameLinesAsTheStepByStepRun) {
+  // The step-by-step run splits "library=function" at the first "=", so a library name with an
+  // "=" in it would hand it a wrong function name: those are left to the test below.
+  const TTempFile File64(TrickyImage(TPeKind::Pe32Plus, false));
+  const TTempFile File32(TrickyImage(TPeKind::Pe32, false));
+  const std::u16string Winpthread =
+      u"/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll";  // installed with the cross compiler
+  const std::u16string Fixture =
+      platform::Utf8ToUtf16((testing::FixtureDirectory() / "win32" / "importer.exe").string());
+  for (const std::u16string& File : {File64.Name(), File32.Name(), Winpthread, Fixture}) {
+    for (const bool Imports : {false, true}) {
+      for (const bool Unmangle : {false, true}) {
+        for (const bool Forwarders : {false, true}) {
+          const TInspection Fast =
+              InspectWith(File, Imports ? TInspectMode::imImports : TInspectMode::imExports,
+                          Unmangle, Forwarders);
+          EXPECT_EQ(Lines(Fast), testing::LiteralInspection(File, Imports, Unmangle, Forwarders))
+              << platform::Utf16ToUtf8(File) << " imports " << Imports << " unmangle " << Unmangle
+              << " forwarders " << Forwarders;
+        }
+      }
+    }
+  }
+}
+
+TEST(InspectionTest, ExportLinesAreSortedIgnoringCaseWithNotesAndReadableNames) {
+  const TTempFile File(TrickyImage(TPeKind::Pe32Plus));
+  const TInspection Result = InspectWith(File.Name(), TInspectMode::imExports, true, true);
+  EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
+  EXPECT_EQ(Result.StatusFormat, u"[%u] Exported Functions");
+  // Foo and Bar find an earlier slot through its stripped name (FooA, BarW); duplicates keep
+  // the note of the first slot of their name; unnamed slots get no note.
+  const std::vector<std::u16string> Expected = {u"",
+                                                u"",
+                                                u"A",
+                                                u"b",
+                                                u"Bar",
+                                                u"Bar::Foo (Forward --> X.Msvc)",
+                                                u"BarW",
+                                                u"C",
+                                                u"Dup (Forward --> X.Dup1)",
+                                                u"Dup (Forward --> X.Dup1)",
+                                                u"foo",
+                                                u"Foo (Forward --> X.FooA)",
+                                                u"Foo::operator=",
+                                                u"FooA (Forward --> X.FooA)",
+                                                u"RangeEnd (Forward --> After.Range)",
+                                                u"Unit.Proc"};
+  EXPECT_EQ(Lines(Result), Expected);
+
+  const TInspection Raw = InspectWith(File.Name(), TInspectMode::imExports, false, false);
+  const std::vector<std::u16string> RawLines = Lines(Raw);
+  EXPECT_NE(std::find(RawLines.begin(), RawLines.end(), u"@Unit@Proc$qqrv"), RawLines.end());
+  EXPECT_NE(std::find(RawLines.begin(), RawLines.end(), u"Bar"), RawLines.end());
+}
+
+TEST(InspectionTest, ImportLinesKeepTheReaderOrderAndReplaceEveryEquals) {
+  const TTempFile File(TrickyImage(TPeKind::Pe32));
+  const TInspection Result = InspectWith(File.Name(), TInspectMode::imImports, true, true);
+  EXPECT_EQ(Result.StatusFormat, u"[%u] Imported Functions");
+  const std::vector<std::u16string> Got = Lines(Result);
+  // Code-unit order of the function names; the library name "Odd=Name.dll" keeps its function
+  // whole (the function is unmangled and looked up, not "name.dll=...").
+  const std::vector<std::u16string> Expected = {u"odd-->name.dll-->Foo::operator-->",
+                                                u"user32.dll-->Bar::Foo (Forward --> X.Msvc)",
+                                                u"user32.dll-->Unit.Proc",
+                                                u"kernel32.dll-->BarW",
+                                                u"kernel32.dll-->Dup (Forward --> X.Dup1)",
+                                                u"kernel32.dll-->ExitProcess",
+                                                u"kernel32.dll-->Foo (Forward --> X.FooA)",
+                                                u"user32.dll-->Foo (Forward --> X.FooA)",
+                                                u"kernel32.dll-->FooA (Forward --> X.FooA)",
+                                                u"kernel32.dll-->GetProcAddress",
+                                                u"odd-->name.dll-->Plain",
+                                                u"kernel32.dll-->_initterm",
+                                                u"kernel32.dll-->exit"};
+  EXPECT_EQ(Got, Expected);
+}
+
+TEST(InspectionTest, FilesThatCannotBeListed) {
+  const TTempFile Text(std::vector<std::uint8_t>(400, 'x'));
+  const TInspection NotPe = InspectWith(Text.Name(), TInspectMode::imImports, true, true);
+  EXPECT_EQ(NotPe.Outcome, TInspectionOutcome::ioNotListed);
+  EXPECT_EQ(NotPe.StatusFormat, u"[%u] Imported Functions");
+  EXPECT_EQ(NotPe.Failure, u"not a PE image");
+  EXPECT_TRUE(NotPe.Entries.empty());
+
+  const TInspection Missing =
+      InspectWith(Text.Name() + u".gone", TInspectMode::imExports, true, true);
+  EXPECT_EQ(Missing.Outcome, TInspectionOutcome::ioNotListed);
+  EXPECT_EQ(Missing.StatusFormat, u"");
+  EXPECT_EQ(Missing.Failure, u"not found");
+
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const testing::TExportTables Tables =
+      AddExports(Builder, Builder.AddSection(".edata"), {1, {{0x2000}}, {{"A", 0}}});
+  auto Bytes = Builder.Build();
+  testing::PatchU32(Bytes, Builder.FileOffsetOf(Tables.Directory + 20), 0x10000000);
+  const TTempFile Broken(Bytes);
+  const TInspection Failed = InspectWith(Broken.Name(), TInspectMode::imExports, true, true);
+  EXPECT_EQ(Failed.Outcome, TInspectionOutcome::ioFailed);
+  EXPECT_EQ(Failed.StatusFormat, u"");
+  EXPECT_EQ(Failed.Failure, u"The export address table does not fit in the file");
+  // Imports mode reads the export table only to find forwarders of listed names.
+  TPeBuilder NoImports(TPeKind::Pe32Plus);
+  NoImports.AppendString(NoImports.AddSection(".text"), "x");
+  const TTempFile Empty(NoImports.Build());
+  const TInspection None = InspectWith(Empty.Name(), TInspectMode::imImports, true, true);
+  EXPECT_EQ(None.Outcome, TInspectionOutcome::ioListed);
+  EXPECT_TRUE(None.Entries.empty());
+  EXPECT_EQ(FormatCount(None.StatusFormat, None.Entries.size()), u"[0] Imported Functions");
+}
+
+}  // namespace
+}  // namespace lintwell::viewer

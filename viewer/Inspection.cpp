@@ -1,0 +1,163 @@
+#include "viewer/Inspection.h"
+
+#include <algorithm>
+#include <exception>
+#include <numeric>
+
+#include "platform/FileSearch.h"
+#include "platform/TextCompare.h"
+#include "platform/Utf8.h"
+#include "reader/ExportQueries.h"
+#include "reader/ImportQueries.h"
+#include "reader/OpenFailure.h"
+#include "reader/PeExports.h"
+#include "reader/Unmangle.h"
+#include "viewer/ForwarderIndex.h"
+
+namespace lintwell::viewer {
+
+namespace {
+
+constexpr char16_t kExportedFormat[] = u"[%u] Exported Functions";
+constexpr char16_t kImportedFormat[] = u"[%u] Imported Functions";
+constexpr char16_t kForwardOpen[] = u" (Forward --> ";
+constexpr char16_t kForwardClose[] = u")";
+
+// The options' effect on one name: its readable form, then the forwarder note of the inspected
+// file's export that the name finds. Unnamed entries get no note: the empty name would find
+// whatever unnamed slot comes first, not this one.
+class TEntryRewriter {
+ public:
+  TEntryRewriter(reader::TPeImage& Image, const TRunOptions& Options)
+      : FImage(Image), FOptions(Options) {}
+
+  std::u16string Rewrite(const std::u16string& Raw) {
+    std::u16string Text = Raw;
+    if (FOptions.ResolveMangledNames()) {
+      std::u16string Unmangled;
+      reader::UnmangleSymbol(Raw, Unmangled);
+      if (!Unmangled.empty()) Text = std::move(Unmangled);
+    }
+    if (FOptions.IdentifyForwarders() && !Raw.empty()) {
+      if (!FIndex) FIndex.emplace(FImage.ExportList());
+      const reader::TPeExportFuncItem* Export = FIndex->Find(Raw);
+      if (Export != nullptr && Export->IsForwarded()) {
+        Text += kForwardOpen;
+        Text += Export->ForwardedName();
+        Text += kForwardClose;
+      }
+    }
+    return Text;
+  }
+
+ private:
+  reader::TPeImage& FImage;
+  const TRunOptions& FOptions;
+  std::optional<TForwarderIndex> FIndex;
+};
+
+std::u16string ReplaceEquals(const std::u16string& Text) {
+  std::u16string Out;
+  Out.reserve(Text.size() + 4);
+  for (const char16_t C : Text) {
+    if (C == u'=') {
+      Out += u"-->";
+    } else {
+      Out += C;
+    }
+  }
+  return Out;
+}
+
+void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
+  TEntryRewriter Rewriter(Image, Options);
+  std::vector<TListedEntry> Entries;
+  for (const reader::TPeExportFuncItem* Item : reader::CollectExportedItems(Image)) {
+    TListedEntry Entry;
+    Entry.RawName = Item->Name();
+    Entry.Text = Rewriter.Rewrite(Item->Name());
+    Entry.Ordinal = Item->Ordinal();
+    Entry.Hint = Item->Hint();
+    Entry.Rva = Item->Address();
+    Entry.Forwarder = Item->ForwardedName();
+    Entry.Variable = Item->IsExportedVariable();
+    Entries.push_back(std::move(Entry));
+  }
+  // Sort by collation keys made once per entry: the order of the locale-aware comparison that
+  // ignores case, without comparing texts n log n times.
+  std::vector<std::string> Keys;
+  Keys.reserve(Entries.size());
+  for (const TListedEntry& Entry : Entries) Keys.push_back(platform::CollationKey(Entry.Text));
+  std::vector<std::size_t> Order(Entries.size());
+  std::iota(Order.begin(), Order.end(), std::size_t{0});
+  std::stable_sort(Order.begin(), Order.end(),
+                   [&](std::size_t A, std::size_t B) { return Keys[A] < Keys[B]; });
+  Result.Entries.reserve(Entries.size());
+  for (const std::size_t I : Order) Result.Entries.push_back(std::move(Entries[I]));
+}
+
+void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
+  TEntryRewriter Rewriter(Image, Options);
+  const std::vector<const reader::TPeImportFuncItem*> Items =
+      reader::CollectImportedItems(Image, u"");
+  Result.Entries.reserve(Items.size());
+  for (const reader::TPeImportFuncItem* Item : Items) {
+    TListedEntry Entry;
+    Entry.RawName = Item->Name();
+    Entry.Library = Item->ImportLib().Name();
+    Entry.Text = ReplaceEquals(Entry.Library + u"=" + Rewriter.Rewrite(Item->Name()));
+    Entry.Ordinal = Item->Ordinal();
+    Entry.Hint = Item->Hint();
+    Entry.Kind = Item->ImportLib().ImportKind();
+    Entry.NameFromLibrary = Item->IndirectImportName();
+    Result.Entries.push_back(std::move(Entry));
+  }
+}
+
+}  // namespace
+
+const char16_t* ModeText(TInspectMode Mode) {
+  return Mode == TInspectMode::imExports ? u"Exports" : u"Imports";
+}
+
+TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options) {
+  TInspection Result;
+  if (!platform::FileExists(FileName)) {
+    Result.Status = reader::TPeImageStatus::stNotFound;
+    Result.Failure = u"not found";
+    return Result;
+  }
+  try {
+    const std::unique_ptr<reader::TPeImage> Image = reader::CreatePeImageForFile(FileName);
+    Result.Status = Image->Status();
+    Result.Target = Image->Target();
+    if (Image->StatusOK()) {
+      if (Mode == TInspectMode::imExports) {
+        ListExports(*Image, Options, Result);
+      } else {
+        ListImports(*Image, Options, Result);
+      }
+      Result.Outcome = TInspectionOutcome::ioListed;
+    } else {
+      Result.Failure = reader::DescribeOpenFailure(*Image);
+    }
+    Result.StatusFormat = Mode == TInspectMode::imExports ? kExportedFormat : kImportedFormat;
+  } catch (const std::exception& Error) {
+    Result.Outcome = TInspectionOutcome::ioFailed;
+    Result.Failure = platform::Utf8ToUtf16(Error.what());
+    Result.Entries.clear();
+    Result.StatusFormat.clear();
+  }
+  return Result;
+}
+
+std::u16string FormatCount(const std::u16string& Format, std::size_t Count) {
+  std::u16string Out = Format;
+  const std::size_t At = Out.find(u"%u");
+  if (At != std::u16string::npos) {
+    Out.replace(At, 2, platform::Utf8ToUtf16(std::to_string(Count)));
+  }
+  return Out;
+}
+
+}  // namespace lintwell::viewer

@@ -1,0 +1,54 @@
+#include "viewer/SavedList.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/AnsiCodePage.h"
+#include "platform/FileSearch.h"
+
+namespace lintwell::viewer {
+
+namespace {
+
+std::u16string AsciiUpper(std::u16string Text) {
+  for (char16_t& C : Text) {
+    if (C >= u'a' && C <= u'z') C = static_cast<char16_t>(C - 32);
+  }
+  return Text;
+}
+
+std::u16string LastComponent(const std::u16string& Path) {
+  for (std::size_t I = Path.size(); I > 0; --I) {
+    if (platform::IsPathDelimiter(Path[I - 1])) return Path.substr(I);
+  }
+  return Path;
+}
+
+}  // namespace
+
+std::u16string SavedListFileName(const std::u16string& ProgramFolder,
+                                 const std::u16string& InspectedFile, const std::u16string& Mode) {
+  return ProgramFolder + u"Logs" + platform::kPathSeparator +
+         AsciiUpper(LastComponent(InspectedFile)) + u"-" + AsciiUpper(Mode) + u".LOG";
+}
+
+bool SaveList(const std::u16string& ProgramFolder, const std::u16string& InspectedFile,
+              const std::u16string& Mode, const std::vector<std::u16string>& Lines) {
+  if (Lines.empty()) return true;
+  std::error_code Ignored;
+  std::filesystem::create_directories(std::filesystem::path(ProgramFolder + u"Logs"), Ignored);
+  std::u16string Text;
+  for (const std::u16string& Line : Lines) {
+    Text += Line;
+    Text += u"\r\n";
+  }
+  const std::string Bytes = platform::EncodeSavedText(Text);
+  std::ofstream Out(std::filesystem::path(SavedListFileName(ProgramFolder, InspectedFile, Mode)),
+                    std::ios::binary | std::ios::trunc);
+  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+  Out.close();
+  return static_cast<bool>(Out);
+}
+
+}  // namespace lintwell::viewer
