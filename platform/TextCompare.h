@@ -2,12 +2,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lintwell::platform {
 
 // Locale-aware comparison of whole texts under the user's default locale, ignoring case:
 // negative, zero or positive. Safe to call from any thread.
 int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B);
+
+// The positions 0 .. Texts.size() - 1 ordered as CompareTextIgnoreCase orders their texts,
+// equal texts kept in their given order. Keys are made once per text, so sorting many texts
+// costs little more than reading them.
+std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts);
 
 // A key whose byte order (memcmp, shorter first on a common prefix) is the order of
 // CompareTextIgnoreCase: equal keys exactly for texts that compare equal.

@@ -1,5 +1,6 @@
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace lintwell::platform {
@@ -41,6 +42,10 @@ void AppendUtf8(std::string& Out, char32_t C) {
 std::string Utf16ToUtf8(std::u16string_view Text) {
   std::string Out;
   Out.reserve(Text.size());
+  if (std::all_of(Text.begin(), Text.end(), [](char16_t C) { return C < 0x80; })) {
+    Out.assign(Text.begin(), Text.end());
+    return Out;
+  }
   for (std::size_t I = 0; I < Text.size(); ++I) {
     const char16_t U = Text[I];
     if (U >= 0xD800 && U <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&

@@ -1,5 +1,6 @@
 #include "reader/NameText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -89,6 +90,10 @@ std::optional<std::string> EncodeUtf8(std::u16string_view Text) {
 }  // namespace
 
 std::u16string DecodeNameBytes(std::string_view Bytes) {
+  // Most names are ASCII: one character per byte.
+  if (std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return (C & 0x80) == 0; })) {
+    return std::u16string(Bytes.begin(), Bytes.end());
+  }
   if (auto Text = DecodeUtf8(Bytes)) {
     return std::move(*Text);
   }

@@ -7,6 +7,12 @@
 namespace lintwell::reader {
 
 TNameMangling UnmangleSymbol(std::u16string_view Name, std::u16string& Text) {
+  // Only a name whose first character is "@" or "?" can be unmangled: any other first
+  // character (even one the 8-bit form renders as "?") leaves the name as it is.
+  if (Name.empty() || (Name[0] != u'@' && Name[0] != u'?')) {
+    Text = Name;
+    return TNameMangling::nmNone;
+  }
   Text.clear();
   const TBorlandUnmangleResult Borland = UnmangleBorlandSymbol(Name, Text);
   if (Borland == TBorlandUnmangleResult::brMangled) return TNameMangling::nmBorland;

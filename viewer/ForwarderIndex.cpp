@@ -5,20 +5,59 @@
 
 namespace lintwell::viewer {
 
+namespace {
+
+// FNV-1a over the code units.
+std::uint64_t HashOf(std::u16string_view Text) {
+  std::uint64_t Hash = 0xCBF29CE484222325ull;
+  for (const char16_t C : Text) {
+    Hash = (Hash ^ static_cast<std::uint64_t>(C)) * 0x100000001B3ull;
+  }
+  return Hash;
+}
+
+}  // namespace
+
 TForwarderIndex::TForwarderIndex(const reader::TPeExportFuncList& Exports) : FExports(Exports) {
-  FFirstSlot.reserve(static_cast<std::size_t>(Exports.Count()) * 2);
+  // At most two keys per slot; keep the table at most half full.
+  std::size_t Capacity = 16;
+  while (Capacity < static_cast<std::size_t>(Exports.Count()) * 4) Capacity *= 2;
+  FBuckets.resize(Capacity);
   // Walking the slots in order and keeping the first slot per key gives, for any name, the
   // first slot whose exact or stripped name equals it: what the linear search returns.
   for (int I = 0; I < Exports.Count(); ++I) {
     const std::u16string& Name = Exports.Items(I).Name();
-    FFirstSlot.try_emplace(Name, I);
-    if (!Name.empty()) FFirstSlot.try_emplace(reader::StripAnsiWideSuffix(Name), I);
+    Insert(Name, I, false);
+    if (!Name.empty()) {
+      const std::u16string_view Stripped = reader::StripAnsiWideSuffix(Name);
+      if (Stripped.size() != Name.size()) Insert(Stripped, I, true);
+    }
   }
 }
 
+std::u16string_view TForwarderIndex::KeyOf(const TBucket& Bucket) const {
+  const std::u16string& Name = FExports.Items(Bucket.Slot).Name();
+  return Bucket.Stripped ? reader::StripAnsiWideSuffix(Name) : std::u16string_view(Name);
+}
+
+std::size_t TForwarderIndex::Probe(std::u16string_view Key, std::uint64_t Hash) const {
+  const std::size_t Mask = FBuckets.size() - 1;
+  std::size_t At = static_cast<std::size_t>(Hash) & Mask;
+  while (FBuckets[At].Slot >= 0 && (FBuckets[At].Hash != Hash || KeyOf(FBuckets[At]) != Key)) {
+    At = (At + 1) & Mask;
+  }
+  return At;
+}
+
+void TForwarderIndex::Insert(std::u16string_view Key, std::int32_t Slot, bool Stripped) {
+  const std::uint64_t Hash = HashOf(Key);
+  TBucket& Bucket = FBuckets[Probe(Key, Hash)];
+  if (Bucket.Slot < 0) Bucket = {Hash, Slot, Stripped};
+}
+
 const reader::TPeExportFuncItem* TForwarderIndex::Find(std::u16string_view Name) const {
-  const auto It = FFirstSlot.find(Name);
-  return It == FFirstSlot.end() ? nullptr : &FExports.Items(It->second);
+  const TBucket& Bucket = FBuckets[Probe(Name, HashOf(Name))];
+  return Bucket.Slot < 0 ? nullptr : &FExports.Items(Bucket.Slot);
 }
 
 }  // namespace lintwell::viewer

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <numeric>
 
 #include "platform/FileSearch.h"
 #include "platform/TextCompare.h"
@@ -71,8 +70,10 @@ std::u16string ReplaceEquals(const std::u16string& Text) {
 
 void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
   TEntryRewriter Rewriter(Image, Options);
+  const std::vector<const reader::TPeExportFuncItem*> Items = reader::CollectExportedItems(Image);
   std::vector<TListedEntry> Entries;
-  for (const reader::TPeExportFuncItem* Item : reader::CollectExportedItems(Image)) {
+  Entries.reserve(Items.size());
+  for (const reader::TPeExportFuncItem* Item : Items) {
     TListedEntry Entry;
     Entry.RawName = Item->Name();
     Entry.Text = Rewriter.Rewrite(Item->Name());
@@ -83,17 +84,23 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
     Entry.Variable = Item->IsExportedVariable();
     Entries.push_back(std::move(Entry));
   }
-  // Sort by collation keys made once per entry: the order of the locale-aware comparison that
-  // ignores case, without comparing texts n log n times.
-  std::vector<std::string> Keys;
-  Keys.reserve(Entries.size());
-  for (const TListedEntry& Entry : Entries) Keys.push_back(platform::CollationKey(Entry.Text));
-  std::vector<std::size_t> Order(Entries.size());
-  std::iota(Order.begin(), Order.end(), std::size_t{0});
-  std::stable_sort(Order.begin(), Order.end(),
-                   [&](std::size_t A, std::size_t B) { return Keys[A] < Keys[B]; });
-  Result.Entries.reserve(Entries.size());
-  for (const std::size_t I : Order) Result.Entries.push_back(std::move(Entries[I]));
+  // Sorted ignoring case under the user's locale, with keys made once per entry.
+  std::vector<std::u16string_view> Texts;
+  Texts.reserve(Entries.size());
+  for (const TListedEntry& Entry : Entries) Texts.emplace_back(Entry.Text);
+  std::vector<std::size_t> Order = platform::CollationOrder(Texts);
+  // Put each entry in its place by following the permutation's cycles: no second copy.
+  for (std::size_t Start = 0; Start < Order.size(); ++Start) {
+    std::size_t At = Start;
+    while (Order[At] != Start) {
+      std::swap(Entries[At], Entries[Order[At]]);
+      const std::size_t Next = Order[At];
+      Order[At] = At;
+      At = Next;
+    }
+    Order[At] = At;
+  }
+  Result.Entries = std::move(Entries);
 }
 
 void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {

@@ -5,8 +5,15 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <unicode/uniset.h>
+#include <unicode/usetiter.h>
+
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <numeric>
+#include <optional>
 
 namespace lintwell::platform {
 
@@ -30,6 +37,54 @@ const icu::Collator& UserCollator() {
     return Made;
   }();
   return *Instance;
+}
+
+// The collator's order of the ASCII characters, as one rank per character (0: ignored), when
+// its rules treat ASCII text character by character (no tailoring touches ASCII, as in the root
+// order and most locales): then comparing rank strings orders ASCII texts as the collator does.
+using TAsciiRanks = std::array<std::uint8_t, 128>;
+
+const std::optional<TAsciiRanks>& AsciiRanks() {
+  static const std::optional<TAsciiRanks> Ranks = []() -> std::optional<TAsciiRanks> {
+    UErrorCode Status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::UnicodeSet> Tailored(UserCollator().getTailoredSet(Status));
+    if (U_FAILURE(Status) || !Tailored) return std::nullopt;
+    for (int I = 0; I < Tailored->getRangeCount(); ++I) {
+      if (Tailored->getRangeStart(I) < 0x80) return std::nullopt;
+    }
+    icu::UnicodeSetIterator Strings(*Tailored);
+    while (Strings.next()) {
+      if (Strings.isString() && !Strings.getString().isEmpty() && Strings.getString()[0] < 0x80) {
+        return std::nullopt;
+      }
+    }
+    std::array<char16_t, 128> Chars{};
+    std::iota(Chars.begin(), Chars.end(), char16_t{0});
+    auto Compare = [](char16_t A, char16_t B) {
+      return CompareTextIgnoreCase(std::u16string_view(&A, 1), std::u16string_view(&B, 1));
+    };
+    std::stable_sort(Chars.begin(), Chars.end(),
+                     [&](char16_t A, char16_t B) { return Compare(A, B) < 0; });
+    TAsciiRanks Ranks{};
+    std::uint8_t Rank = 0;
+    for (std::size_t I = 0; I < Chars.size(); ++I) {
+      if (CompareTextIgnoreCase(std::u16string_view(&Chars[I], 1), u"") == 0) continue;
+      if (Rank == 0 || Compare(Chars[I - 1], Chars[I]) != 0) ++Rank;
+      Ranks[Chars[I]] = Rank;
+    }
+    return Ranks;
+  }();
+  return Ranks;
+}
+
+std::optional<std::string> AsciiKey(std::u16string_view Text, const TAsciiRanks& Ranks) {
+  std::string Key;
+  Key.reserve(Text.size());
+  for (const char16_t C : Text) {
+    if (C >= 0x80) return std::nullopt;
+    if (Ranks[C] != 0) Key.push_back(static_cast<char>(Ranks[C]));
+  }
+  return Key;
 }
 
 template <typename Mapping>
@@ -77,6 +132,32 @@ std::string CollationKey(std::u16string_view Text) {
     }
     Key.resize(static_cast<std::size_t>(Needed));
   }
+}
+
+std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts) {
+  // Each text gets the quick key where it can (ASCII under per-character rules), else the
+  // collator's own; a pair of one of each compares with collator keys, made when first needed.
+  const std::optional<TAsciiRanks>& Ranks = AsciiRanks();
+  std::vector<std::string> Keys(Texts.size());
+  std::vector<bool> Quick(Texts.size(), false);
+  std::vector<std::optional<std::string>> FullKeys(Texts.size());
+  for (std::size_t I = 0; I < Texts.size(); ++I) {
+    std::optional<std::string> Key = Ranks ? AsciiKey(Texts[I], *Ranks) : std::nullopt;
+    Quick[I] = Key.has_value();
+    Keys[I] = Key ? std::move(*Key) : CollationKey(Texts[I]);
+  }
+  auto FullKey = [&](std::size_t I) -> const std::string& {
+    if (!Quick[I]) return Keys[I];
+    if (!FullKeys[I]) FullKeys[I] = CollationKey(Texts[I]);
+    return *FullKeys[I];
+  };
+  std::vector<std::size_t> Order(Texts.size());
+  std::iota(Order.begin(), Order.end(), std::size_t{0});
+  std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
+    if (Quick[A] == Quick[B]) return Keys[A] < Keys[B];
+    return FullKey(A) < FullKey(B);
+  });
+  return Order;
 }
 
 std::u16string LowerCaseText(std::u16string_view Text) {
