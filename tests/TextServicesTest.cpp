@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/AnsiCodePage.h"
 #include "platform/TextCompare.h"
 #include "platform/Utf8.h"
@@ -14,6 +18,31 @@ TEST(TextCompareTest, IgnoresCaseButNotAccents) {
   EXPECT_NE(CompareTextIgnoreCase(u"resume", u"r\u00E9sum\u00E9"), 0);
   EXPECT_LT(CompareTextIgnoreCase(u"", u"a"), 0);
   EXPECT_EQ(CompareTextIgnoreCase(u"", u""), 0);
+}
+
+TEST(TextCompareTest, CollationOrderSortsAsTheComparisonDoes) {
+  // ASCII texts take a quick path; mixed lists compare across both kinds of key.
+  const std::u16string Alphabet = u"aAbBzZ09_-.@?$ ~\t\x01\x7F\u00E9\u00C9\u00DF\u0131";
+  std::uint32_t Seed = 12345;
+  auto Next = [&] { return Seed = Seed * 1103515245u + 12345u; };
+  std::vector<std::u16string> Texts;
+  for (int I = 0; I < 2000; ++I) {
+    std::u16string Text;
+    const bool Ascii = I % 3 != 0;
+    for (std::uint32_t L = Next() % 6; L > 0; --L) {
+      const char16_t C = Alphabet[Next() % Alphabet.size()];
+      if (!Ascii || C < 0x80) Text += C;
+    }
+    Texts.push_back(Text);
+  }
+  const std::vector<std::u16string_view> Views(Texts.begin(), Texts.end());
+  const std::vector<std::size_t> Order = CollationOrder(Views);
+  std::vector<std::size_t> Expected(Texts.size());
+  for (std::size_t I = 0; I < Expected.size(); ++I) Expected[I] = I;
+  std::stable_sort(Expected.begin(), Expected.end(), [&](std::size_t A, std::size_t B) {
+    return CompareTextIgnoreCase(Texts[A], Texts[B]) < 0;
+  });
+  EXPECT_EQ(Order, Expected);
 }
 
 TEST(CaseMappingTest, MapsPerCodePointAndKeepsTheLength) {
