@@ -50,32 +50,33 @@ const char* KindName(reader::TPeImportKind Kind) {
   return "import";
 }
 
-nlohmann::ordered_json EntryReport(viewer::TInspectMode Mode, const viewer::TListedEntry& Entry) {
-  nlohmann::ordered_json Json = {{"name", Utf16ToUtf8(Entry.RawName)},
-                                 {"text", Utf16ToUtf8(Entry.Text)},
-                                 {"ordinal", Entry.Ordinal},
-                                 {"hint", Entry.Hint}};
-  if (Mode == viewer::TInspectMode::imExports) {
-    Json["rva"] = Entry.Rva;
-    Json["forwarder"] = Entry.Forwarder.empty()
-                            ? nlohmann::ordered_json(nullptr)
-                            : nlohmann::ordered_json(Utf16ToUtf8(Entry.Forwarder));
-    Json["variable"] = Entry.Variable;
-  } else {
-    Json["library"] = Utf16ToUtf8(Entry.Library);
-    Json["kind"] = KindName(Entry.Kind);
-    Json["nameFromLibrary"] = Entry.NameFromLibrary;
+nlohmann::ordered_json EntryReport(const viewer::TListedEntry& Entry) {
+  nlohmann::ordered_json Json = {{"name", Utf16ToUtf8(Entry.RawName())},
+                                 {"text", Utf16ToUtf8(Entry.Text())}};
+  if (const reader::TPeExportFuncItem* Export = Entry.Export()) {
+    Json["ordinal"] = Export->Ordinal();
+    Json["hint"] = Export->Hint();
+    Json["rva"] = Export->Address();
+    Json["forwarder"] = Export->IsForwarded()
+                            ? nlohmann::ordered_json(Utf16ToUtf8(Export->ForwardedName()))
+                            : nlohmann::ordered_json(nullptr);
+    Json["variable"] = Export->IsExportedVariable();
+  } else if (const reader::TPeImportFuncItem* Import = Entry.Import()) {
+    Json["library"] = Utf16ToUtf8(Import->ImportLib().Name());
+    Json["kind"] = KindName(Import->ImportLib().ImportKind());
+    Json["ordinal"] = Import->Ordinal();
+    Json["hint"] = Import->Hint();
+    Json["nameFromLibrary"] = Import->IndirectImportName();
   }
   return Json;
 }
 
 }  // namespace
 
-nlohmann::ordered_json FileReport(const std::string& Path, viewer::TInspectMode Mode,
-                                  const viewer::TInspection& Inspection) {
+nlohmann::ordered_json FileReport(const std::string& Path, const viewer::TInspection& Inspection) {
   nlohmann::ordered_json Entries = nlohmann::ordered_json::array();
   for (const viewer::TListedEntry& Entry : Inspection.Entries) {
-    Entries.push_back(EntryReport(Mode, Entry));
+    Entries.push_back(EntryReport(Entry));
   }
   const bool Listed = Inspection.Outcome == viewer::TInspectionOutcome::ioListed;
   return {{"path", Path},

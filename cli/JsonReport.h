@@ -9,7 +9,6 @@ namespace lintwell::cli {
 
 // One file's inspection as JSON: path, status, target, and per entry the raw name, the shown
 // text and what the reader knows of it.
-nlohmann::ordered_json FileReport(const std::string& Path, viewer::TInspectMode Mode,
-                                  const viewer::TInspection& Inspection);
+nlohmann::ordered_json FileReport(const std::string& Path, const viewer::TInspection& Inspection);
 
 }  // namespace lintwell::cli

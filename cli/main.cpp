@@ -56,17 +56,23 @@ int ListFiles(viewer::TInspectMode Mode, const TListSettings& Settings) {
       ReportFailure(File, Utf16ToUtf8(Inspection.Failure));
       Exit = kExitFileFailed;
     }
-    std::vector<std::u16string> Lines;
-    for (const viewer::TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text);
     if (Settings.Json) {
-      Files.push_back(lintwell::cli::FileReport(File, Mode, Inspection));
+      Files.push_back(lintwell::cli::FileReport(File, Inspection));
     } else {
       std::string Out = Headers ? "==> " + File + " <==\n" : "";
-      for (const std::u16string& Line : Lines) Out += Utf16ToUtf8(Line) + '\n';
+      for (const viewer::TListedEntry& Entry : Inspection.Entries) {
+        lintwell::platform::AppendUtf8(Out, Entry.Text());
+        Out += '\n';
+      }
       if (Settings.Count && Listed) {
-        Out += Utf16ToUtf8(viewer::FormatCount(Inspection.StatusFormat, Lines.size())) + '\n';
+        Out += Utf16ToUtf8(viewer::FormatCount(Inspection.StatusFormat, Inspection.Entries.size()));
+        Out += '\n';
       }
       Print(Out);
+    }
+    std::vector<std::u16string> Lines;
+    if (Settings.Save && Listed) {
+      for (const viewer::TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text());
     }
     if (Settings.Save && Listed &&
         !viewer::SaveList(lintwell::platform::ProgramFolder(), Name, viewer::ModeText(Mode),

@@ -39,12 +39,10 @@ void AppendUtf8(std::string& Out, char32_t C) {
   }
 }
 
-std::string Utf16ToUtf8(std::u16string_view Text) {
-  std::string Out;
-  Out.reserve(Text.size());
+void AppendUtf8(std::string& Out, std::u16string_view Text) {
   if (std::all_of(Text.begin(), Text.end(), [](char16_t C) { return C < 0x80; })) {
-    Out.assign(Text.begin(), Text.end());
-    return Out;
+    Out.append(Text.begin(), Text.end());
+    return;
   }
   for (std::size_t I = 0; I < Text.size(); ++I) {
     const char16_t U = Text[I];
@@ -55,9 +53,15 @@ std::string Utf16ToUtf8(std::u16string_view Text) {
     } else if (U >= 0xD800 && U <= 0xDFFF) {
       AppendUtf8(Out, kReplacement);
     } else {
-      AppendUtf8(Out, U);
+      AppendUtf8(Out, char32_t{U});
     }
   }
+}
+
+std::string Utf16ToUtf8(std::u16string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size());
+  AppendUtf8(Out, Text);
   return Out;
 }
 

@@ -18,6 +18,7 @@ constexpr TFileOffset kExpAddressOfNames = 32;
 constexpr TFileOffset kExpAddressOfNameOrdinals = 36;
 
 constexpr std::uint16_t kNoHint = 0xFFFF;
+constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 constexpr std::size_t kOrdinalRange = 0x10000;
 
 // The file offset of a table of Count entries of EntrySize bytes at Rva; fails the list when
@@ -115,8 +116,16 @@ void TPeExportFuncList::Build() {
                *this, std::u16string(), std::move(Forwarded), Rva, kNoHint,
                static_cast<std::uint16_t>(FBase + std::uint32_t(I))));
   }
+  // When several name entries name one slot the last one wins: find it first, so that each
+  // slot's name is decoded once.
+  std::vector<std::uint32_t> LastEntry(static_cast<std::size_t>(SlotCount), kNoEntry);
   for (std::uint32_t J = 0; J < NameCount; ++J) {
-    TPeExportFuncItem& Item = Items(Bytes.U16(Ordinals + TFileOffset{J} * 2));
+    LastEntry[Bytes.U16(Ordinals + TFileOffset{J} * 2)] = J;
+  }
+  for (std::int32_t I = 0; I < SlotCount; ++I) {
+    const std::uint32_t J = LastEntry[static_cast<std::size_t>(I)];
+    if (J == kNoEntry) continue;
+    TPeExportFuncItem& Item = Items(I);
     Item.FName = TextAt(PeImage, Bytes.U32(Names + TFileOffset{J} * 4));
     Item.FHint = static_cast<std::uint16_t>(J);
   }

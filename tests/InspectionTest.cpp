@@ -79,7 +79,7 @@ std::vector<std::uint8_t> TrickyImage(TPeKind Kind, bool EqualsInLibraryName = t
 
 std::vector<std::u16string> Lines(const TInspection& Inspection) {
   std::vector<std::u16string> Out;
-  for (const TListedEntry& Entry : Inspection.Entries) Out.push_back(Entry.Text);
+  for (const TListedEntry& Entry : Inspection.Entries) Out.push_back(Entry.Text());
   return Out;
 }
 

@@ -30,20 +30,22 @@ class TEntryRewriter {
   TEntryRewriter(reader::TPeImage& Image, const TRunOptions& Options)
       : FImage(Image), FOptions(Options) {}
 
-  std::u16string Rewrite(const std::u16string& Raw) {
-    std::u16string Text = Raw;
-    if (FOptions.ResolveMangledNames()) {
+  // The rewritten text, or none when the options leave Raw as it is.
+  std::optional<std::u16string> Rewrite(const std::u16string& Raw) {
+    std::optional<std::u16string> Text;
+    if (FOptions.ResolveMangledNames() && !Raw.empty() && (Raw[0] == u'@' || Raw[0] == u'?')) {
       std::u16string Unmangled;
       reader::UnmangleSymbol(Raw, Unmangled);
-      if (!Unmangled.empty()) Text = std::move(Unmangled);
+      if (!Unmangled.empty() && Unmangled != Raw) Text = std::move(Unmangled);
     }
     if (FOptions.IdentifyForwarders() && !Raw.empty()) {
       if (!FIndex) FIndex.emplace(FImage.ExportList());
       const reader::TPeExportFuncItem* Export = FIndex->Find(Raw);
       if (Export != nullptr && Export->IsForwarded()) {
-        Text += kForwardOpen;
-        Text += Export->ForwardedName();
-        Text += kForwardClose;
+        if (!Text) Text = Raw;
+        *Text += kForwardOpen;
+        *Text += Export->ForwardedName();
+        *Text += kForwardClose;
       }
     }
     return Text;
@@ -74,20 +76,12 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   std::vector<TListedEntry> Entries;
   Entries.reserve(Items.size());
   for (const reader::TPeExportFuncItem* Item : Items) {
-    TListedEntry Entry;
-    Entry.RawName = Item->Name();
-    Entry.Text = Rewriter.Rewrite(Item->Name());
-    Entry.Ordinal = Item->Ordinal();
-    Entry.Hint = Item->Hint();
-    Entry.Rva = Item->Address();
-    Entry.Forwarder = Item->ForwardedName();
-    Entry.Variable = Item->IsExportedVariable();
-    Entries.push_back(std::move(Entry));
+    Entries.emplace_back(*Item, Rewriter.Rewrite(Item->Name()));
   }
   // Sorted ignoring case under the user's locale, with keys made once per entry.
   std::vector<std::u16string_view> Texts;
   Texts.reserve(Entries.size());
-  for (const TListedEntry& Entry : Entries) Texts.emplace_back(Entry.Text);
+  for (const TListedEntry& Entry : Entries) Texts.emplace_back(Entry.Text());
   std::vector<std::size_t> Order = platform::CollationOrder(Texts);
   // Put each entry in its place by following the permutation's cycles: no second copy.
   for (std::size_t Start = 0; Start < Order.size(); ++Start) {
@@ -109,19 +103,17 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
       reader::CollectImportedItems(Image, u"");
   Result.Entries.reserve(Items.size());
   for (const reader::TPeImportFuncItem* Item : Items) {
-    TListedEntry Entry;
-    Entry.RawName = Item->Name();
-    Entry.Library = Item->ImportLib().Name();
-    Entry.Text = ReplaceEquals(Entry.Library + u"=" + Rewriter.Rewrite(Item->Name()));
-    Entry.Ordinal = Item->Ordinal();
-    Entry.Hint = Item->Hint();
-    Entry.Kind = Item->ImportLib().ImportKind();
-    Entry.NameFromLibrary = Item->IndirectImportName();
-    Result.Entries.push_back(std::move(Entry));
+    const std::optional<std::u16string> Rewritten = Rewriter.Rewrite(Item->Name());
+    Result.Entries.emplace_back(
+        *Item, ReplaceEquals(Item->ImportLib().Name() + u"=" + Rewritten.value_or(Item->Name())));
   }
 }
 
 }  // namespace
+
+const std::u16string& TListedEntry::RawName() const {
+  return FExport != nullptr ? FExport->Name() : FImport->Name();
+}
 
 const char16_t* ModeText(TInspectMode Mode) {
   return Mode == TInspectMode::imExports ? u"Exports" : u"Imports";
@@ -135,7 +127,8 @@ TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRu
     return Result;
   }
   try {
-    const std::unique_ptr<reader::TPeImage> Image = reader::CreatePeImageForFile(FileName);
+    const std::shared_ptr<reader::TPeImage> Image = reader::CreatePeImageForFile(FileName);
+    Result.Image = Image;
     Result.Status = Image->Status();
     Result.Target = Image->Target();
     if (Image->StatusOK()) {
@@ -153,6 +146,7 @@ TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRu
     Result.Outcome = TInspectionOutcome::ioFailed;
     Result.Failure = platform::Utf8ToUtf16(Error.what());
     Result.Entries.clear();
+    Result.Image.reset();
     Result.StatusFormat.clear();
   }
   return Result;

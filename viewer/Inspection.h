@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "reader/PeExports.h"
 #include "reader/PeImage.h"
 #include "reader/PeImports.h"
 
@@ -30,20 +32,27 @@ class TRunOptions {
   std::atomic<bool> FForwarders{true};
 };
 
-// One listed line and what the reader knows of it.
-struct TListedEntry {
-  std::u16string RawName;  // the function name as the reader gave it
-  std::u16string Text;     // the line as shown
-  std::uint16_t Ordinal = 0;
-  std::uint16_t Hint = 0;
-  // Exports only.
-  std::uint32_t Rva = 0;
-  std::u16string Forwarder;
-  bool Variable = false;
-  // Imports only.
-  std::u16string Library;
-  reader::TPeImportKind Kind = reader::TPeImportKind::ikImport;
-  bool NameFromLibrary = false;
+// One listed line and the reader's item behind it (alive as long as the inspection is).
+class TListedEntry {
+ public:
+  TListedEntry(const reader::TPeExportFuncItem& Item, std::optional<std::u16string> Rewritten)
+      : FExport(&Item), FRewritten(std::move(Rewritten)) {}
+  TListedEntry(const reader::TPeImportFuncItem& Item, std::u16string Line)
+      : FImport(&Item), FRewritten(std::move(Line)) {}
+
+  // The line as shown.
+  const std::u16string& Text() const { return FRewritten ? *FRewritten : RawName(); }
+  std::u16string TakeText() { return FRewritten ? std::move(*FRewritten) : RawName(); }
+  // The function name as the reader gave it.
+  const std::u16string& RawName() const;
+  // One of the two is set, by the mode.
+  const reader::TPeExportFuncItem* Export() const { return FExport; }
+  const reader::TPeImportFuncItem* Import() const { return FImport; }
+
+ private:
+  const reader::TPeExportFuncItem* FExport = nullptr;
+  const reader::TPeImportFuncItem* FImport = nullptr;
+  std::optional<std::u16string> FRewritten;  // none: the line is the raw name
 };
 
 enum class TInspectionOutcome : std::uint8_t {
@@ -53,6 +62,8 @@ enum class TInspectionOutcome : std::uint8_t {
 };
 
 struct TInspection {
+  // The image the entries' items belong to.
+  std::shared_ptr<reader::TPeImage> Image;
   TInspectionOutcome Outcome = TInspectionOutcome::ioNotListed;
   reader::TPeImageStatus Status = reader::TPeImageStatus::stNotLoaded;
   reader::TPeTarget Target = reader::TPeTarget::taUnknown;

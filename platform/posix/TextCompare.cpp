@@ -77,16 +77,6 @@ const std::optional<TAsciiRanks>& AsciiRanks() {
   return Ranks;
 }
 
-std::optional<std::string> AsciiKey(std::u16string_view Text, const TAsciiRanks& Ranks) {
-  std::string Key;
-  Key.reserve(Text.size());
-  for (const char16_t C : Text) {
-    if (C >= 0x80) return std::nullopt;
-    if (Ranks[C] != 0) Key.push_back(static_cast<char>(Ranks[C]));
-  }
-  return Key;
-}
-
 template <typename Mapping>
 std::u16string MapEachCodePoint(std::u16string_view Text, Mapping Map) {
   std::u16string Out(Text);
@@ -137,24 +127,45 @@ std::string CollationKey(std::u16string_view Text) {
 std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts) {
   // Each text gets the quick key where it can (ASCII under per-character rules), else the
   // collator's own; a pair of one of each compares with collator keys, made when first needed.
+  // Keys are kept end to end in one buffer.
   const std::optional<TAsciiRanks>& Ranks = AsciiRanks();
-  std::vector<std::string> Keys(Texts.size());
+  std::string Pool;
+  std::vector<std::pair<std::size_t, std::size_t>> Spans(Texts.size());
   std::vector<bool> Quick(Texts.size(), false);
-  std::vector<std::optional<std::string>> FullKeys(Texts.size());
+  std::size_t Total = 0;
+  for (const std::u16string_view Text : Texts) Total += Text.size();
+  Pool.reserve(Total);
   for (std::size_t I = 0; I < Texts.size(); ++I) {
-    std::optional<std::string> Key = Ranks ? AsciiKey(Texts[I], *Ranks) : std::nullopt;
-    Quick[I] = Key.has_value();
-    Keys[I] = Key ? std::move(*Key) : CollationKey(Texts[I]);
+    const std::size_t Start = Pool.size();
+    bool Ascii = Ranks.has_value();
+    for (const char16_t C : Texts[I]) {
+      if (!Ascii) break;
+      if (C >= 0x80) {
+        Ascii = false;
+      } else if ((*Ranks)[C] != 0) {
+        Pool.push_back(static_cast<char>((*Ranks)[C]));
+      }
+    }
+    if (!Ascii) {
+      Pool.resize(Start);
+      Pool += CollationKey(Texts[I]);
+    }
+    Quick[I] = Ascii;
+    Spans[I] = {Start, Pool.size() - Start};
   }
-  auto FullKey = [&](std::size_t I) -> const std::string& {
-    if (!Quick[I]) return Keys[I];
+  auto KeyOf = [&](std::size_t I) {
+    return std::string_view(Pool).substr(Spans[I].first, Spans[I].second);
+  };
+  std::vector<std::optional<std::string>> FullKeys(Texts.size());
+  auto FullKey = [&](std::size_t I) -> std::string_view {
+    if (!Quick[I]) return KeyOf(I);
     if (!FullKeys[I]) FullKeys[I] = CollationKey(Texts[I]);
     return *FullKeys[I];
   };
   std::vector<std::size_t> Order(Texts.size());
   std::iota(Order.begin(), Order.end(), std::size_t{0});
   std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
-    if (Quick[A] == Quick[B]) return Keys[A] < Keys[B];
+    if (Quick[A] == Quick[B]) return KeyOf(A) < KeyOf(B);
     return FullKey(A) < FullKey(B);
   });
   return Order;
