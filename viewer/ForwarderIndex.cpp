@@ -7,13 +7,16 @@ namespace lintwell::viewer {
 
 namespace {
 
-// FNV-1a over the code units.
-std::uint64_t HashOf(std::u16string_view Text) {
+// FNV-1a over the code units, then a final mix so that every bit reaches the low ones.
+std::uint32_t HashOf(std::u16string_view Text) {
   std::uint64_t Hash = 0xCBF29CE484222325ull;
   for (const char16_t C : Text) {
     Hash = (Hash ^ static_cast<std::uint64_t>(C)) * 0x100000001B3ull;
   }
-  return Hash;
+  Hash ^= Hash >> 31;
+  Hash *= 0x7FB5D329728EA185ull;
+  Hash ^= Hash >> 27;
+  return static_cast<std::uint32_t>(Hash);
 }
 
 }  // namespace
@@ -36,28 +39,34 @@ TForwarderIndex::TForwarderIndex(const reader::TPeExportFuncList& Exports) : FEx
 }
 
 std::u16string_view TForwarderIndex::KeyOf(const TBucket& Bucket) const {
-  const std::u16string& Name = FExports.Items(Bucket.Slot).Name();
+  const std::u16string& Name = FExports.Items(static_cast<int>(Bucket.SlotPlusOne) - 1).Name();
   return Bucket.Stripped ? reader::StripAnsiWideSuffix(Name) : std::u16string_view(Name);
 }
 
-std::size_t TForwarderIndex::Probe(std::u16string_view Key, std::uint64_t Hash) const {
+std::size_t TForwarderIndex::Probe(std::u16string_view Key, std::uint32_t Hash) const {
   const std::size_t Mask = FBuckets.size() - 1;
-  std::size_t At = static_cast<std::size_t>(Hash) & Mask;
-  while (FBuckets[At].Slot >= 0 && (FBuckets[At].Hash != Hash || KeyOf(FBuckets[At]) != Key)) {
+  std::size_t At = Hash & Mask;
+  while (FBuckets[At].SlotPlusOne != 0 &&
+         (FBuckets[At].Hash != Hash || KeyOf(FBuckets[At]) != Key)) {
     At = (At + 1) & Mask;
   }
   return At;
 }
 
 void TForwarderIndex::Insert(std::u16string_view Key, std::int32_t Slot, bool Stripped) {
-  const std::uint64_t Hash = HashOf(Key);
+  const std::uint32_t Hash = HashOf(Key);
   TBucket& Bucket = FBuckets[Probe(Key, Hash)];
-  if (Bucket.Slot < 0) Bucket = {Hash, Slot, Stripped};
+  if (Bucket.SlotPlusOne == 0) {
+    Bucket.Hash = Hash;
+    Bucket.SlotPlusOne = static_cast<std::uint32_t>(Slot) + 1;
+    Bucket.Stripped = Stripped ? 1 : 0;
+  }
 }
 
 const reader::TPeExportFuncItem* TForwarderIndex::Find(std::u16string_view Name) const {
   const TBucket& Bucket = FBuckets[Probe(Name, HashOf(Name))];
-  return Bucket.Slot < 0 ? nullptr : &FExports.Items(Bucket.Slot);
+  return Bucket.SlotPlusOne == 0 ? nullptr
+                                 : &FExports.Items(static_cast<int>(Bucket.SlotPlusOne) - 1);
 }
 
 }  // namespace lintwell::viewer

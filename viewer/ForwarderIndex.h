@@ -22,15 +22,17 @@ class TForwarderIndex {
   const reader::TPeExportFuncItem* Find(std::u16string_view Name) const;
 
  private:
+  // Eight bytes: the key's hash, its slot plus one (0: empty), and whether the key is the slot's
+  // name without its suffix.
   struct TBucket {
-    std::uint64_t Hash = 0;
-    std::int32_t Slot = -1;  // -1: empty
-    bool Stripped = false;
+    std::uint32_t Hash = 0;
+    std::uint32_t SlotPlusOne : 31 = 0;
+    std::uint32_t Stripped : 1 = 0;
   };
 
   std::u16string_view KeyOf(const TBucket& Bucket) const;
   // The bucket holding Key, or the empty bucket where it would go.
-  std::size_t Probe(std::u16string_view Key, std::uint64_t Hash) const;
+  std::size_t Probe(std::u16string_view Key, std::uint32_t Hash) const;
   void Insert(std::u16string_view Key, std::int32_t Slot, bool Stripped);
 
   const reader::TPeExportFuncList& FExports;
