@@ -6,7 +6,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Utf8.h"
@@ -30,34 +34,75 @@ bool IsRegularFile(const std::string& Path) {
   return ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
 
-bool SameAsciiCaseBlind(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t I = 0; I < A.size(); ++I) {
-    char X = A[I];
-    char Y = B[I];
-    if (X >= 'A' && X <= 'Z') X = static_cast<char>(X + 32);
-    if (Y >= 'A' && Y <= 'Z') Y = static_cast<char>(Y + 32);
-    if (X != Y) return false;
+std::string AsciiLower(std::string_view Text) {
+  std::string Out(Text);
+  for (char& C : Out) {
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + 32);
   }
-  return true;
+  return Out;
 }
 
-// Folder (may be empty for the current one) and entry name, matched case-blind.
+// A folder's entries grouped by their ASCII-lower-cased names, kept while the folder's modification
+// time stays the same: looking up many libraries that are not there reads each search folder once.
+class TFolderListings {
+ public:
+  // The entries whose names equal Name ignoring ASCII case, in directory order.
+  std::vector<std::string> Find(const std::string& Folder, const std::string& Name) {
+    const std::string Path = Folder.empty() ? "." : Folder;
+    struct stat Info {};
+    if (::stat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) return {};
+    const std::lock_guard<std::mutex> Guard(FLock);
+    TListing& Listing = FListings[Path];
+    if (!Listing.Read || Listing.Seconds != Info.st_mtim.tv_sec ||
+        Listing.Nanoseconds != Info.st_mtim.tv_nsec) {
+      Listing = Read(Path);
+      Listing.Seconds = Info.st_mtim.tv_sec;
+      Listing.Nanoseconds = Info.st_mtim.tv_nsec;
+    }
+    const auto Found = Listing.Entries.find(AsciiLower(Name));
+    return Found == Listing.Entries.end() ? std::vector<std::string>{} : Found->second;
+  }
+
+ private:
+  struct TListing {
+    bool Read = false;
+    std::time_t Seconds = 0;
+    long Nanoseconds = 0;
+    std::unordered_map<std::string, std::vector<std::string>> Entries;
+  };
+
+  static TListing Read(const std::string& Path) {
+    TListing Listing;
+    Listing.Read = true;
+    DIR* Dir = ::opendir(Path.c_str());
+    if (Dir == nullptr) return Listing;
+    while (const dirent* Entry = ::readdir(Dir)) {
+      Listing.Entries[AsciiLower(Entry->d_name)].emplace_back(Entry->d_name);
+    }
+    ::closedir(Dir);
+    return Listing;
+  }
+
+  std::mutex FLock;
+  std::unordered_map<std::string, TListing> FListings;
+};
+
+TFolderListings& Listings() {
+  static TFolderListings Instance;
+  return Instance;
+}
+
+// Folder (may be empty for the current one) and entry name, matched case-blind; folders and
+// other non-files never match. Among several entries that match, the exact name comes first,
+// then the others in directory order.
 std::optional<std::string> FindInFolder(const std::string& Folder, const std::string& Name) {
   if (Name.empty()) return std::nullopt;
   const std::string Prefix = Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
   if (IsRegularFile(Prefix + Name)) return Prefix + Name;
-  DIR* Dir = ::opendir(Folder.empty() ? "." : Folder.c_str());
-  if (Dir == nullptr) return std::nullopt;
-  std::optional<std::string> Found;
-  while (const dirent* Entry = ::readdir(Dir)) {
-    if (SameAsciiCaseBlind(Entry->d_name, Name) && IsRegularFile(Prefix + Entry->d_name)) {
-      Found = Prefix + Entry->d_name;
-      break;
-    }
+  for (const std::string& Entry : Listings().Find(Folder, Name)) {
+    if (IsRegularFile(Prefix + Entry)) return Prefix + Entry;
   }
-  ::closedir(Dir);
-  return Found;
+  return std::nullopt;
 }
 
 std::string CurrentFolder() {
