@@ -53,11 +53,14 @@ class TFolderListings {
     if (::stat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) return {};
     const std::lock_guard<std::mutex> Guard(FLock);
     TListing& Listing = FListings[Path];
-    if (!Listing.Read || Listing.Seconds != Info.st_mtim.tv_sec ||
+    if (!Listing.Trusted || Listing.Seconds != Info.st_mtim.tv_sec ||
         Listing.Nanoseconds != Info.st_mtim.tv_nsec) {
       Listing = Read(Path);
       Listing.Seconds = Info.st_mtim.tv_sec;
       Listing.Nanoseconds = Info.st_mtim.tv_nsec;
+      // Timestamps are coarse: a folder changed in the last moments may change again without
+      // a new time, so its listing is read afresh until it has been quiet for a while.
+      Listing.Trusted = std::time(nullptr) - Info.st_mtim.tv_sec >= 2;
     }
     const auto Found = Listing.Entries.find(AsciiLower(Name));
     return Found == Listing.Entries.end() ? std::vector<std::string>{} : Found->second;
@@ -65,7 +68,7 @@ class TFolderListings {
 
  private:
   struct TListing {
-    bool Read = false;
+    bool Trusted = false;
     std::time_t Seconds = 0;
     long Nanoseconds = 0;
     std::unordered_map<std::string, std::vector<std::string>> Entries;
@@ -73,7 +76,6 @@ class TFolderListings {
 
   static TListing Read(const std::string& Path) {
     TListing Listing;
-    Listing.Read = true;
     DIR* Dir = ::opendir(Path.c_str());
     if (Dir == nullptr) return Listing;
     while (const dirent* Entry = ::readdir(Dir)) {
