@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, then builds and runs every test in the normal and the sanitizer build.
+# Sets everything up, then builds and runs every test in the normal and the sanitizer build,
+# and gives each fuzz target a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,3 +10,5 @@ for preset in default asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j2
 done
+echo "==> fuzz smoke run"
+scripts/fuzz-smoke.sh 20

@@ -1,0 +1,66 @@
+// Opens the input as a PE image and runs both inspection modes with both options on. The input
+// may carry a second file after a four-byte length prefix: it is placed beside the first as
+// FUZZLIB.DLL, so that imports by ordinal are named from a fuzzed library too.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Utf8.h"
+#include "viewer/Inspection.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path& Folder() {
+  static const fs::path Path = [] {
+    const fs::path Base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path Made = Base / ("lintwell-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(Made);
+    return Made;
+  }();
+  return Path;
+}
+
+void Write(const fs::path& Path, const std::uint8_t* Data, std::size_t Size) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  std::size_t FirstSize = Size;
+  if (Size >= 4) {
+    std::uint32_t Prefix = 0;
+    std::memcpy(&Prefix, Data, 4);
+    if (Prefix <= Size - 4) {
+      FirstSize = Prefix;
+      Data += 4;
+      Size -= 4;
+    }
+  }
+  const fs::path Image = Folder() / "target.exe";
+  Write(Image, Data, FirstSize);
+  if (FirstSize < Size) {
+    Write(Folder() / "FUZZLIB.DLL", Data + FirstSize, Size - FirstSize);
+  } else {
+    std::error_code Ignored;
+    fs::remove(Folder() / "FUZZLIB.DLL", Ignored);
+  }
+  const std::u16string Name = lintwell::platform::Utf8ToUtf16(Image.string());
+  const lintwell::viewer::TRunOptions Options;
+  for (const auto Mode :
+       {lintwell::viewer::TInspectMode::imExports, lintwell::viewer::TInspectMode::imImports}) {
+    const lintwell::viewer::TInspection Result = lintwell::viewer::Inspect(Name, Mode, Options);
+    std::size_t Total = 0;
+    for (const auto& Entry : Result.Entries) Total += Entry.Text().size();
+    (void)Total;
+  }
+  return 0;
+}

@@ -1,0 +1,25 @@
+// Unmangles the input read as UTF-16 (any code units, lone surrogates included) and as bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "reader/BorlandUnmangler.h"
+#include "reader/NameText.h"
+#include "reader/Unmangle.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  std::u16string Wide(Size / 2, u'\0');
+  for (std::size_t I = 0; I < Wide.size(); ++I) {
+    Wide[I] = static_cast<char16_t>(Data[2 * I] | (Data[2 * I + 1] << 8));
+  }
+  std::u16string Text;
+  lintwell::reader::UnmangleSymbol(Wide, Text);
+  const std::u16string Narrow = lintwell::reader::DecodeNameBytes(
+      std::string_view(reinterpret_cast<const char*>(Data), Size));
+  lintwell::reader::TBorlandSymbolKind Kind{};
+  lintwell::reader::TBorlandSymbolFlags Flags;
+  std::int32_t AfterFirstDot = 0;
+  lintwell::reader::UnmangleBorlandSymbol(Narrow, Text, Kind, Flags, AfterFirstDot);
+  lintwell::reader::UnmangleSymbol(Narrow, Text);
+  return 0;
+}

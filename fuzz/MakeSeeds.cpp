@@ -1,0 +1,89 @@
+// Writes the seed corpora for the fuzz targets into FOLDER/pe, FOLDER/unmangle and
+// FOLDER/nametext: small images from the PE builder (exports, imports, delay and bound imports,
+// an importer with its library) and a few names. Usage: lintwell-make-fuzz-seeds FOLDER
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ImportBuilder.h"
+#include "tests/support/PeBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lintwell::testing;
+
+void Write(const fs::path& Path, const std::vector<std::uint8_t>& Bytes) {
+  std::ofstream(Path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(Bytes.data()),
+             static_cast<std::streamsize>(Bytes.size()));
+}
+
+std::vector<std::uint8_t> Image(TPeKind Kind, bool Ordinals) {
+  TPeBuilder Builder(Kind);
+  const bool Wide = Kind == TPeKind::Pe32Plus;
+  AddExports(Builder, Builder.AddSection(".edata"),
+             {1,
+              {{0x2000}, {0, "KERNEL32.Sleep"}, {0}, {0x2010}},
+              {{"Alpha", 0}, {"@Unit@Proc$qqrv", 1}, {"?Foo@Bar@@QAEXXZ", 3}}});
+  const int Section = Builder.AddSection(".idata");
+  AddImports(
+      Builder, Section,
+      {{"FUZZLIB.DLL", {TImportFunction::ByName("Beta", 3), TImportFunction::ByOrdinal(1, Wide)}},
+       {"kernel32.dll", {TImportFunction::ByName("ExitProcess")}, false}});
+  AddDelayImports(Builder, Section, {{"delay.dll", {TImportFunction::ByOrdinal(2, Wide)}}},
+                  !Wide && Ordinals);
+  AddBoundImports(Builder, Section, {"FUZZLIB.DLL", "kernel32.dll"});
+  return Builder.Build();
+}
+
+std::vector<std::uint8_t> WithLibrary(const std::vector<std::uint8_t>& Main,
+                                      const std::vector<std::uint8_t>& Library) {
+  std::vector<std::uint8_t> Out(4);
+  const auto Size = static_cast<std::uint32_t>(Main.size());
+  std::memcpy(Out.data(), &Size, 4);
+  Out.insert(Out.end(), Main.begin(), Main.end());
+  Out.insert(Out.end(), Library.begin(), Library.end());
+  return Out;
+}
+
+std::vector<std::uint8_t> Utf16(const std::u16string& Text) {
+  std::vector<std::uint8_t> Out;
+  for (const char16_t C : Text) {
+    Out.push_back(static_cast<std::uint8_t>(C));
+    Out.push_back(static_cast<std::uint8_t>(C >> 8));
+  }
+  return Out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const fs::path Root = argv[1];
+  for (const char* Sub : {"pe", "unmangle", "nametext"}) fs::create_directories(Root / Sub);
+  Write(Root / "pe" / "pe32.dll", Image(TPeKind::Pe32, true));
+  Write(Root / "pe" / "pe32plus.dll", Image(TPeKind::Pe32Plus, false));
+  Write(Root / "pe" / "pe32-with-library",
+        WithLibrary(Image(TPeKind::Pe32, false), Image(TPeKind::Pe32, false)));
+  Write(Root / "pe" / "pe32plus-with-library",
+        WithLibrary(Image(TPeKind::Pe32Plus, true), Image(TPeKind::Pe32Plus, true)));
+  int I = 0;
+  for (const char16_t* Name :
+       {u"@Unit@TFoo@Bar$qqrv", u"@$xp$14System@TObject", u"@Unit@@Proc$qqrv",
+        u"?get@?$vector@HV?$allocator@H@std@@@std@@QBEHH@Z", u"??_C@_05CJBACGMB@hello?$AA@",
+        u"??$max@H@std@@YAHHH@Z", u"@Caf\u00e9@x\u00b7y"}) {
+    Write(Root / "unmangle" / ("name" + std::to_string(I++)), Utf16(Name));
+  }
+  I = 0;
+  for (const std::string& Bytes : {std::string("GetProcAddress"), std::string("\xC3\xA9t\xC3\xA9"),
+                                   std::string("\xF0\x9F\x98\x80"), std::string("\xC0\x80\xFF"),
+                                   std::string("\xFC\x84\x80\x80\x80\x80")}) {
+    Write(Root / "nametext" / ("bytes" + std::to_string(I++)),
+          std::vector<std::uint8_t>(Bytes.begin(), Bytes.end()));
+  }
+  return 0;
+}
