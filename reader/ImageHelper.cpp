@@ -2,9 +2,72 @@
 
 #include "reader/PeLayout.h"
 
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <queue>
+
 namespace lintwell::reader {
 
 namespace {
+
+struct TSectionRange {
+  std::uint32_t Start;
+  std::uint64_t End;
+  std::uint32_t PointerToRawData;
+};
+
+// Splits the RVA space into runs that each belong to the first section (in table order) whose
+// raw data covers them: a sweep over the section boundaries with the covering sections in a
+// heap ordered by table position. n log n for n sections.
+std::vector<TSectionSpan> BuildSectionSpans(const TByteReader& Bytes, TFileOffset Sections,
+                                            std::uint32_t Count) {
+  std::vector<TSectionRange> Ranges;
+  Ranges.reserve(Count);
+  for (std::uint32_t I = 0; I < Count; ++I) {
+    const TFileOffset Header = Sections + I * layout::kSectionHeaderSize;
+    const std::uint32_t Start = Bytes.U32(Header + layout::kSectionVirtualAddress);
+    const std::uint32_t Size = Bytes.U32(Header + layout::kSectionSizeOfRawData);
+    Ranges.push_back(
+        {Start, std::uint64_t{Start} + Size, Bytes.U32(Header + layout::kSectionPointerToRawData)});
+  }
+  std::vector<std::uint64_t> Points;
+  Points.reserve(Ranges.size() * 2);
+  for (const TSectionRange& Range : Ranges) {
+    if (Range.End > Range.Start) {
+      Points.push_back(Range.Start);
+      Points.push_back(Range.End);
+    }
+  }
+  std::sort(Points.begin(), Points.end());
+  Points.erase(std::unique(Points.begin(), Points.end()), Points.end());
+  std::vector<std::uint32_t> ByStart(Ranges.size());
+  std::iota(ByStart.begin(), ByStart.end(), 0u);
+  std::stable_sort(ByStart.begin(), ByStart.end(), [&](std::uint32_t A, std::uint32_t B) {
+    return Ranges[A].Start < Ranges[B].Start;
+  });
+  std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> Covering;
+  std::vector<TSectionSpan> Spans;
+  std::size_t Next = 0;
+  for (std::size_t P = 0; P + 1 < Points.size(); ++P) {
+    const std::uint64_t From = Points[P];
+    while (Next < ByStart.size() && Ranges[ByStart[Next]].Start <= From) {
+      if (Ranges[ByStart[Next]].End > Ranges[ByStart[Next]].Start) Covering.push(ByStart[Next]);
+      ++Next;
+    }
+    while (!Covering.empty() && Ranges[Covering.top()].End <= From) Covering.pop();
+    if (Covering.empty()) continue;
+    const TSectionRange& Owner = Ranges[Covering.top()];
+    if (!Spans.empty() && Spans.back().End == From && Spans.back().VirtualAddress == Owner.Start &&
+        Spans.back().PointerToRawData == Owner.PointerToRawData) {
+      Spans.back().End = Points[P + 1];
+    } else {
+      Spans.push_back(
+          {static_cast<std::uint32_t>(From), Points[P + 1], Owner.Start, Owner.PointerToRawData});
+    }
+  }
+  return Spans;
+}
 
 // Checks the headers that later steps read without further tests; fills the record's offsets.
 bool LocateHeaders(TLoadedImage& Image) {
@@ -27,13 +90,7 @@ bool LocateHeaders(TLoadedImage& Image) {
   Image.NumberOfSections = Count;
   Image.Sections = Sections;
   Image.SizeOfImage = Bytes.Size();
-  Image.SectionSpans.reserve(Count);
-  for (std::uint32_t I = 0; I < Count; ++I) {
-    const TFileOffset Header = Sections + I * layout::kSectionHeaderSize;
-    Image.SectionSpans.push_back({Bytes.U32(Header + layout::kSectionVirtualAddress),
-                                  Bytes.U32(Header + layout::kSectionSizeOfRawData),
-                                  Bytes.U32(Header + layout::kSectionPointerToRawData)});
-  }
+  Image.SectionSpans = BuildSectionSpans(Bytes, Sections, Count);
   return true;
 }
 
@@ -103,15 +160,15 @@ std::optional<TFileOffset> ImageDirectoryEntryToData(const TLoadedImage& LoadedI
 }
 
 std::optional<TFileOffset> ImageRvaToVa(const TLoadedImage& LoadedImage, std::uint32_t Rva) {
-  for (const TSectionSpan& Span : LoadedImage.SectionSpans) {
-    if (Rva >= Span.VirtualAddress && Rva - Span.VirtualAddress < Span.SizeOfRawData) {
-      const TFileOffset Offset = TFileOffset{Span.PointerToRawData} + (Rva - Span.VirtualAddress);
-      if (Offset < LoadedImage.MappedAddress.Size()) {
-        return Offset;
-      }
-      return std::nullopt;
-    }
-  }
+  const std::vector<TSectionSpan>& Spans = LoadedImage.SectionSpans;
+  const auto After = std::upper_bound(
+      Spans.begin(), Spans.end(), Rva,
+      [](std::uint32_t Value, const TSectionSpan& Span) { return Value < Span.Start; });
+  if (After == Spans.begin()) return std::nullopt;
+  const TSectionSpan& Span = *(After - 1);
+  if (Rva >= Span.End) return std::nullopt;
+  const TFileOffset Offset = TFileOffset{Span.PointerToRawData} + (Rva - Span.VirtualAddress);
+  if (Offset < LoadedImage.MappedAddress.Size()) return Offset;
   return std::nullopt;
 }
 

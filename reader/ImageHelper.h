@@ -11,10 +11,13 @@
 
 namespace lintwell::reader {
 
-// Where one section's file bytes lie, as RVA conversion needs it.
+// A run of RVAs [Start, End) that one section holds: the first section in table order whose
+// raw data covers them (sections may overlap). Kept sorted by Start, without overlaps, so that
+// an RVA is converted by bisection however many sections the image has.
 struct TSectionSpan {
+  std::uint32_t Start = 0;
+  std::uint64_t End = 0;
   std::uint32_t VirtualAddress = 0;
-  std::uint32_t SizeOfRawData = 0;
   std::uint32_t PointerToRawData = 0;
 };
 

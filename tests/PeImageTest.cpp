@@ -238,6 +238,25 @@ TEST(PeImageRvaTest, ConvertsThroughTheSectionTableAndStaysInTheFile) {
   EXPECT_FALSE(Image->RvaToVa(0xFFFFFFFF).has_value());
 }
 
+TEST(PeImageRvaTest, OverlappingSectionsGoToTheFirstInTableOrder) {
+  TPeBuilder Builder(TPeKind::Pe32);
+  const int First = Builder.AddSection(".first", 0x3000);
+  Builder.AppendString(First, "first");
+  const int Second = Builder.AddSection(".second", 0x2000);
+  std::vector<std::uint8_t> Fill(0x1800, 's');
+  Fill[0x1000] = 0;  // a string "ss..." ends at RVA 0x3000
+  Builder.Append(Second, Fill);
+  const TTempFile File(Builder.Build());
+  const auto Image = CreatePeImageForFile(File.Name());
+  const TByteReader& Mapped = *Image->MappedAddress();
+  EXPECT_EQ(Mapped.CString(*Image->RvaToVa(0x3000)), "first");
+  EXPECT_EQ(Mapped.U8(*Image->RvaToVa(0x3100)), 0);    // the first section's padding
+  EXPECT_EQ(Mapped.U8(*Image->RvaToVa(0x3200)), 's');  // past it: the second section
+  EXPECT_EQ(Mapped.U8(*Image->RvaToVa(0x2FFF)), 's');
+  EXPECT_EQ(Mapped.U8(*Image->RvaToVa(0x37FF)), 's');
+  EXPECT_FALSE(Image->RvaToVa(0x3800).has_value());
+}
+
 TEST(PeImageRvaTest, RvaToVaExTakesAbsoluteAddressesInsideTheFileLength) {
   struct TCase {
     TPeKind Kind;
