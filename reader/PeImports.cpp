@@ -106,7 +106,6 @@ void TPeImportLibItem::ReadFunctions() {
 
 TPeImportList::TPeImportList(TPeImage& AImage) : TPeImageBaseList(AImage) {
   FAllItemsList.reserve(kReservedViewEntries);
-  FUniqueNamesList.SetSorted(true);
   ReadLibraries();
 }
 
@@ -114,6 +113,8 @@ void TPeImportList::AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, std::
                                std::optional<TFileOffset> Thunk) {
   auto Library =
       std::make_unique<TPeImportLibItem>(Image(), Descriptor, Kind, std::move(Name), Thunk);
+  // Every name goes in now; the list is sorted and thinned to the first of each name once all
+  // descriptors are read, which costs n log n where sorted inserts would cost n squared.
   FUniqueNamesList.Add(Library->Name(), Library.get());
   Add(std::move(Library));
 }
@@ -158,6 +159,8 @@ void TPeImportList::ReadLibraries() {
                  Resolve(Bytes.U32(At + kDelayNameTable)));
     }
   }
+
+  FUniqueNamesList.SortAndRemoveDuplicates();
 
   if (const std::optional<TFileOffset> Start =
           PeImage.DirectoryEntryToData(kDirectoryBoundImport)) {
@@ -222,38 +225,49 @@ void TPeImportList::SortAllItemsList(TPeImportSort SortType, bool Descending) {
 }
 
 void TPeImportList::TryGetNamesForOrdinalImports() {
-  TStringList Libraries;
-  Libraries.SetSorted(true);
+  // The upper-cased names of the libraries with imports by ordinal, each once.
+  TStringList Names;
+  std::vector<TPeImportLibItem*> WithOrdinals;
   for (int I = 0; I < TPeImageBaseList::Count(); ++I) {
     TPeImportLibItem& Library = Items(I);
     const int Functions = Library.Count();
     for (int J = 0; J < Functions; ++J) {
       if (Library.Items(J).IsByOrdinal()) {
-        Libraries.Add(platform::UpperCaseText(Library.Name()));
+        Names.Add(platform::UpperCaseText(Library.Name()));
+        WithOrdinals.push_back(&Library);
         break;
       }
     }
   }
+  Names.SortAndRemoveDuplicates();
+  // Each name is resolved for the libraries whose own name compares equal to it, in list order:
+  // found by bisection, not by a pass over every library per name.
+  std::vector<std::vector<TPeImportLibItem*>> LibrariesOf(static_cast<std::size_t>(Names.Count()));
+  for (TPeImportLibItem* Library : WithOrdinals) {
+    const int At = Names.IndexOf(Library->Name());
+    if (At >= 0) LibrariesOf[static_cast<std::size_t>(At)].push_back(Library);
+  }
   {
     TPeImage LookupImage(true);
-    for (int I = 0; I < Libraries.Count(); ++I) {
-      ResolveOrdinalsFromLibrary(Libraries.Strings(I), LookupImage);
+    for (int I = 0; I < Names.Count(); ++I) {
+      ResolveOrdinalsFromLibrary(Names.Strings(I), LibrariesOf[static_cast<std::size_t>(I)],
+                                 LookupImage);
     }
   }
   SortAllItemsList(FLastAllSortType, FLastAllSortDescending);
 }
 
 void TPeImportList::ResolveOrdinalsFromLibrary(const std::u16string& LibraryName,
+                                               const std::vector<TPeImportLibItem*>& Libraries,
                                                TPeImage& LookupImage) {
+  if (Libraries.empty()) return;
   LookupImage.SetFileName(Image().LocateImportedModule(LibraryName));
   if (!LookupImage.StatusOK()) return;
   const TPeExportFuncList& Exports = LookupImage.ExportList();
-  for (int I = 0; I < TPeImageBaseList::Count(); ++I) {
-    TPeImportLibItem& Library = Items(I);
-    if (platform::CompareTextIgnoreCase(Library.Name(), LibraryName) != 0) continue;
-    const int Functions = Library.Count();
+  for (TPeImportLibItem* Library : Libraries) {
+    const int Functions = Library->Count();
     for (int J = 0; J < Functions; ++J) {
-      TPeImportFuncItem& Function = Library.Items(J);
+      TPeImportFuncItem& Function = Library->Items(J);
       if (!Function.IsByOrdinal()) continue;
       const TPeExportFuncItem* Export = Exports.GetItemFromOrdinal(Function.Ordinal());
       if (Export != nullptr && !Export->Name().empty()) Function.SetIndirectName(Export->Name());

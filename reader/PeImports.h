@@ -94,7 +94,9 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
   void AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, std::u16string Name,
                   std::optional<TFileOffset> Thunk);
   void FillAllItems();
-  void ResolveOrdinalsFromLibrary(const std::u16string& LibraryName, TPeImage& LookupImage);
+  void ResolveOrdinalsFromLibrary(const std::u16string& LibraryName,
+                                  const std::vector<TPeImportLibItem*>& Libraries,
+                                  TPeImage& LookupImage);
 
   std::vector<TPeImportFuncItem*> FAllItemsList;
   TPeImportSort FLastAllSortType = TPeImportSort::isName;

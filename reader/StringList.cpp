@@ -49,9 +49,31 @@ void TStringList::SetSorted(bool Value) {
 }
 
 void TStringList::Sort() {
-  std::stable_sort(FEntries.begin(), FEntries.end(), [](const TEntry& A, const TEntry& B) {
-    return platform::CompareTextIgnoreCase(A.Text, B.Text) < 0;
-  });
+  std::vector<std::u16string_view> Texts;
+  Texts.reserve(FEntries.size());
+  for (const TEntry& Entry : FEntries) Texts.emplace_back(Entry.Text);
+  const std::vector<std::size_t> Order = platform::CollationOrder(Texts);
+  std::vector<TEntry> Sorted;
+  Sorted.reserve(FEntries.size());
+  for (const std::size_t I : Order) Sorted.push_back(std::move(FEntries[I]));
+  FEntries = std::move(Sorted);
+}
+
+void TStringList::SortAndRemoveDuplicates() {
+  std::vector<std::u16string_view> Texts;
+  Texts.reserve(FEntries.size());
+  for (const TEntry& Entry : FEntries) Texts.emplace_back(Entry.Text);
+  const std::vector<std::size_t> Order = platform::CollationOrder(Texts);
+  std::vector<TEntry> Sorted;
+  Sorted.reserve(FEntries.size());
+  for (const std::size_t I : Order) {
+    if (Sorted.empty() ||
+        platform::CompareTextIgnoreCase(Sorted.back().Text, FEntries[I].Text) != 0) {
+      Sorted.push_back(std::move(FEntries[I]));
+    }
+  }
+  FEntries = std::move(Sorted);
+  FSorted = true;
 }
 
 int TStringList::IndexOf(std::u16string_view S) const {

@@ -26,6 +26,9 @@ class TStringList {
   // Turning sorting on sorts the entries held.
   void SetSorted(bool Value);
   void Sort();
+  // Sorts the entries and keeps, of entries that compare equal, the first added; the list is
+  // sorted afterwards. The same as adding every entry to a sorted list, at n log n cost.
+  void SortAndRemoveDuplicates();
 
   // Position of the first entry equal to S under the list's comparison, or -1.
   int IndexOf(std::u16string_view S) const;
