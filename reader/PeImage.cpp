@@ -245,20 +245,23 @@ std::u16string DirectoryPart(const std::u16string& Path) {
 
 }  // namespace
 
-std::u16string TPeImage::LocateImportedModule(const std::u16string& ModuleName) const {
-  return ExpandBySearchPath(ModuleName, DirectoryPart(FFileName));
+std::u16string TPeImage::LocateImportedModule(const std::u16string& ModuleName,
+                                              platform::TFileSearchSession* Session) const {
+  return ExpandBySearchPath(ModuleName, DirectoryPart(FFileName), Session);
 }
 
 std::u16string TPeImage::ExpandBySearchPath(const std::u16string& ModuleName,
-                                            const std::u16string& BasePath) {
+                                            const std::u16string& BasePath,
+                                            platform::TFileSearchSession* Session) {
   std::u16string Directory = DirectoryPart(BasePath);
   if (Directory.empty() || Directory.back() != platform::kPathSeparator) {
     Directory += platform::kPathSeparator;
   }
-  if (std::optional<std::u16string> Found = platform::FindExistingFile(Directory + ModuleName)) {
+  if (std::optional<std::u16string> Found =
+          platform::FindExistingFile(Directory + ModuleName, Session)) {
     return std::move(*Found);
   }
-  if (std::optional<std::u16string> Found = platform::SearchDefaultPath(ModuleName)) {
+  if (std::optional<std::u16string> Found = platform::SearchDefaultPath(ModuleName, Session)) {
     return std::move(*Found);
   }
   return ModuleName;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FileSearch.h"
 #include "platform/TextCompare.h"
 #include "reader/NameText.h"
 #include "reader/PeExports.h"
@@ -248,10 +249,13 @@ void TPeImportList::TryGetNamesForOrdinalImports() {
     if (At >= 0) LibrariesOf[static_cast<std::size_t>(At)].push_back(Library);
   }
   {
+    // One search session for the call: each search folder is read once, however many
+    // libraries are looked for.
+    platform::TFileSearchSession Search;
     TPeImage LookupImage(true);
     for (int I = 0; I < Names.Count(); ++I) {
       ResolveOrdinalsFromLibrary(Names.Strings(I), LibrariesOf[static_cast<std::size_t>(I)],
-                                 LookupImage);
+                                 LookupImage, Search);
     }
   }
   SortAllItemsList(FLastAllSortType, FLastAllSortDescending);
@@ -259,9 +263,10 @@ void TPeImportList::TryGetNamesForOrdinalImports() {
 
 void TPeImportList::ResolveOrdinalsFromLibrary(const std::u16string& LibraryName,
                                                const std::vector<TPeImportLibItem*>& Libraries,
-                                               TPeImage& LookupImage) {
+                                               TPeImage& LookupImage,
+                                               platform::TFileSearchSession& Search) {
   if (Libraries.empty()) return;
-  LookupImage.SetFileName(Image().LocateImportedModule(LibraryName));
+  LookupImage.SetFileName(Image().LocateImportedModule(LibraryName, &Search));
   if (!LookupImage.StatusOK()) return;
   const TPeExportFuncList& Exports = LookupImage.ExportList();
   for (TPeImportLibItem* Library : Libraries) {

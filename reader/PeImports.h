@@ -9,6 +9,10 @@
 #include "reader/PeImageBaseList.h"
 #include "reader/StringList.h"
 
+namespace lintwell::platform {
+class TFileSearchSession;
+}  // namespace lintwell::platform
+
 namespace lintwell::reader {
 
 class TPeImportLibItem;
@@ -96,7 +100,7 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
   void FillAllItems();
   void ResolveOrdinalsFromLibrary(const std::u16string& LibraryName,
                                   const std::vector<TPeImportLibItem*>& Libraries,
-                                  TPeImage& LookupImage);
+                                  TPeImage& LookupImage, platform::TFileSearchSession& Search);
 
   std::vector<TPeImportFuncItem*> FAllItemsList;
   TPeImportSort FLastAllSortType = TPeImportSort::isName;

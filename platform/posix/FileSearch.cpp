@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -42,67 +40,58 @@ std::string AsciiLower(std::string_view Text) {
   return Out;
 }
 
-// A folder's entries grouped by their ASCII-lower-cased names, kept while the folder's modification
-// time stays the same: looking up many libraries that are not there reads each search folder once.
-class TFolderListings {
- public:
-  // The entries whose names equal Name ignoring ASCII case, in directory order.
-  std::vector<std::string> Find(const std::string& Folder, const std::string& Name) {
-    const std::string Path = Folder.empty() ? "." : Folder;
-    struct stat Info {};
-    if (::stat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode)) return {};
-    const std::lock_guard<std::mutex> Guard(FLock);
-    TListing& Listing = FListings[Path];
-    if (!Listing.Trusted || Listing.Seconds != Info.st_mtim.tv_sec ||
-        Listing.Nanoseconds != Info.st_mtim.tv_nsec) {
-      Listing = Read(Path);
-      Listing.Seconds = Info.st_mtim.tv_sec;
-      Listing.Nanoseconds = Info.st_mtim.tv_nsec;
-      // Timestamps are coarse: a folder changed in the last moments may change again without
-      // a new time, so its listing is read afresh until it has been quiet for a while.
-      Listing.Trusted = std::time(nullptr) - Info.st_mtim.tv_sec >= 2;
-    }
-    const auto Found = Listing.Entries.find(AsciiLower(Name));
-    return Found == Listing.Entries.end() ? std::vector<std::string>{} : Found->second;
+// A folder's entries grouped by their ASCII-lower-cased names, in directory order.
+using TListing = std::unordered_map<std::string, std::vector<std::string>>;
+
+TListing ReadListing(const std::string& Folder) {
+  TListing Listing;
+  DIR* Dir = ::opendir(Folder.empty() ? "." : Folder.c_str());
+  if (Dir == nullptr) return Listing;
+  while (const dirent* Entry = ::readdir(Dir)) {
+    Listing[AsciiLower(Entry->d_name)].emplace_back(Entry->d_name);
   }
-
- private:
-  struct TListing {
-    bool Trusted = false;
-    std::time_t Seconds = 0;
-    long Nanoseconds = 0;
-    std::unordered_map<std::string, std::vector<std::string>> Entries;
-  };
-
-  static TListing Read(const std::string& Path) {
-    TListing Listing;
-    DIR* Dir = ::opendir(Path.c_str());
-    if (Dir == nullptr) return Listing;
-    while (const dirent* Entry = ::readdir(Dir)) {
-      Listing.Entries[AsciiLower(Entry->d_name)].emplace_back(Entry->d_name);
-    }
-    ::closedir(Dir);
-    return Listing;
-  }
-
-  std::mutex FLock;
-  std::unordered_map<std::string, TListing> FListings;
-};
-
-TFolderListings& Listings() {
-  static TFolderListings Instance;
-  return Instance;
+  ::closedir(Dir);
+  return Listing;
 }
 
+}  // namespace
+
+struct TFileSearchSession::TState {
+  std::unordered_map<std::string, TListing> Listings;
+};
+
+TFileSearchSession::TFileSearchSession() : FState(std::make_unique<TState>()) {}
+TFileSearchSession::~TFileSearchSession() = default;
+
+namespace {
+
 // Folder (may be empty for the current one) and entry name, matched case-blind; folders and
-// other non-files never match. Among several entries that match, the exact name comes first,
-// then the others in directory order.
-std::optional<std::string> FindInFolder(const std::string& Folder, const std::string& Name) {
-  if (Name.empty()) return std::nullopt;
+// other non-files never match. Of several matching entries the exact name comes first, then
+// the others in directory order.
+std::optional<std::string> FindInFolder(const std::string& Folder, const std::string& Name,
+                                        TFileSearchSession* Session) {
+  if (Name.empty() || Name.find('/') != std::string::npos) return std::nullopt;
   const std::string Prefix = Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
-  if (IsRegularFile(Prefix + Name)) return Prefix + Name;
-  for (const std::string& Entry : Listings().Find(Folder, Name)) {
-    if (IsRegularFile(Prefix + Entry)) return Prefix + Entry;
+  TListing Fresh;
+  const TListing* Listing = nullptr;
+  if (Session != nullptr) {
+    auto& Listings = Session->State().Listings;
+    auto It = Listings.find(Folder);
+    if (It == Listings.end()) It = Listings.emplace(Folder, ReadListing(Folder)).first;
+    Listing = &It->second;
+  } else {
+    if (IsRegularFile(Prefix + Name)) return Prefix + Name;
+    Fresh = ReadListing(Folder);
+    Listing = &Fresh;
+  }
+  const auto Found = Listing->find(AsciiLower(Name));
+  if (Found == Listing->end()) return std::nullopt;
+  const std::vector<std::string>& Entries = Found->second;
+  for (const std::string& Entry : Entries) {
+    if (Entry == Name && IsRegularFile(Prefix + Entry)) return Prefix + Entry;
+  }
+  for (const std::string& Entry : Entries) {
+    if (Entry != Name && IsRegularFile(Prefix + Entry)) return Prefix + Entry;
   }
   return std::nullopt;
 }
@@ -118,12 +107,13 @@ std::string CurrentFolder() {
 
 }  // namespace
 
-std::optional<std::u16string> FindExistingFile(std::u16string_view FileName) {
+std::optional<std::u16string> FindExistingFile(std::u16string_view FileName,
+                                               TFileSearchSession* Session) {
   const std::string Path = Utf16ToUtf8(FileName);
   const std::size_t Slash = Path.rfind('/');
   const std::string Folder = Slash == std::string::npos ? "" : Path.substr(0, Slash + 1);
   const std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-  const std::optional<std::string> Found = FindInFolder(Folder, Name);
+  const std::optional<std::string> Found = FindInFolder(Folder, Name, Session);
   return Found ? std::optional<std::u16string>(Utf8ToUtf16(*Found)) : std::nullopt;
 }
 
@@ -132,10 +122,11 @@ bool FileExists(std::u16string_view FileName) {
   return ::stat(Utf16ToUtf8(FileName).c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
 }
 
-std::optional<std::u16string> SearchDefaultPath(std::u16string_view FileName) {
+std::optional<std::u16string> SearchDefaultPath(std::u16string_view FileName,
+                                                TFileSearchSession* Session) {
   const std::string Name = Utf16ToUtf8(FileName);
   // A name with a folder part is not searched for: only its own place counts.
-  if (Name.find('/') != std::string::npos) return FindExistingFile(FileName);
+  if (Name.find('/') != std::string::npos) return FindExistingFile(FileName, Session);
   std::vector<std::string> Folders = {Utf16ToUtf8(ProgramFolder()), CurrentFolder()};
   for (const char* Wine : kWineDllFolders) Folders.emplace_back(Wine);
   if (const char* Path = std::getenv("PATH")) {
@@ -149,7 +140,7 @@ std::optional<std::u16string> SearchDefaultPath(std::u16string_view FileName) {
     }
   }
   for (const std::string& Folder : Folders) {
-    if (const std::optional<std::string> Found = FindInFolder(Folder, Name)) {
+    if (const std::optional<std::string> Found = FindInFolder(Folder, Name, Session)) {
       return Utf8ToUtf16(*Found);
     }
   }

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Utf8.h"
+#include "tests/support/ImportBuilder.h"
+#include "tests/support/PeBuilder.h"
+#include "tests/support/TempFile.h"
+#include "viewer/Inspection.h"
+
+namespace lintwell::viewer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PatchU32;
+using testing::TPeBuilder;
+using testing::TPeKind;
+using testing::TTempFile;
+
+TInspection InspectFile(const std::u16string& File, TInspectMode Mode) {
+  const TRunOptions Options;
+  return Inspect(File, Mode, Options);
+}
+
+TEST(PathologicalTest, SixtyFiveThousandSectionsStillConvertQuickly) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  for (std::uint32_t I = 0; I < 65534; ++I) Builder.AddSection(".empty", 0x1000 + I * 0x10);
+  const int Exports = Builder.AddSection(".edata", 0x10000000);
+  testing::TExportSpec Spec{1, {}, {}};
+  for (std::uint16_t I = 0; I < 2000; ++I) {
+    Spec.Slots.emplace_back(0x2000 + I);
+    Spec.Names.push_back({"F" + std::to_string(I), I});
+  }
+  testing::AddExports(Builder, Exports, Spec);
+  const TTempFile File(Builder.Build());
+  const TInspection Result = InspectFile(File.Name(), TInspectMode::imExports);
+  EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
+  EXPECT_EQ(Result.Entries.size(), 2000u);
+}
+
+TEST(PathologicalTest, ManyDescriptorsWithDistinctNamesAreListedAtLinearCost) {
+  // 100,000 libraries, each named differently, each importing one function by name and one
+  // by ordinal from a library that is nowhere: sorted name sets, not sorted inserts.
+  TPeBuilder Builder(TPeKind::Pe32);
+  const int Section = Builder.AddSection(".idata");
+  const std::uint32_t Function = Builder.AppendString(Section, std::string("\0\0F", 3));
+  Builder.Align(Section, 4);
+  const std::uint32_t Thunks = Builder.NextRva(Section);
+  Builder.AppendU32(Section, Function);
+  Builder.AppendU32(Section, 0x80000001);
+  Builder.AppendU32(Section, 0);
+  constexpr std::uint32_t kLibraries = 100000;
+  std::vector<std::uint32_t> NameRvas;
+  for (std::uint32_t I = 0; I < kLibraries; ++I) {
+    NameRvas.push_back(Builder.AppendString(Section, "lintwell-none-" + std::to_string(I)));
+  }
+  Builder.Align(Section, 4);
+  std::vector<std::uint8_t> Table;
+  auto Put = [&](std::uint32_t V) {
+    for (int K = 0; K < 4; ++K) Table.push_back(static_cast<std::uint8_t>(V >> (8 * K)));
+  };
+  for (const std::uint32_t Name : NameRvas) {
+    Put(Thunks);
+    Put(0);
+    Put(0);
+    Put(Name);
+    Put(Thunks);
+  }
+  for (int K = 0; K < 5; ++K) Put(0);
+  Builder.SetDirectory(1, Builder.Append(Section, Table), static_cast<std::uint32_t>(Table.size()));
+  const TTempFile File(Builder.Build());
+  const TInspection Result = InspectFile(File.Name(), TInspectMode::imImports);
+  ASSERT_EQ(Result.Entries.size(), kLibraries);
+  EXPECT_EQ(Result.Entries.front().Text(), u"lintwell-none-0-->F");
+}
+
+TEST(PathologicalTest, GarbageDelayDescriptorsAndDirectoriesInTheHeaders) {
+  for (const TPeKind Kind : {TPeKind::Pe32, TPeKind::Pe32Plus}) {
+    TPeBuilder Builder(Kind);
+    const int Section = Builder.AddSection(".data");
+    std::vector<std::uint8_t> Garbage(32 * 64);
+    for (std::size_t I = 0; I < Garbage.size(); ++I) {
+      Garbage[I] = static_cast<std::uint8_t>(I * 131 + 7);
+    }
+    Builder.SetDirectory(13, Builder.Append(Section, Garbage), 32 * 64);
+    // The export directory points into the headers: it reads what lies there.
+    Builder.SetDirectory(0, 0x40, 40);
+    const TTempFile File(Builder.Build());
+    for (const TInspectMode Mode : {TInspectMode::imExports, TInspectMode::imImports}) {
+      const TInspection Result = InspectFile(File.Name(), Mode);
+      EXPECT_NE(Result.Outcome, TInspectionOutcome::ioNotListed);
+    }
+  }
+}
+
+TEST(PathologicalTest, SectionRawDataPastTheEndOfTheFile) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const int Section = Builder.AddSection(".edata");
+  testing::AddExports(Builder, Section, {1, {{0x2000}}, {{"OnlyName", 0}}});
+  auto Bytes = Builder.Build();
+  PatchU32(Bytes, Builder.SectionHeaderOffset(Section) + 20, 0x7FFFF000);  // PointerToRawData
+  const TTempFile File(Bytes);
+  const TInspection Result = InspectFile(File.Name(), TInspectMode::imExports);
+  EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
+  EXPECT_TRUE(Result.Entries.empty());
+}
+
+TEST(PathologicalTest, FoldersAndFifosAreNotFiles) {
+  const fs::path Folder = testing::MakeTempDirectory();
+  const fs::path Fifo = Folder / "pipe.dll";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  for (const fs::path& Path : {Folder, Fifo}) {
+    const TInspection Result =
+        InspectFile(platform::Utf8ToUtf16(Path.string()), TInspectMode::imExports);
+    EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioNotListed) << Path;
+    EXPECT_TRUE(Result.Entries.empty());
+  }
+  fs::remove_all(Folder);
+}
+
+}  // namespace
+}  // namespace lintwell::viewer
