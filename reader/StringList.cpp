@@ -48,11 +48,15 @@ void TStringList::SetSorted(bool Value) {
   FSorted = Value;
 }
 
-void TStringList::Sort() {
+std::vector<std::size_t> TStringList::SortedOrder() const {
   std::vector<std::u16string_view> Texts;
   Texts.reserve(FEntries.size());
   for (const TEntry& Entry : FEntries) Texts.emplace_back(Entry.Text);
-  const std::vector<std::size_t> Order = platform::CollationOrder(Texts);
+  return platform::CollationOrder(Texts);
+}
+
+void TStringList::Sort() {
+  const std::vector<std::size_t> Order = SortedOrder();
   std::vector<TEntry> Sorted;
   Sorted.reserve(FEntries.size());
   for (const std::size_t I : Order) Sorted.push_back(std::move(FEntries[I]));
@@ -60,10 +64,7 @@ void TStringList::Sort() {
 }
 
 void TStringList::SortAndRemoveDuplicates() {
-  std::vector<std::u16string_view> Texts;
-  Texts.reserve(FEntries.size());
-  for (const TEntry& Entry : FEntries) Texts.emplace_back(Entry.Text);
-  const std::vector<std::size_t> Order = platform::CollationOrder(Texts);
+  const std::vector<std::size_t> Order = SortedOrder();
   std::vector<TEntry> Sorted;
   Sorted.reserve(FEntries.size());
   for (const std::size_t I : Order) {

@@ -54,6 +54,8 @@ class TStringList {
 
   const TEntry& At(int Index) const;
   TEntry& At(int Index);
+  // Positions of the entries in sorted order, equal ones in the order held.
+  std::vector<std::size_t> SortedOrder() const;
   // First position whose entry does not order before S.
   std::size_t LowerBound(std::u16string_view S) const;
 
