@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "platform/Utf8.h"
+#include "tests/support/PeBuilder.h"
+#include "tests/support/TempFile.h"
+#include "viewer/AboutWindowCore.h"
+#include "viewer/MainWindowCore.h"
+
+namespace lintwell::viewer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the core asks of the screen; posted updates wait in a queue until the test
+// applies them, as the user-interface thread would.
+class TFakeView : public TMainView {
+ public:
+  void SetFileNameLabel(const std::u16string& Text) override { FileName = Text; }
+  void SetFileSizeLabel(const std::u16string& Text) override { FileSize = Text; }
+  void SetStatusLine(const std::u16string& Text) override { Status = Text; }
+  std::u16string StatusLine() const override { return Status; }
+  void SetCountLine(const std::u16string& Text) override { Count = Text; }
+  void ClearMemo() override { Memo.clear(); }
+  void SetMemoLines(std::vector<std::u16string> Lines) override { Memo = std::move(Lines); }
+  std::vector<std::u16string> MemoLines() const override { return Memo; }
+  std::size_t MemoLineCount() const override { return Memo.size(); }
+  int ModeIndex() const override { return Mode; }
+  std::u16string ModeText() const override { return Mode == 0 ? u"Exports" : u"Imports"; }
+  std::optional<std::u16string> AskForFile() override {
+    ++Asked;
+    return Chosen;
+  }
+  void ProcessPendingEvents() override {}
+  void EnableTimer1() override { ++Timer1; }
+  void EnableTimer2() override { ++Timer2; }
+  void PostUpdate(TUiUpdate Update) override {
+    const std::lock_guard<std::mutex> Guard(Lock);
+    Posted.push_back(std::move(Update));
+    Arrived.notify_all();
+  }
+  void SetSaveEnabled(bool Enabled) override { SaveEnabled = Enabled; }
+  void OpenWithShell(const std::u16string& Target) override { Opened.push_back(Target); }
+  bool AboutShowing() const override { return AboutVisible; }
+  void ShowAboutModal() override { ++AboutShown; }
+
+  // Applies every update of one run (it ends once the worker is idle and the queue is empty).
+  void ApplyRun(TMainWindowCore& Core) {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      std::unique_lock<std::mutex> Guard(Lock);
+      Arrived.wait_until(Guard, std::chrono::steady_clock::now() + std::chrono::milliseconds(5),
+                         [&] { return !Posted.empty(); });
+      while (!Posted.empty()) {
+        TUiUpdate Update = std::move(Posted.front());
+        Posted.pop_front();
+        Guard.unlock();
+        Core.Apply(std::move(Update));
+        Guard.lock();
+      }
+      if (!Core.Busy() && Posted.empty()) return;
+      if (std::chrono::steady_clock::now() > Deadline) FAIL() << "the run did not end";
+    }
+  }
+
+  std::u16string FileName, FileSize, Status, Count;
+  std::vector<std::u16string> Memo;
+  int Mode = 0;
+  std::optional<std::u16string> Chosen;
+  int Asked = 0, Timer1 = 0, Timer2 = 0, AboutShown = 0;
+  bool AboutVisible = false;
+  std::optional<bool> SaveEnabled;
+  std::vector<std::u16string> Opened;
+  std::mutex Lock;
+  std::condition_variable Arrived;
+  std::deque<TUiUpdate> Posted;
+};
+
+std::vector<std::uint8_t> Dll() {
+  testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
+  testing::AddExports(
+      Builder, Builder.AddSection(".edata"),
+      {1, {{0x2000}, {0, "OTHER.Bar"}, {0x2008}}, {{"b", 0}, {"Foo", 1}, {"A", 2}}});
+  return Builder.Build();
+}
+
+std::u16string U16(const fs::path& Path) { return platform::Utf8ToUtf16(Path.string()); }
+
+class MainWindowCoreTest : public ::testing::Test {
+ protected:
+  void TearDown() override { fs::remove_all(Folder); }
+  fs::path Folder = testing::MakeTempDirectory();
+  TFakeView View;
+  TMainWindowCore Core{View, U16(Folder) + u"/"};
+};
+
+TEST_F(MainWindowCoreTest, InspectionShowsProcessingThenTheListAndTheCount) {
+  Core.FormCreate();
+  EXPECT_EQ(View.Status, u"Status: Ready.");
+  const testing::TTempFile File(Dll(), "lib.dll");
+  View.Chosen = File.Name();
+  Core.Button1Click();
+  EXPECT_EQ(View.FileName, u"File Name: " + File.Name());
+  EXPECT_EQ(View.FileSize,
+            u"File Size: " + platform::Utf8ToUtf16(std::to_string(fs::file_size(File.Path()))));
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.Timer2, 1);
+  Core.Timer2Timer();
+  EXPECT_EQ(View.Status, u"Status: Processing Exports...");
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"A", u"b", u"Foo (Forward --> OTHER.Bar)"}));
+  EXPECT_EQ(View.Timer1, 1);
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Count, u"[3] Exported Functions");
+  EXPECT_EQ(View.Status, u"Status: Done.");
+
+  // Choosing the current item again runs again, with the options as they are now.
+  Core.IdentifyForwardersToggled(false);
+  View.Mode = 0;
+  Core.CBSelect();
+  EXPECT_EQ(View.Count, u"");
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"A", u"b", u"Foo"}));
+  View.Mode = 1;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Count, u"[0] Imported Functions");
+}
+
+TEST_F(MainWindowCoreTest, NothingStartsWithoutAFileOrWhileAWorkerRuns) {
+  Core.CBSelect();  // no file chosen yet
+  EXPECT_FALSE(Core.Busy());
+  View.Chosen.reset();
+  Core.Button1Click();  // cancelled
+  EXPECT_EQ(View.Asked, 1);
+  EXPECT_EQ(View.FileName, u"");
+
+  // Hold the worker back at its first post so that it stays busy.
+  const testing::TTempFile File(Dll());
+  View.Chosen = File.Name();
+  std::unique_lock<std::mutex> Held(View.Lock);
+  std::thread Click([&] { Core.Button1Click(); });
+  Click.join();
+  EXPECT_TRUE(Core.Busy());
+  Core.Button1Click();
+  EXPECT_EQ(View.Asked, 2);  // the dialog did not open again
+  Core.CBSelect();
+  Core.Timer3Timer();
+  EXPECT_NE(View.Status, u"Status: Done.");
+  Held.unlock();
+  View.ApplyRun(Core);
+  EXPECT_FALSE(Core.Busy());
+  Core.Timer3Timer();  // the watchdog ends a status left on the processing text
+  EXPECT_EQ(View.Status, u"Status: Done.");
+}
+
+TEST_F(MainWindowCoreTest, MissingFileShowsSizeZeroAndListsNothing) {
+  View.Chosen = U16(Folder / "gone.dll");
+  Core.Button1Click();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.FileSize, u"File Size: 0");
+  EXPECT_TRUE(View.Memo.empty());
+  EXPECT_EQ(View.Timer1, 0);
+  Core.Timer3Timer();
+  EXPECT_EQ(View.Status, u"Status: Done.");
+}
+
+TEST_F(MainWindowCoreTest, FileSizeIsTheLow32Bits) {
+  const fs::path Sparse = Folder / "big.bin";
+  { std::ofstream(Sparse) << ""; }
+  fs::resize_file(Sparse, (std::uint64_t{1} << 32) + 10);
+  View.Chosen = U16(Sparse);
+  Core.Button1Click();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.FileSize, u"File Size: 10");
+}
+
+TEST_F(MainWindowCoreTest, SavesTheMemoBesideTheProgramAndSaysWhenItCannot) {
+  Core.File1Click();
+  EXPECT_EQ(View.SaveEnabled, false);
+  Core.SavetoFile1Click();
+  EXPECT_FALSE(fs::exists(Folder / "Logs"));
+
+  const testing::TTempFile File(Dll(), "lib.dll");
+  View.Chosen = File.Name();
+  Core.Button1Click();
+  View.ApplyRun(Core);
+  Core.File1Click();
+  EXPECT_EQ(View.SaveEnabled, true);
+  Core.SavetoFile1Click();
+  Core.SavetoFile1Click();  // the same name again overwrites
+  std::ifstream In(Folder / "Logs" / "LIB.DLL-EXPORTS.LOG", std::ios::binary);
+  const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(Bytes,
+            "\xEF\xBB\xBF"
+            "A\r\nb\r\nFoo (Forward --> OTHER.Bar)\r\n");
+
+  fs::remove_all(Folder / "Logs");
+  std::ofstream(Folder / "Logs") << "a file where the folder should be";
+  Core.SavetoFile1Click();
+  EXPECT_EQ(View.Status, u"Status: Could not save LIB.DLL-EXPORTS.LOG.");
+  Core.Timer3Timer();  // kept until the next inspection starts
+  EXPECT_EQ(View.Status, u"Status: Could not save LIB.DLL-EXPORTS.LOG.");
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  Core.Timer3Timer();
+  EXPECT_EQ(View.Status, u"Status: Done.");
+}
+
+TEST_F(MainWindowCoreTest, SideDocumentsOpenWhateverTheCaseOfTheirNames) {
+  Core.OpenChangelog1Click();
+  EXPECT_TRUE(View.Opened.empty());  // missing: nothing happens
+  std::ofstream(Folder / "Changelog.txt") << "log";
+  std::ofstream(Folder / "EULA.txt") << "licence";
+  Core.OpenChangelog1Click();
+  Core.OpenEULA1Click();
+  std::vector<std::u16string> AboutOpened;
+  TAboutWindowCore About(U16(Folder) + u"/",
+                         [&](const std::u16string& T) { AboutOpened.push_back(T); });
+  About.Label4Click();
+  About.Label3Click();
+  EXPECT_EQ(View.Opened,
+            (std::vector<std::u16string>{U16(Folder / "Changelog.txt"), U16(Folder / "EULA.txt")}));
+  ASSERT_EQ(AboutOpened.size(), 2u);
+  EXPECT_EQ(AboutOpened[0], U16(Folder / "EULA.txt"));
+  Core.About1Click();
+  View.AboutVisible = true;
+  Core.About1Click();
+  EXPECT_EQ(View.AboutShown, 1);
+}
+
+TEST_F(MainWindowCoreTest, ExitEndsTheProcessAtOnceWithCodeZero) {
+  EXPECT_EXIT(Core.Exit1Click(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace lintwell::viewer

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "viewer/InspectionWorker.h"
+
+namespace lintwell::viewer {
+
+// What the main window's core asks of the screen; each front-end implements it with its own
+// controls. Every call is made on the user-interface thread.
+class TMainView {
+ public:
+  virtual ~TMainView() = default;
+
+  virtual void SetFileNameLabel(const std::u16string& Text) = 0;  // Label1
+  virtual void SetFileSizeLabel(const std::u16string& Text) = 0;  // Label2
+  virtual void SetStatusLine(const std::u16string& Text) = 0;     // Label4
+  virtual std::u16string StatusLine() const = 0;
+  virtual void SetCountLine(const std::u16string& Text) = 0;  // Label3
+
+  virtual void ClearMemo() = 0;
+  virtual void SetMemoLines(std::vector<std::u16string> Lines) = 0;
+  virtual std::vector<std::u16string> MemoLines() const = 0;
+  virtual std::size_t MemoLineCount() const = 0;
+
+  virtual int ModeIndex() const = 0;            // the combo box's selected index
+  virtual std::u16string ModeText() const = 0;  // its text: "Exports" or "Imports"
+
+  // The open dialog ("Select a PE File", filter "Executable Files|*.*"); none when cancelled.
+  virtual std::optional<std::u16string> AskForFile() = 0;
+  // Lets the window paint what changed before a run starts.
+  virtual void ProcessPendingEvents() = 0;
+
+  // One-shot timers of the result (Timer1) and processing (Timer2) displays: the front-end
+  // calls the core's Timer1Timer / Timer2Timer when they fire.
+  virtual void EnableTimer1() = 0;
+  virtual void EnableTimer2() = 0;
+
+  // Hands an update from the worker thread to the user-interface thread, where the front-end
+  // passes it to the core's Apply, in the order posted. Called from the worker thread.
+  virtual void PostUpdate(TUiUpdate Update) = 0;
+
+  virtual void SetSaveEnabled(bool Enabled) = 0;
+  // Opens a file or web address in its default application.
+  virtual void OpenWithShell(const std::u16string& Target) = 0;
+  virtual bool AboutShowing() const = 0;
+  virtual void ShowAboutModal() = 0;
+};
+
+}  // namespace lintwell::viewer

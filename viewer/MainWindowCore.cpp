@@ -1,0 +1,185 @@
+#include "viewer/MainWindowCore.h"
+
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/FileSearch.h"
+#include "platform/FileSize.h"
+#include "platform/Utf8.h"
+#include "viewer/MakerLinks.h"
+#include "viewer/SavedList.h"
+
+namespace lintwell::viewer {
+
+namespace {
+
+constexpr char16_t kStatusReady[] = u"Status: Ready.";
+constexpr char16_t kStatusDone[] = u"Status: Done.";
+constexpr char16_t kStatusProcessing[] = u"Status: Processing ";
+
+std::u16string Number(std::uint64_t Value) { return platform::Utf8ToUtf16(std::to_string(Value)); }
+
+std::u16string LastComponent(const std::u16string& Path) {
+  for (std::size_t I = Path.size(); I > 0; --I) {
+    if (platform::IsPathDelimiter(Path[I - 1])) return Path.substr(I);
+  }
+  return Path;
+}
+
+}  // namespace
+
+// Carries the worker's updates to the view for as long as the window lives; a worker still
+// running when the window goes away posts into the void.
+class TViewRelay : public TUiSink {
+ public:
+  explicit TViewRelay(TMainView& View) : FView(&View) {}
+  void Post(TUiUpdate Update) override {
+    const std::lock_guard<std::mutex> Guard(FLock);
+    if (FView != nullptr) FView->PostUpdate(std::move(Update));
+  }
+  void Detach() {
+    const std::lock_guard<std::mutex> Guard(FLock);
+    FView = nullptr;
+  }
+
+ private:
+  std::mutex FLock;
+  TMainView* FView;
+};
+
+TMainWindowCore::TMainWindowCore(TMainView& View, std::u16string ProgramFolder)
+    : FView(View),
+      FProgramFolder(std::move(ProgramFolder)),
+      FBusy(std::make_shared<std::atomic<std::int32_t>>(kIdle)),
+      FOptions(std::make_shared<TRunOptions>()),
+      FRelay(std::make_shared<TViewRelay>(View)) {}
+
+TMainWindowCore::~TMainWindowCore() { FRelay->Detach(); }
+
+void TMainWindowCore::FormCreate() { FView.SetStatusLine(kStatusReady); }
+
+void TMainWindowCore::Button1Click() {
+  if (Busy()) return;
+  const std::optional<std::u16string> Chosen = FView.AskForFile();
+  if (!Chosen) return;
+  FView.ClearMemo();
+  FCurrentFileName = *Chosen;
+  FView.SetFileNameLabel(u"File Name: " + FCurrentFileName);
+  FView.SetFileSizeLabel(u"File Size: " + Number(platform::FileSizeLow32(FCurrentFileName)));
+  CBSelect();
+}
+
+void TMainWindowCore::CBSelect() {
+  if (FCurrentFileName.empty() || Busy()) return;
+  FBusy->store(kRunning);
+  FSaveFailed = false;
+  FView.SetCountLine(u"");
+  FView.ProcessPendingEvents();
+  try {
+    // The worker gets values, not controls: the file name and mode now, the options through
+    // flags the user-interface thread keeps current.
+    std::thread([File = FCurrentFileName, Mode = FView.ModeIndex(), Options = FOptions,
+                 Relay = FRelay, Busy = FBusy] {
+      RunInspectionWorker(File, Mode, *Options, *Relay, *Busy);
+    }).detach();
+  } catch (const std::system_error&) {
+    FBusy->store(kIdle);
+  }
+}
+
+void TMainWindowCore::Apply(TUiUpdate Update) {
+  switch (Update.Kind) {
+    case TUiUpdateKind::uuShowProcessing:
+      FView.EnableTimer2();
+      break;
+    case TUiUpdateKind::uuClearMemo:
+      FView.ClearMemo();
+      break;
+    case TUiUpdateKind::uuSetMemoLines:
+      FView.SetMemoLines(std::move(Update.Lines));
+      break;
+    case TUiUpdateKind::uuShowResult:
+      FStatusFormat = std::move(Update.StatusFormat);
+      FView.EnableTimer1();
+      break;
+  }
+}
+
+void TMainWindowCore::Timer1Timer() {
+  if (!FStatusFormat.empty()) {
+    FView.SetCountLine(FormatCount(FStatusFormat, FView.MemoLineCount()));
+  }
+  FView.SetStatusLine(kStatusDone);
+}
+
+void TMainWindowCore::Timer2Timer() {
+  FView.SetStatusLine(kStatusProcessing + FView.ModeText() + u"...");
+}
+
+void TMainWindowCore::Timer3Timer() {
+  // Once no worker runs, a status line still showing the processing text becomes "Done."; a
+  // failed save keeps its message until the next inspection starts.
+  if (FCurrentFileName.empty() || Busy() || FSaveFailed) return;
+  if (FView.StatusLine() != kStatusDone) FView.SetStatusLine(kStatusDone);
+}
+
+void TMainWindowCore::File1Click() { FView.SetSaveEnabled(FView.MemoLineCount() > 0); }
+
+void TMainWindowCore::SavetoFile1Click() {
+  if (FView.MemoLineCount() == 0) return;
+  bool Saved = false;
+  try {
+    Saved = SaveList(FProgramFolder, FCurrentFileName, FView.ModeText(), FView.MemoLines());
+  } catch (const std::exception&) {
+    Saved = false;
+  }
+  if (!Saved) {
+    FSaveFailed = true;
+    FView.SetStatusLine(
+        u"Status: Could not save " +
+        LastComponent(SavedListFileName(FProgramFolder, FCurrentFileName, FView.ModeText())) +
+        u".");
+  }
+}
+
+void TMainWindowCore::OpenSideDocument(const std::u16string& Name) {
+  try {
+    // File names are matched without regard to case: "EULA.txt" and "Eula.txt" open the same
+    // file on case-sensitive file systems too.
+    if (const std::optional<std::u16string> Found =
+            platform::FindExistingFile(FProgramFolder + Name)) {
+      FView.OpenWithShell(*Found);
+    }
+  } catch (const std::exception&) {
+    // Nothing is shown when a side document cannot be opened.
+  }
+}
+
+void TMainWindowCore::OpenChangelog1Click() { OpenSideDocument(u"Changelog.txt"); }
+void TMainWindowCore::OpenEULA1Click() { OpenSideDocument(u"EULA.txt"); }
+
+void TMainWindowCore::Homepage1Click() {
+  try {
+    FView.OpenWithShell(kHomePage);
+  } catch (const std::exception&) {
+  }
+}
+
+void TMainWindowCore::About1Click() {
+  if (!FView.AboutShowing()) FView.ShowAboutModal();
+}
+
+void TMainWindowCore::Exit1Click() { std::_Exit(0); }
+
+void TMainWindowCore::ResolveMangledNamesToggled(bool Checked) {
+  FOptions->SetResolveMangledNames(Checked);
+}
+
+void TMainWindowCore::IdentifyForwardersToggled(bool Checked) {
+  FOptions->SetIdentifyForwarders(Checked);
+}
+
+}  // namespace lintwell::viewer

@@ -1,0 +1,14 @@
+#pragma once
+
+// The maker's web presence, kept in one place for the menu and the About window.
+namespace lintwell::viewer {
+
+inline constexpr char16_t kHomePage[] = u"https://lintwell.example.org/";
+inline constexpr char16_t kFacebookPage[] = u"https://www.facebook.com/lintwell.example";
+inline constexpr char16_t kTwitterPage[] = u"https://twitter.com/lintwell_example";
+inline constexpr char16_t kMakerName[] = u"\u00A9 2026 The Lintwell developers";
+inline constexpr char16_t kProductName[] = u"Corvane Lintwell";
+inline constexpr char16_t kVersionLine[] = u"Version 1.0.0.0 (6 November 2017)";
+inline constexpr char16_t kMainCaption[] = u"Corvane Lintwell v1.0";
+
+}  // namespace lintwell::viewer
