@@ -1,0 +1,16 @@
+#include "viewer/qt/ShellOpen.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "viewer/qt/QtText.h"
+
+namespace lintwell::viewer::qt {
+
+void OpenWithShell(const std::u16string& Target) {
+  const QString Text = ToQString(Target);
+  const QUrl Url = Text.contains("://") ? QUrl(Text) : QUrl::fromLocalFile(Text);
+  QDesktopServices::openUrl(Url);
+}
+
+}  // namespace lintwell::viewer::qt
