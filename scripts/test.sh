@@ -10,5 +10,9 @@ for preset in default asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j2
 done
+echo "==> tsan build: the viewer core's threads"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan
+ctest --preset tsan -j2
 echo "==> fuzz smoke run"
 scripts/fuzz-smoke.sh 20
