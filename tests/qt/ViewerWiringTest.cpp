@@ -76,6 +76,14 @@ class ViewerWiringTest : public QObject {
     }
     fs::remove_all(Folder);
   }
+
+  void MemoTakesAHundredThousandLines() {
+    TMainWindow Window(u"/nonexistent/");
+    std::vector<std::u16string> Lines(100000, u"kernel32.dll-->GetProcAddress");
+    Window.SetMemoLines(Lines);
+    QCOMPARE(Window.MemoLineCount(), std::size_t{100000});
+    QCOMPARE(Window.Memo1->document()->blockCount(), 100000);
+  }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "viewer/MakerLinks.h"
@@ -46,6 +47,10 @@ TMainWindow::TMainWindow(std::u16string ProgramFolder) : FProgramFolder(std::mov
   FCore->FormCreate();
   FTimer3->start();
   Button1->setFocus();
+  // Centred on the desktop.
+  if (const QScreen* Screen = screen()) {
+    move(Screen->availableGeometry().center() - rect().center());
+  }
 }
 
 TMainWindow::~TMainWindow() = default;
@@ -138,9 +143,9 @@ void TMainWindow::ClearMemo() {
 
 void TMainWindow::SetMemoLines(std::vector<std::u16string> Lines) {
   std::u16string Text;
-  for (const std::u16string& Line : Lines) {
-    if (!Text.empty() || &Line != &Lines.front()) Text += u'\n';
-    Text += Line;
+  for (std::size_t I = 0; I < Lines.size(); ++I) {
+    if (I > 0) Text += u'\n';
+    Text += Lines[I];
   }
   FMemoLines = std::move(Lines);
   Memo1->setPlainText(ToQString(Text));
