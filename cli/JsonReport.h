@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "viewer/Inspection.h"
+#include "viewer/ListingRun.h"
 
 namespace lintwell::cli {
 

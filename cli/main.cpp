@@ -13,7 +13,7 @@
 #include "platform/FileSearch.h"
 #include "platform/Utf8.h"
 #include "reader/Unmangle.h"
-#include "viewer/Inspection.h"
+#include "viewer/ListingRun.h"
 #include "viewer/SavedList.h"
 
 namespace {

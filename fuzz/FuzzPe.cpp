@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/Utf8.h"
-#include "viewer/Inspection.h"
+#include "viewer/ListingRun.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
-#include "viewer/Inspection.h"
+#include "viewer/ListingRun.h"
 
 namespace lintwell::viewer {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/InspectionWorker.h"
+#include "viewer/ListingWorker.h"
 
 namespace lintwell::viewer {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "viewer/Inspection.h"
-#include "viewer/InspectionWorker.h"
+#include "viewer/ListingRun.h"
+#include "viewer/ListingWorker.h"
 #include "viewer/MainView.h"
 
 namespace lintwell::viewer {

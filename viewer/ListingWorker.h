@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/Inspection.h"
+#include "viewer/ListingRun.h"
 
 namespace lintwell::viewer {
 

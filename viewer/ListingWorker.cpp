@@ -1,4 +1,4 @@
-#include "viewer/InspectionWorker.h"
+#include "viewer/ListingWorker.h"
 
 #include <exception>
 

@@ -8,7 +8,7 @@
 
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
-#include "viewer/InspectionWorker.h"
+#include "viewer/ListingWorker.h"
 
 namespace lintwell::viewer {
 namespace {

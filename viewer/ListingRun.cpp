@@ -1,4 +1,4 @@
-#include "viewer/Inspection.h"
+#include "viewer/ListingRun.h"
 
 #include <algorithm>
 #include <exception>

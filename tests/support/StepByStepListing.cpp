@@ -1,4 +1,4 @@
-#include "tests/support/LiteralInspection.h"
+#include "tests/support/StepByStepListing.h"
 
 #include "reader/ExportQueries.h"
 #include "reader/ImportQueries.h"

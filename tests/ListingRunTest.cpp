@@ -6,10 +6,10 @@
 
 #include "platform/Utf8.h"
 #include "tests/support/ImportBuilder.h"
-#include "tests/support/LiteralInspection.h"
+#include "tests/support/StepByStepListing.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
-#include "viewer/Inspection.h"
+#include "viewer/ListingRun.h"
 
 namespace lintwell::viewer {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "bench/BenchDll.h"
 #include "platform/Utf8.h"
-#include "viewer/Inspection.h"
+#include "viewer/ListingRun.h"
 
 namespace {
 
