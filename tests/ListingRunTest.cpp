@@ -107,7 +107,7 @@ TEST(InspectionTest, GivesTheSameLinesAsTheStepByStepRun) {
           const TInspection Fast =
               InspectWith(File, Imports ? TInspectMode::imImports : TInspectMode::imExports,
                           Unmangle, Forwarders);
-          EXPECT_EQ(Lines(Fast), testing::LiteralInspection(File, Imports, Unmangle, Forwarders))
+          EXPECT_EQ(Lines(Fast), testing::StepByStepListing(File, Imports, Unmangle, Forwarders))
               << platform::Utf16ToUtf8(File) << " imports " << Imports << " unmangle " << Unmangle
               << " forwarders " << Forwarders;
         }

@@ -28,7 +28,7 @@ std::u16string Rewrite(const std::u16string& FileName, const std::u16string& Raw
 
 }  // namespace
 
-std::vector<std::u16string> LiteralInspection(const std::u16string& FileName, bool Imports,
+std::vector<std::u16string> StepByStepListing(const std::u16string& FileName, bool Imports,
                                               bool Unmangle, bool Forwarders) {
   reader::TStringList List;
   std::vector<std::u16string> Lines;
