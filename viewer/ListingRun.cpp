@@ -33,6 +33,8 @@ class TEntryRewriter {
   // The rewritten text, or none when the options leave Raw as it is.
   std::optional<std::u16string> Rewrite(const std::u16string& Raw) {
     std::optional<std::u16string> Text;
+    // Only names beginning with "@" or "?" can change: the others skip the copy that
+    // UnmangleSymbol would hand back.
     if (FOptions.ResolveMangledNames() && !Raw.empty() && (Raw[0] == u'@' || Raw[0] == u'?')) {
       std::u16string Unmangled;
       reader::UnmangleSymbol(Raw, Unmangled);
