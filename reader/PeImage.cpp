@@ -2,6 +2,7 @@
 
 #include "platform/FileMapping.h"
 #include "platform/FileSearch.h"
+#include "platform/PathParts.h"
 #include "platform/Utf8.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
@@ -233,27 +234,15 @@ TPeImportList& TPeImage::ImportList() {
   return *FImportList;
 }
 
-namespace {
-
-// Everything up to and including the last folder delimiter; empty when there is none.
-std::u16string DirectoryPart(const std::u16string& Path) {
-  for (std::size_t I = Path.size(); I > 0; --I) {
-    if (platform::IsPathDelimiter(Path[I - 1])) return Path.substr(0, I);
-  }
-  return {};
-}
-
-}  // namespace
-
 std::u16string TPeImage::LocateImportedModule(const std::u16string& ModuleName,
                                               platform::TFileSearchSession* Session) const {
-  return ExpandBySearchPath(ModuleName, DirectoryPart(FFileName), Session);
+  return ExpandBySearchPath(ModuleName, platform::DirectoryPart(FFileName), Session);
 }
 
 std::u16string TPeImage::ExpandBySearchPath(const std::u16string& ModuleName,
                                             const std::u16string& BasePath,
                                             platform::TFileSearchSession* Session) {
-  std::u16string Directory = DirectoryPart(BasePath);
+  std::u16string Directory = platform::DirectoryPart(BasePath);
   if (Directory.empty() || Directory.back() != platform::kPathSeparator) {
     Directory += platform::kPathSeparator;
   }

@@ -16,7 +16,6 @@ class TSmallSet {
   constexpr void Include(TEnum Value) { FBits = static_cast<std::uint8_t>(FBits | Bit(Value)); }
   constexpr bool Contains(TEnum Value) const { return (FBits & Bit(Value)) != 0; }
   constexpr bool Empty() const { return FBits == 0; }
-  constexpr std::uint8_t Bits() const { return FBits; }
   constexpr bool operator==(const TSmallSet&) const = default;
 
  private:

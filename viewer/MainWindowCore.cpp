@@ -8,6 +8,7 @@
 
 #include "platform/FileSearch.h"
 #include "platform/FileSize.h"
+#include "platform/PathParts.h"
 #include "platform/Utf8.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/SavedList.h"
@@ -21,13 +22,6 @@ constexpr char16_t kStatusDone[] = u"Status: Done.";
 constexpr char16_t kStatusProcessing[] = u"Status: Processing ";
 
 std::u16string Number(std::uint64_t Value) { return platform::Utf8ToUtf16(std::to_string(Value)); }
-
-std::u16string LastComponent(const std::u16string& Path) {
-  for (std::size_t I = Path.size(); I > 0; --I) {
-    if (platform::IsPathDelimiter(Path[I - 1])) return Path.substr(I);
-  }
-  return Path;
-}
 
 }  // namespace
 
@@ -138,10 +132,10 @@ void TMainWindowCore::SavetoFile1Click() {
   }
   if (!Saved) {
     FSaveFailed = true;
-    FView.SetStatusLine(
-        u"Status: Could not save " +
-        LastComponent(SavedListFileName(FProgramFolder, FCurrentFileName, FView.ModeText())) +
-        u".");
+    FView.SetStatusLine(u"Status: Could not save " +
+                        platform::LastPathComponent(
+                            SavedListFileName(FProgramFolder, FCurrentFileName, FView.ModeText())) +
+                        u".");
   }
 }
 

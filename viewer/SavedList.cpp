@@ -6,6 +6,7 @@
 
 #include "platform/AnsiCodePage.h"
 #include "platform/FileSearch.h"
+#include "platform/PathParts.h"
 
 namespace lintwell::viewer {
 
@@ -18,19 +19,12 @@ std::u16string AsciiUpper(std::u16string Text) {
   return Text;
 }
 
-std::u16string LastComponent(const std::u16string& Path) {
-  for (std::size_t I = Path.size(); I > 0; --I) {
-    if (platform::IsPathDelimiter(Path[I - 1])) return Path.substr(I);
-  }
-  return Path;
-}
-
 }  // namespace
 
 std::u16string SavedListFileName(const std::u16string& ProgramFolder,
                                  const std::u16string& InspectedFile, const std::u16string& Mode) {
   return ProgramFolder + u"Logs" + platform::kPathSeparator +
-         AsciiUpper(LastComponent(InspectedFile)) + u"-" + AsciiUpper(Mode) + u".LOG";
+         AsciiUpper(platform::LastPathComponent(InspectedFile)) + u"-" + AsciiUpper(Mode) + u".LOG";
 }
 
 bool SaveList(const std::u16string& ProgramFolder, const std::u16string& InspectedFile,
