@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/JsonReport.h"
+#include "platform/CommandLine.h"
 #include "platform/FileSearch.h"
 #include "platform/Utf8.h"
 #include "reader/Unmangle.h"
@@ -148,8 +149,12 @@ int main(int argc, char** argv) {
   CLI::App* Unmangle =
       App.add_subcommand("unmangle", "Readable form of each mangled name: scheme, a tab, the text");
   Unmangle->add_option("NAME", Names, "Names as stored in export or import tables")->required();
+  lintwell::platform::UseBinaryStandardStreams();
+  const std::vector<std::string> Arguments = lintwell::platform::ProgramArguments(argc, argv);
+  std::vector<const char*> ArgumentPointers;
+  for (const std::string& Argument : Arguments) ArgumentPointers.push_back(Argument.c_str());
   try {
-    App.parse(argc, argv);
+    App.parse(static_cast<int>(ArgumentPointers.size()), ArgumentPointers.data());
   } catch (const CLI::ParseError& Error) {
     const int Code = App.exit(Error);
     return Error.get_exit_code() == 0 ? Code : kExitUsage;

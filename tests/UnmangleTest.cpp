@@ -161,14 +161,16 @@ struct TFakeModule {
     ++Obtains;
     return Available ? &Obtains : nullptr;
   }
-  static std::uint32_t Wide(const char16_t*, char16_t* Out, std::uint32_t Length, std::uint32_t) {
+  static std::uint32_t LINTWELL_UNDECORATOR_CALL Wide(const char16_t*, char16_t* Out,
+                                                      std::uint32_t Length, std::uint32_t) {
     if (Answer == nullptr) return 0;
     std::uint32_t I = 0;
     for (; Answer[I] != 0 && I < Length; ++I) Out[I] = static_cast<char16_t>(Answer[I]);
     if (I < Length) Out[I] = 0;
     return I;
   }
-  static std::uint32_t Ansi(const char*, char* Out, std::uint32_t Length, std::uint32_t) {
+  static std::uint32_t LINTWELL_UNDECORATOR_CALL Ansi(const char*, char* Out, std::uint32_t Length,
+                                                      std::uint32_t) {
     if (Answer == nullptr) return 0;
     std::strncpy(Out, "ansi", Length);
     return 4;

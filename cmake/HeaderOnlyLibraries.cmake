@@ -1,0 +1,20 @@
+# CLI11 and nlohmann-json are header-only. A native build finds Debian's packages as usual; a
+# cross build takes the same headers through a folder of links, since adding the host's
+# /usr/include to a Windows compiler would hide its own C library headers.
+if(CMAKE_CROSSCOMPILING)
+  set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
+  file(MAKE_DIRECTORY ${host_headers})
+  foreach(dir CLI nlohmann)
+    if(NOT EXISTS /usr/include/${dir})
+      message(FATAL_ERROR "/usr/include/${dir} is missing: install libcli11-dev and nlohmann-json3-dev")
+    endif()
+    file(CREATE_LINK /usr/include/${dir} ${host_headers}/${dir} SYMBOLIC)
+  endforeach()
+  add_library(CLI11::CLI11 INTERFACE IMPORTED)
+  target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${host_headers})
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${host_headers})
+else()
+  find_package(CLI11 CONFIG REQUIRED)
+  find_package(nlohmann_json REQUIRED)
+endif()

@@ -1,0 +1,12 @@
+#include "platform/CommandLine.h"
+
+namespace lintwell::platform {
+
+// POSIX arguments are bytes, taken as UTF-8.
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void UseBinaryStandardStreams() {}
+
+}  // namespace lintwell::platform

@@ -1,0 +1,69 @@
+#include "platform/TextCompare.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/win32/WideText.h"
+
+namespace lintwell::platform {
+
+namespace {
+
+int ClampedLength(std::u16string_view Text) { return static_cast<int>(Text.size()); }
+
+}  // namespace
+
+int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B) {
+  return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, WidePointer(A), ClampedLength(A),
+                          WidePointer(B), ClampedLength(B)) -
+         CSTR_EQUAL;
+}
+
+std::string CollationKey(std::u16string_view Text) {
+  const int Needed = ::LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE,
+                                    WidePointer(Text), ClampedLength(Text), nullptr, 0);
+  if (Needed <= 0) return {};
+  std::string Key(static_cast<std::size_t>(Needed), '\0');
+  ::LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, WidePointer(Text),
+                 ClampedLength(Text), reinterpret_cast<wchar_t*>(Key.data()), Needed);
+  // The key ends with a zero byte that is not part of the order.
+  while (!Key.empty() && Key.back() == '\0') Key.pop_back();
+  return Key;
+}
+
+// Sorted with the system's comparison itself, so the order is exactly the one it gives.
+std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts) {
+  std::vector<std::size_t> Order(Texts.size());
+  std::iota(Order.begin(), Order.end(), std::size_t{0});
+  std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
+    return CompareTextIgnoreCase(Texts[A], Texts[B]) < 0;
+  });
+  return Order;
+}
+
+std::u16string LowerCaseText(std::u16string_view Text) {
+  std::u16string Out(Text);
+  if (!Out.empty()) {
+    ::CharLowerBuffW(reinterpret_cast<wchar_t*>(Out.data()), static_cast<DWORD>(Out.size()));
+  }
+  return Out;
+}
+
+std::u16string UpperCaseText(std::u16string_view Text) {
+  std::u16string Out(Text);
+  if (!Out.empty()) {
+    ::CharUpperBuffW(reinterpret_cast<wchar_t*>(Out.data()), static_cast<DWORD>(Out.size()));
+  }
+  return Out;
+}
+
+char16_t LowerCaseChar(char16_t C) {
+  if (C >= 0xD800 && C <= 0xDFFF) return C;
+  wchar_t W = static_cast<wchar_t>(C);
+  ::CharLowerBuffW(&W, 1);
+  return static_cast<char16_t>(W);
+}
+
+}  // namespace lintwell::platform
