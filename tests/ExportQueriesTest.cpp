@@ -8,12 +8,13 @@
 #include "reader/PeImage.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
+#include "tests/support/TestPlatform.h"
 
 namespace lintwell::reader {
 namespace {
 
 std::u16string Fixture(const char* Name) {
-  return platform::Utf8ToUtf16((testing::FixtureDirectory() / Name).string());
+  return testing::PathText(testing::FixtureDirectory() / Name);
 }
 
 // DLLs linked by mingw-w64 from a .def file: named, NONAME, DATA and forwarded exports, and a

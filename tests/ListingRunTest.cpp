@@ -6,9 +6,10 @@
 
 #include "platform/Utf8.h"
 #include "tests/support/ImportBuilder.h"
-#include "tests/support/StepByStepListing.h"
 #include "tests/support/PeBuilder.h"
+#include "tests/support/StepByStepListing.h"
 #include "tests/support/TempFile.h"
+#include "tests/support/TestPlatform.h"
 #include "viewer/ListingRun.h"
 
 namespace lintwell::viewer {
@@ -96,10 +97,10 @@ TEST(InspectionTest, GivesTheSameLinesAsTheStepByStepRun) {
   // "=" in it would hand it a wrong function name: those are left to the test below.
   const TTempFile File64(TrickyImage(TPeKind::Pe32Plus, false));
   const TTempFile File32(TrickyImage(TPeKind::Pe32, false));
-  const std::u16string Winpthread =
-      u"/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll";  // installed with the cross compiler
+  const std::u16string Winpthread = testing::PathText(testing::HostPath(
+      "/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll"));  // installed with the cross compiler
   const std::u16string Fixture =
-      platform::Utf8ToUtf16((testing::FixtureDirectory() / "win32" / "importer.exe").string());
+      testing::PathText(testing::FixtureDirectory() / "win32" / "importer.exe");
   for (const std::u16string& File : {File64.Name(), File32.Name(), Winpthread, Fixture}) {
     for (const bool Imports : {false, true}) {
       for (const bool Unmangle : {false, true}) {

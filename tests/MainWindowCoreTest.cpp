@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -10,9 +9,11 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/FileSearch.h"
 #include "platform/Utf8.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
+#include "tests/support/TestPlatform.h"
 #include "viewer/AboutWindowCore.h"
 #include "viewer/MainWindowCore.h"
 
@@ -93,14 +94,21 @@ std::vector<std::uint8_t> Dll() {
   return Builder.Build();
 }
 
-std::u16string U16(const fs::path& Path) { return platform::Utf8ToUtf16(Path.string()); }
+// Saved lists are UTF-8 after a byte-order mark on Linux, the ANSI code page on Windows.
+#ifdef _WIN32
+const std::string kSavedTextStart;
+#else
+const std::string kSavedTextStart = "\xEF\xBB\xBF";
+#endif
+
+std::u16string U16(const fs::path& Path) { return testing::PathText(Path); }
 
 class MainWindowCoreTest : public ::testing::Test {
  protected:
   void TearDown() override { fs::remove_all(Folder); }
   fs::path Folder = testing::MakeTempDirectory();
   TFakeView View;
-  TMainWindowCore Core{View, U16(Folder) + u"/"};
+  TMainWindowCore Core{View, U16(Folder) + platform::kPathSeparator};
 };
 
 TEST_F(MainWindowCoreTest, InspectionShowsProcessingThenTheListAndTheCount) {
@@ -198,11 +206,12 @@ TEST_F(MainWindowCoreTest, SavesTheMemoBesideTheProgramAndSaysWhenItCannot) {
   EXPECT_EQ(View.SaveEnabled, true);
   Core.SavetoFile1Click();
   Core.SavetoFile1Click();  // the same name again overwrites
-  std::ifstream In(Folder / "Logs" / "LIB.DLL-EXPORTS.LOG", std::ios::binary);
-  const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(Bytes,
-            "\xEF\xBB\xBF"
-            "A\r\nb\r\nFoo (Forward --> OTHER.Bar)\r\n");
+  std::string Bytes;
+  {
+    std::ifstream In(Folder / "Logs" / "LIB.DLL-EXPORTS.LOG", std::ios::binary);
+    Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(Bytes, kSavedTextStart + "A\r\nb\r\nFoo (Forward --> OTHER.Bar)\r\n");
 
   fs::remove_all(Folder / "Logs");
   std::ofstream(Folder / "Logs") << "a file where the folder should be";
@@ -216,6 +225,13 @@ TEST_F(MainWindowCoreTest, SavesTheMemoBesideTheProgramAndSaysWhenItCannot) {
   EXPECT_EQ(View.Status, u"Status: Done.");
 }
 
+#ifdef _WIN32
+// Windows opens a file under any case of its name: the name asked for stands.
+const char* const kFoundEula = "Eula.txt";
+#else
+const char* const kFoundEula = "EULA.txt";
+#endif
+
 TEST_F(MainWindowCoreTest, SideDocumentsOpenWhateverTheCaseOfTheirNames) {
   Core.OpenChangelog1Click();
   EXPECT_TRUE(View.Opened.empty());  // missing: nothing happens
@@ -224,14 +240,14 @@ TEST_F(MainWindowCoreTest, SideDocumentsOpenWhateverTheCaseOfTheirNames) {
   Core.OpenChangelog1Click();
   Core.OpenEULA1Click();
   std::vector<std::u16string> AboutOpened;
-  TAboutWindowCore About(U16(Folder) + u"/",
+  TAboutWindowCore About(U16(Folder) + platform::kPathSeparator,
                          [&](const std::u16string& T) { AboutOpened.push_back(T); });
   About.Label4Click();
   About.Label3Click();
   EXPECT_EQ(View.Opened,
             (std::vector<std::u16string>{U16(Folder / "Changelog.txt"), U16(Folder / "EULA.txt")}));
   ASSERT_EQ(AboutOpened.size(), 2u);
-  EXPECT_EQ(AboutOpened[0], U16(Folder / "EULA.txt"));
+  EXPECT_EQ(AboutOpened[0], U16(Folder / kFoundEula));
   Core.About1Click();
   View.AboutVisible = true;
   Core.About1Click();

@@ -42,7 +42,7 @@ TEST(EncodeNameBytesTest, WritesUtf8AndFallsBackOnLoneSurrogates) {
   EXPECT_EQ(EncodeNameBytes(u"Unit.TFoo"), "Unit.TFoo");
   EXPECT_EQ(EncodeNameBytes(u"\u00E9\u20AC\U0001F600"), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
   // The whole text goes through the code page, not only the bad unit.
-  EXPECT_EQ(EncodeNameBytes(std::u16string{u'\u00E9', 0xD800, u'\u20AC', u'\u0100'}), "\xE9?\x80?");
+  EXPECT_EQ(EncodeNameBytes(std::u16string{u'\u00E9', 0xD800, u'\u20AC', u'\u4E00'}), "\xE9?\x80?");
   EXPECT_EQ(EncodeNameBytes(std::u16string{0xDC00, u'a'}), "?a");
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
+#include "tests/support/TestPlatform.h"
 
 namespace lintwell::reader {
 namespace {
@@ -24,11 +25,12 @@ using testing::AddImports;
 using testing::TExportSpec;
 using testing::TImportFunction;
 using testing::TImportLibrary;
+using testing::TPathOverride;
 using testing::TPeBuilder;
 using testing::TPeKind;
 using testing::WriteFile;
 
-std::u16string U16(const fs::path& Path) { return platform::Utf8ToUtf16(Path.string()); }
+std::u16string U16(const fs::path& Path) { return testing::PathText(Path); }
 
 TImportFunction Ordinal(std::uint16_t Value) { return TImportFunction::ByOrdinal(Value, true); }
 TImportFunction Named(std::string Name) { return TImportFunction::ByName(std::move(Name)); }
@@ -57,24 +59,6 @@ std::u16string Collect(const fs::path& File, const std::u16string& Filter = u"")
   EXPECT_TRUE(CollectImportedNames(U16(File), List, Filter, true));
   return List.Text(u"|");
 }
-
-// Sets PATH for one test and puts it back afterwards.
-class TPathOverride {
- public:
-  explicit TPathOverride(const std::string& Value) {
-    if (const char* Old = std::getenv("PATH")) FOld = Old;
-    ::setenv("PATH", Value.c_str(), 1);
-  }
-  ~TPathOverride() {
-    if (FOld)
-      ::setenv("PATH", FOld->c_str(), 1);
-    else
-      ::unsetenv("PATH");
-  }
-
- private:
-  std::optional<std::string> FOld;
-};
 
 class OrdinalNamesTest : public ::testing::Test {
  protected:
@@ -134,7 +118,8 @@ TEST_F(OrdinalNamesTest, FindsTheLibraryThroughTheSearchAndPrefersTheOneBeside) 
   WriteFile(Elsewhere / "NetLib.Dll", Library(kNetLib));
   WriteFile(Folder / "app.exe", Importer({{"NETLIB.DLL", {Ordinal(1)}}}));
   {
-    const TPathOverride Path("/nonexistent:" + Elsewhere.string());
+    const TPathOverride Path((fs::path("/nonexistent") += testing::kSearchListSeparator).string() +
+                             Elsewhere.string());
     EXPECT_EQ(Collect(Folder / "app.exe"), u"netlib.dll=Foo|");
     WriteFile(Folder / "netlib.dll", Library({1, {{0x2000}}, {{"Near", 0}}}));
     EXPECT_EQ(Collect(Folder / "app.exe"), u"netlib.dll=Near|");
@@ -148,8 +133,13 @@ TEST_F(OrdinalNamesTest, ExpandBySearchPathFallsBackToTheBareName) {
   const TPathOverride Path(Elsewhere.string());
   EXPECT_EQ(TPeImage::ExpandBySearchPath(u"LINTWELL-NONE.DLL", u""), u"LINTWELL-NONE.DLL");
   WriteFile(Folder / "x.dll", {});
-  const std::u16string Base = U16(Folder) + u"/app.exe";
+  const std::u16string Base = U16(Folder / "app.exe");
+#ifdef _WIN32
+  // Windows opens a file under any case of its name: the name asked for stands.
+  EXPECT_EQ(TPeImage::ExpandBySearchPath(u"X.DLL", Base), U16(Folder / "X.DLL"));
+#else
   EXPECT_EQ(TPeImage::ExpandBySearchPath(u"X.DLL", Base), U16(Folder / "x.dll"));
+#endif
   // A folder of that name never matches.
   fs::create_directory(Folder / "Y.DLL");
   EXPECT_EQ(TPeImage::ExpandBySearchPath(u"Y.DLL", Base), u"Y.DLL");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
+#include "tests/support/TestPlatform.h"
 #include "viewer/ListingRun.h"
 
 namespace lintwell::viewer {
@@ -42,8 +45,8 @@ TEST(PathologicalTest, SixtyFiveThousandSectionsStillConvertQuickly) {
 }
 
 TEST(PathologicalTest, ManyDescriptorsWithDistinctNamesAreListedAtLinearCost) {
-  // 100,000 libraries, each named differently, each importing one function by name and one
-  // by ordinal from a library that is nowhere: sorted name sets, not sorted inserts.
+  // Many libraries (100,000 on Linux), each named differently, each importing one function by name
+  // and one by ordinal from a library that is nowhere: sorted name sets, not sorted inserts.
   TPeBuilder Builder(TPeKind::Pe32);
   const int Section = Builder.AddSection(".idata");
   const std::uint32_t Function = Builder.AppendString(Section, std::string("\0\0F", 3));
@@ -52,7 +55,12 @@ TEST(PathologicalTest, ManyDescriptorsWithDistinctNamesAreListedAtLinearCost) {
   Builder.AppendU32(Section, Function);
   Builder.AppendU32(Section, 0x80000001);
   Builder.AppendU32(Section, 0);
+#ifdef _WIN32
+  // Each unfound library costs the system's own search, slow under Wine: fewer of them.
+  constexpr std::uint32_t kLibraries = 5000;
+#else
   constexpr std::uint32_t kLibraries = 100000;
+#endif
   std::vector<std::uint32_t> NameRvas;
   for (std::uint32_t I = 0; I < kLibraries; ++I) {
     NameRvas.push_back(Builder.AppendString(Section, "lintwell-none-" + std::to_string(I)));
@@ -110,11 +118,14 @@ TEST(PathologicalTest, SectionRawDataPastTheEndOfTheFile) {
 
 TEST(PathologicalTest, FoldersAndFifosAreNotFiles) {
   const fs::path Folder = testing::MakeTempDirectory();
+  std::vector<fs::path> Paths = {Folder};
+#ifndef _WIN32
   const fs::path Fifo = Folder / "pipe.dll";
   ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
-  for (const fs::path& Path : {Folder, Fifo}) {
-    const TInspection Result =
-        InspectFile(platform::Utf8ToUtf16(Path.string()), TInspectMode::imExports);
+  Paths.push_back(Fifo);
+#endif
+  for (const fs::path& Path : Paths) {
+    const TInspection Result = InspectFile(testing::PathText(Path), TInspectMode::imExports);
     EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioNotListed) << Path;
     EXPECT_TRUE(Result.Entries.empty());
   }

@@ -11,6 +11,7 @@
 #include "reader/PeImage.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
+#include "tests/support/TestPlatform.h"
 
 namespace lintwell::reader {
 namespace {
@@ -112,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PeImageOpenTest, MissingFileAndFolderGiveNotFoundAndError) {
   const auto Folder = testing::MakeTempDirectory();
-  const auto Missing = CreatePeImageForFile(platform::Utf8ToUtf16((Folder / "none.dll").string()));
+  const auto Missing = CreatePeImageForFile(testing::PathText(Folder / "none.dll"));
   EXPECT_EQ(Missing->Status(), stNotFound);
-  const auto Directory = CreatePeImageForFile(platform::Utf8ToUtf16(Folder.string()));
+  const auto Directory = CreatePeImageForFile(testing::PathText(Folder));
   EXPECT_EQ(Directory->Status(), stError);
   std::filesystem::remove_all(Folder);
 }
@@ -134,7 +135,7 @@ TEST(PeImageOpenTest, OpensUnicodeFileNamesAndNeverWritesTheFile) {
 TEST(PeImageOpenTest, SameNameDoesNothingUntilAnotherNameIsAssigned) {
   const auto Folder = testing::MakeTempDirectory();
   const auto Path = Folder / "late.dll";
-  const std::u16string Name = platform::Utf8ToUtf16(Path.string());
+  const std::u16string Name = testing::PathText(Path);
   TPeImage Image(true);
   Image.SetFileName(Name);
   EXPECT_EQ(Image.Status(), stNotFound);
@@ -145,6 +146,7 @@ TEST(PeImageOpenTest, SameNameDoesNothingUntilAnotherNameIsAssigned) {
   EXPECT_EQ(Image.Status(), stNotLoaded);
   Image.SetFileName(Name);
   EXPECT_EQ(Image.Status(), stOk);
+  Image.SetFileName(u"");  // a mapped file cannot be removed on Windows
   std::filesystem::remove_all(Folder);
 }
 
@@ -187,7 +189,7 @@ TEST(PeImageOpenTest, ExceptionModeRaisesAfterSettingTheStatus) {
   }
   TPeImage Folder(false);
   try {
-    Folder.SetFileName(platform::Utf8ToUtf16(Text.Path().parent_path().string()));
+    Folder.SetFileName(testing::PathText(Text.Path().parent_path()));
     ADD_FAILURE() << "no error for a folder";
   } catch (const EOSError& Error) {
     EXPECT_EQ(std::string(Error.what()).rfind("System Error.  Code: ", 0), 0u) << Error.what();

@@ -5,8 +5,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/Utf8.h"
+#include "platform/FileSearch.h"
 #include "tests/support/TempFile.h"
+#include "tests/support/TestPlatform.h"
 #include "viewer/SavedList.h"
 
 namespace lintwell::viewer {
@@ -23,33 +24,40 @@ class SavedListTest : public ::testing::Test {
  protected:
   void TearDown() override { fs::remove_all(Folder); }
   fs::path Folder = testing::MakeTempDirectory();
-  std::u16string Program = platform::Utf8ToUtf16(Folder.string()) + u"/";
+  std::u16string Program = testing::PathText(Folder) + platform::kPathSeparator;
+  std::u16string InspectedFile = testing::PathText(fs::path("x") / "a.dll");
 };
 
 TEST_F(SavedListTest, NamesTheFileAfterTheInspectedFileAndModeUpperCasedInAsciiOnly) {
-  EXPECT_EQ(SavedListFileName(u"/opt/lw/", u"/home/u/kernel32.dll", u"Exports"),
-            u"/opt/lw/Logs/KERNEL32.DLL-EXPORTS.LOG");
-  EXPECT_EQ(SavedListFileName(u"/opt/lw/", u"caf\u00e9.dll", u"Imports"),
-            u"/opt/lw/Logs/CAF\u00e9.DLL-IMPORTS.LOG");
+  const std::u16string Sep(1, platform::kPathSeparator);
+  const std::u16string Program = Sep + u"opt" + Sep + u"lw" + Sep;
+  EXPECT_EQ(
+      SavedListFileName(Program, Sep + u"home" + Sep + u"u" + Sep + u"kernel32.dll", u"Exports"),
+      Program + u"Logs" + Sep + u"KERNEL32.DLL-EXPORTS.LOG");
+  EXPECT_EQ(SavedListFileName(Program, u"caf\u00e9.dll", u"Imports"),
+            Program + u"Logs" + Sep + u"CAF\u00e9.DLL-IMPORTS.LOG");
 }
 
 TEST_F(SavedListTest, WritesEveryLineWithCrLfAfterAByteOrderMarkAndOverwrites) {
-  ASSERT_TRUE(SaveList(Program, u"/x/a.dll", u"Exports", {u"Alpha", u"", u"\u00e9t\u00e9"}));
+  ASSERT_TRUE(SaveList(Program, InspectedFile, u"Exports", {u"Alpha", u"", u"\u00e9t\u00e9"}));
   const fs::path Saved = Folder / "Logs" / "A.DLL-EXPORTS.LOG";
+#ifdef _WIN32
+  EXPECT_EQ(ReadAll(Saved), "Alpha\r\n\r\n\xE9t\xE9\r\n");  // Windows-1252
+#else
   EXPECT_EQ(ReadAll(Saved),
             "\xEF\xBB\xBF"
             "Alpha\r\n\r\n\xC3\xA9t\xC3\xA9\r\n");
-  ASSERT_TRUE(SaveList(Program, u"/x/a.dll", u"Exports", {u"Beta"}));
-  EXPECT_EQ(ReadAll(Saved),
-            "\xEF\xBB\xBF"
-            "Beta\r\n");
+#endif
+  ASSERT_TRUE(SaveList(Program, InspectedFile, u"Exports", {u"Beta"}));
+  EXPECT_NE(ReadAll(Saved).find("Beta\r\n"), std::string::npos);
+  EXPECT_EQ(ReadAll(Saved).find("Alpha"), std::string::npos);
 }
 
 TEST_F(SavedListTest, EmptyListWritesNothingAndAFailedWriteSaysSo) {
-  EXPECT_TRUE(SaveList(Program, u"/x/a.dll", u"Exports", {}));
+  EXPECT_TRUE(SaveList(Program, InspectedFile, u"Exports", {}));
   EXPECT_FALSE(fs::exists(Folder / "Logs"));
   std::ofstream(Folder / "Logs") << "a file where the folder should be";
-  EXPECT_FALSE(SaveList(Program, u"/x/a.dll", u"Exports", {u"Alpha"}));
+  EXPECT_FALSE(SaveList(Program, InspectedFile, u"Exports", {u"Alpha"}));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(CaseMappingTest, MapsPerCodePointAndKeepsTheLength) {
 TEST(AnsiCodePageTest, IsWindows1252WithQuestionMarksForTheRest) {
   EXPECT_EQ(AnsiBytesToText("\x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xFF"),
             u"\u20AC\u0081\u008D\u008F\u0090\u009D\u0178\u00A0\u00FF");
-  EXPECT_EQ(TextToAnsiBytes(u"\u20AC\u0081\u00FF\u0100\U0001F600"), "\x80\x81\xFF???");
+  EXPECT_EQ(TextToAnsiBytes(u"\u20AC\u0081\u00FF\u4E00\U0001F600"), "\x80\x81\xFF???");
 }
 
 TEST(Utf8EdgeTest, ReplacesWhatHasNoStandardForm) {

@@ -120,27 +120,35 @@ TEST_P(MicrosoftNameTest, GivesTheQualifiedNameOrLeavesTheNameAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MicrosoftNameTest,
-    ::testing::Values(
-        TMsvcCase{u"?Foo@Bar@@QAEXXZ", u"Bar::Foo"}, TMsvcCase{u"??0Foo@@QAE@XZ", u"Foo::Foo"},
-        TMsvcCase{u"??1Foo@@QAE@XZ", u"Foo::~Foo"},
-        TMsvcCase{u"??4Foo@@QAEAAV0@ABV0@@Z", u"Foo::operator="},
-        TMsvcCase{u"??_7Foo@@6B@", u"Foo::`vftable'"}, TMsvcCase{u"?x@@3HA", u"x"},
-        TMsvcCase{u"??$max@H@std@@YAHHH@Z", u"std::max<int>"},
-        TMsvcCase{u"??2@YAPAXI@Z", u"operator new"},
-        TMsvcCase{u"??8Foo@@QBE_NABV0@@Z", u"Foo::operator=="},
-        TMsvcCase{u"??5Foo@@QAEAAV0@H@Z", u"Foo::operator>>"},
-        TMsvcCase{u"??BFoo@@QBEHXZ", u"Foo::operator int"},
-        TMsvcCase{u"?bar@baz@qux@@YAHPBD@Z", u"qux::baz::bar"},
-        TMsvcCase{u"?get@?$vector@HV?$allocator@H@std@@@std@@QBEHH@Z",
-                  u"std::vector<int,std::allocator<int> >::get"},
-        TMsvcCase{u"??_C@_05CJBACGMB@hello?$AA@", u"`string'"},
-        // "long" would lose the name: the name itself is shown.
-        TMsvcCase{u"?long@@3JA", u"?long@@3JA"}, TMsvcCase{u"_imp__CreateFileW@28", u""},
-        TMsvcCase{u"plainCname", u""}, TMsvcCase{u"?", u""}, TMsvcCase{u"??", u""},
-        TMsvcCase{u"?a@@3HAextra", u""}, TMsvcCase{u"??_R0?AVFoo@@@8", u""},
-        // An undecorated text longer than the buffer is a failure, not a cut.
-        TMsvcCase{u"?" + std::u16string(600, u'a') + u"@@3HA", u""},
-        TMsvcCase{u"?" + std::u16string(500, u'a') + u"@@3HA", std::u16string(500, u'a')}));
+    ::testing::Values(TMsvcCase{u"?Foo@Bar@@QAEXXZ", u"Bar::Foo"},
+                      TMsvcCase{u"??0Foo@@QAE@XZ", u"Foo::Foo"},
+                      TMsvcCase{u"??1Foo@@QAE@XZ", u"Foo::~Foo"},
+                      TMsvcCase{u"??4Foo@@QAEAAV0@ABV0@@Z", u"Foo::operator="},
+                      TMsvcCase{u"??_7Foo@@6B@", u"Foo::`vftable'"}, TMsvcCase{u"?x@@3HA", u"x"},
+                      TMsvcCase{u"??$max@H@std@@YAHHH@Z", u"std::max<int>"},
+                      TMsvcCase{u"??2@YAPAXI@Z", u"operator new"},
+                      TMsvcCase{u"??8Foo@@QBE_NABV0@@Z", u"Foo::operator=="},
+                      TMsvcCase{u"??5Foo@@QAEAAV0@H@Z", u"Foo::operator>>"},
+                      TMsvcCase{u"??BFoo@@QBEHXZ", u"Foo::operator int"},
+                      TMsvcCase{u"?bar@baz@qux@@YAHPBD@Z", u"qux::baz::bar"},
+                      TMsvcCase{u"?get@?$vector@HV?$allocator@H@std@@@std@@QBEHH@Z",
+                                u"std::vector<int,std::allocator<int> >::get"},
+                      TMsvcCase{u"??_C@_05CJBACGMB@hello?$AA@", u"`string'"},
+                      // "long" would lose the name: the name itself is shown.
+                      TMsvcCase{u"?long@@3JA", u"?long@@3JA"},
+                      TMsvcCase{u"_imp__CreateFileW@28", u""}, TMsvcCase{u"plainCname", u""},
+                      // An undecorated text longer than the buffer is a failure, not a cut.
+                      TMsvcCase{u"?" + std::u16string(600, u'a') + u"@@3HA", u""},
+                      TMsvcCase{u"?" + std::u16string(500, u'a') + u"@@3HA",
+                                std::u16string(500, u'a')}));
+
+#ifndef _WIN32
+// Names the Linux stand-in refuses; the Windows undecorator gives texts of its own for them.
+INSTANTIATE_TEST_SUITE_P(StandIn, MicrosoftNameTest,
+                         ::testing::Values(TMsvcCase{u"?", u""}, TMsvcCase{u"??", u""},
+                                           TMsvcCase{u"?a@@3HAextra", u""},
+                                           TMsvcCase{u"??_R0?AVFoo@@@8", u""}));
+#endif
 
 // A fake undecorator module, to drive the binding through its states.
 struct TFakeModule {

@@ -1,18 +1,19 @@
 #include "tests/support/TempFile.h"
 
-#include <unistd.h>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 
-#include "platform/Utf8.h"
+#include "tests/support/TestPlatform.h"
 
 namespace lintwell::testing {
 
 std::filesystem::path MakeTempDirectory() {
   static std::atomic<int> Counter{0};
-  const auto Dir =
-      std::filesystem::temp_directory_path() /
-      ("lintwell-test-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+  const auto Dir = std::filesystem::temp_directory_path() /
+                   ("lintwell-test-" +
+                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+                    "-" + std::to_string(Counter++));
   std::filesystem::create_directories(Dir);
   return Dir;
 }
@@ -33,8 +34,8 @@ TTempFile::~TTempFile() {
   std::filesystem::remove_all(FDirectory, Ignored);
 }
 
-std::u16string TTempFile::Name() const { return platform::Utf8ToUtf16(FPath.string()); }
+std::u16string TTempFile::Name() const { return PathText(FPath); }
 
-std::filesystem::path FixtureDirectory() { return LINTWELL_FIXTURE_DIR; }
+std::filesystem::path FixtureDirectory() { return HostPath(LINTWELL_FIXTURE_DIR); }
 
 }  // namespace lintwell::testing
