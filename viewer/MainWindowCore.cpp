@@ -1,6 +1,5 @@
 #include "viewer/MainWindowCore.h"
 
-#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -9,6 +8,7 @@
 #include "platform/FileSearch.h"
 #include "platform/FileSize.h"
 #include "platform/PathParts.h"
+#include "platform/ProcessExit.h"
 #include "platform/Utf8.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/SavedList.h"
@@ -166,7 +166,7 @@ void TMainWindowCore::About1Click() {
   if (!FView.AboutShowing()) FView.ShowAboutModal();
 }
 
-void TMainWindowCore::Exit1Click() { std::_Exit(0); }
+void TMainWindowCore::Exit1Click() { platform::EndProcessNow(); }
 
 void TMainWindowCore::ResolveMangledNamesToggled(bool Checked) {
   FOptions->SetResolveMangledNames(Checked);

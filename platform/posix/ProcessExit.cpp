@@ -1,0 +1,9 @@
+#include "platform/ProcessExit.h"
+
+#include <cstdlib>
+
+namespace lintwell::platform {
+
+void EndProcessNow() { std::_Exit(0); }
+
+}  // namespace lintwell::platform

@@ -1,0 +1,39 @@
+#pragma once
+
+// Window classes, control and menu identifiers of the Windows viewer; the self-driving check
+// finds the controls by them.
+namespace lintwell::viewer::win32 {
+
+inline constexpr wchar_t kMainWindowClass[] = L"TLintwellMainForm";
+inline constexpr wchar_t kAboutWindowClass[] = L"TLintwellAboutForm";
+
+enum TControlId : int {
+  idButton1 = 101,
+  idLabel1 = 102,  // file name
+  idLabel2 = 103,  // file size
+  idLabel3 = 104,  // count line
+  idLabel4 = 105,  // status line
+  idCB = 106,
+  idMemo1 = 107,
+};
+
+enum TMenuId : int {
+  idSaveToFile = 201,
+  idOpenChangelog = 202,
+  idOpenEula = 203,
+  idExit = 204,
+  idResolveMangled = 211,
+  idIdentifyForwarders = 212,
+  idHomepage = 221,
+  idAbout = 222,
+};
+
+enum TAboutControlId : int {
+  idAboutLogo = 301,
+  idAboutHomePage = 302,  // Label3
+  idAboutLicence = 303,   // Label4
+  idAboutLike = 304,
+  idAboutTweet = 305,
+};
+
+}  // namespace lintwell::viewer::win32

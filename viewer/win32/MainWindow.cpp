@@ -1,0 +1,320 @@
+#include "viewer/win32/MainWindow.h"
+
+#include <commdlg.h>
+
+#include "platform/win32/WideText.h"
+#include "viewer/MakerLinks.h"
+#include "viewer/win32/ControlIds.h"
+#include "viewer/win32/Dpi.h"
+#include "viewer/win32/ShellOpen.h"
+
+namespace lintwell::viewer::win32 {
+
+namespace {
+
+constexpr int kClientWidth = 754;
+constexpr int kClientHeight = 365;
+// Worker updates arrive as this message; the updates themselves wait in a queue, in order.
+constexpr UINT kUpdatePosted = WM_APP + 1;
+enum TTimerId : UINT_PTR { tiTimer1 = 1, tiTimer2 = 2, tiTimer3 = 3 };
+
+std::u16string WindowText(HWND Window) {
+  const int Length = ::GetWindowTextLengthW(Window);
+  std::wstring Text(static_cast<std::size_t>(Length) + 1, L'\0');
+  const int Copied = ::GetWindowTextW(Window, Text.data(), Length + 1);
+  return platform::FromWide(Text.c_str(), static_cast<std::size_t>(Copied > 0 ? Copied : 0));
+}
+
+HMENU MenuId(int Id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)); }
+
+}  // namespace
+
+TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder)
+    : FInstance(Instance), FProgramFolder(std::move(ProgramFolder)) {
+  WNDCLASSEXW Class{};
+  Class.cbSize = sizeof Class;
+  Class.lpfnWndProc = &TMainWindow::WindowProc;
+  Class.hInstance = Instance;
+  Class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  Class.lpszClassName = kMainWindowClass;
+  Class.hIcon = ::LoadIconW(Instance, MAKEINTRESOURCEW(1));
+  ::RegisterClassExW(&Class);
+  CreateMainMenu();
+  // A fixed border around the designed client area and the menu bar, centred on the desktop.
+  const TDpiScale S;
+  const DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  RECT Frame{0, 0, S(kClientWidth), S(kClientHeight)};
+  ::AdjustWindowRectEx(&Frame, Style, TRUE, 0);
+  RECT Desktop{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &Desktop, 0);
+  const int Width = Frame.right - Frame.left;
+  const int Height = Frame.bottom - Frame.top;
+  HMENU Bar = ::CreateMenu();
+  ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FFileMenu), L"File");
+  ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FOptionsMenu), L"Options");
+  HMENU Help = ::CreatePopupMenu();
+  ::AppendMenuW(Help, MF_STRING, idHomepage, L"Homepage");
+  ::AppendMenuW(Help, MF_STRING, idAbout, L"About");
+  ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Help), L"Help");
+  FWindow = ::CreateWindowExW(0, kMainWindowClass, platform::WidePointer(std::u16string(kMainCaption)),
+                              Style, (Desktop.left + Desktop.right - Width) / 2,
+                              (Desktop.top + Desktop.bottom - Height) / 2, Width, Height, nullptr,
+                              Bar, Instance, this);
+  CreateControls();
+  FAbout = std::make_unique<TAboutWindow>(Instance, FWindow, FProgramFolder);
+  FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder);
+  FCore->FormCreate();
+  ::SetTimer(FWindow, tiTimer3, 100, nullptr);
+}
+
+TMainWindow::~TMainWindow() {
+  FCore.reset();
+  FAbout.reset();
+  if (FWindow != nullptr && ::IsWindow(FWindow)) ::DestroyWindow(FWindow);
+}
+
+void TMainWindow::CreateMainMenu() {
+  FFileMenu = ::CreatePopupMenu();
+  ::AppendMenuW(FFileMenu, MF_STRING, idSaveToFile, L"Save to File...");
+  ::AppendMenuW(FFileMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(FFileMenu, MF_STRING, idOpenChangelog, L"Open Changelog");
+  ::AppendMenuW(FFileMenu, MF_STRING, idOpenEula, L"Open EULA");
+  ::AppendMenuW(FFileMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(FFileMenu, MF_STRING, idExit, L"Exit");
+  FOptionsMenu = ::CreatePopupMenu();
+  ::AppendMenuW(FOptionsMenu, MF_STRING | MF_CHECKED, idResolveMangled,
+                L"Resolve Mangled API Names");
+  ::AppendMenuW(FOptionsMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(FOptionsMenu, MF_STRING | MF_CHECKED, idIdentifyForwarders,
+                L"Identify Function Forwarders");
+}
+
+void TMainWindow::CreateControls() {
+  const TDpiScale S;
+  auto Make = [&](const wchar_t* Class, const wchar_t* Text, DWORD Style, DWORD ExStyle, int Id,
+                  int Left, int Top, int Width, int Height) {
+    HWND Control = ::CreateWindowExW(ExStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style, S(Left),
+                                     S(Top), S(Width), S(Height), FWindow, MenuId(Id), FInstance,
+                                     nullptr);
+    ::SendMessageW(Control, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Handle()), FALSE);
+    return Control;
+  };
+  // Created in tab order: the memo, the combo box, the button.
+  FMemo1 = Make(L"EDIT", L"",
+                WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
+                    ES_AUTOHSCROLL,
+                WS_EX_CLIENTEDGE, idMemo1, 15, 176, 724, 171);
+  ::SendMessageW(FMemo1, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+  // The height of a drop-down list's window includes its open list.
+  FCB = Make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, idCB, 15, 115, 121,
+             21 + 80);
+  ::SendMessageW(FCB, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Exports"));
+  ::SendMessageW(FCB, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Imports"));
+  ::SendMessageW(FCB, CB_SETCURSEL, 0, 0);
+  FButton1 = Make(L"BUTTON", L"Inspect PE File...", WS_TABSTOP | BS_PUSHBUTTON, 0, idButton1, 15,
+                  16, 154, 25);
+  FLabel1 = Make(L"STATIC", L"File Name:", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, idLabel1,
+                 15, 60, 724, 16);
+  FLabel2 = Make(L"STATIC", L"File Size:", SS_LEFT | SS_NOPREFIX, 0, idLabel2, 15, 85, 724, 16);
+  FLabel4 = Make(L"STATIC", L"Status:", SS_LEFT | SS_NOPREFIX, 0, idLabel4, 15, 151, 400, 16);
+  // The count line stands beside the status line, where it can be seen.
+  FLabel3 = Make(L"STATIC", L"", SS_RIGHT | SS_NOPREFIX, 0, idLabel3, 419, 151, 320, 16);
+}
+
+void TMainWindow::Show(int ShowCommand) {
+  ::ShowWindow(FWindow, ShowCommand);
+  ::UpdateWindow(FWindow);
+  ::SetFocus(FButton1);
+}
+
+LRESULT CALLBACK TMainWindow::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
+  if (Message == WM_NCCREATE) {
+    auto* Self = static_cast<TMainWindow*>(reinterpret_cast<CREATESTRUCTW*>(L)->lpCreateParams);
+    Self->FWindow = Window;
+    ::SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Self));
+  }
+  auto* Self = reinterpret_cast<TMainWindow*>(::GetWindowLongPtrW(Window, GWLP_USERDATA));
+  return Self != nullptr ? Self->HandleMessage(Message, W, L)
+                         : ::DefWindowProcW(Window, Message, W, L);
+}
+
+LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM W, LPARAM L) {
+  switch (Message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(W), HIWORD(W));
+      return 0;
+    case WM_INITMENUPOPUP:
+      if (reinterpret_cast<HMENU>(W) == FFileMenu && FCore) FCore->File1Click();
+      return 0;
+    case WM_TIMER:
+      if (!FCore) return 0;
+      if (W == tiTimer1 || W == tiTimer2) ::KillTimer(FWindow, W);  // one-shot
+      if (W == tiTimer1) FCore->Timer1Timer();
+      if (W == tiTimer2) FCore->Timer2Timer();
+      if (W == tiTimer3) FCore->Timer3Timer();
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      // The read-only memo keeps the white of an edit box.
+      if (reinterpret_cast<HWND>(L) == FMemo1) {
+        ::SetBkColor(reinterpret_cast<HDC>(W), ::GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    case kUpdatePosted:
+      ApplyPostedUpdates();
+      return 0;
+    case WM_DESTROY:
+      ::KillTimer(FWindow, tiTimer3);
+      ::PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(FWindow, Message, W, L);
+}
+
+void TMainWindow::ToggleCheck(int Id, void (TMainWindowCore::*Handler)(bool)) {
+  const bool Checked = (::GetMenuState(FOptionsMenu, Id, MF_BYCOMMAND) & MF_CHECKED) == 0;
+  ::CheckMenuItem(FOptionsMenu, Id, MF_BYCOMMAND | (Checked ? MF_CHECKED : MF_UNCHECKED));
+  ((*FCore).*Handler)(Checked);
+}
+
+void TMainWindow::OnCommand(int Id, int Notification) {
+  if (!FCore) return;
+  switch (Id) {
+    case idButton1:
+      if (Notification == BN_CLICKED) FCore->Button1Click();
+      break;
+    case idCB:
+      if (Notification == CBN_SELCHANGE) FCore->CBSelect();
+      break;
+    case idSaveToFile:
+      FCore->SavetoFile1Click();
+      break;
+    case idOpenChangelog:
+      FCore->OpenChangelog1Click();
+      break;
+    case idOpenEula:
+      FCore->OpenEULA1Click();
+      break;
+    case idExit:
+      FCore->Exit1Click();
+    case idResolveMangled:
+      ToggleCheck(Id, &TMainWindowCore::ResolveMangledNamesToggled);
+      break;
+    case idIdentifyForwarders:
+      ToggleCheck(Id, &TMainWindowCore::IdentifyForwardersToggled);
+      break;
+    case idHomepage:
+      FCore->Homepage1Click();
+      break;
+    case idAbout:
+      FCore->About1Click();
+      break;
+    default:
+      break;
+  }
+}
+
+void TMainWindow::SetFileNameLabel(const std::u16string& Text) {
+  ::SetWindowTextW(FLabel1, platform::WidePointer(Text));
+}
+void TMainWindow::SetFileSizeLabel(const std::u16string& Text) {
+  ::SetWindowTextW(FLabel2, platform::WidePointer(Text));
+}
+void TMainWindow::SetStatusLine(const std::u16string& Text) {
+  ::SetWindowTextW(FLabel4, platform::WidePointer(Text));
+}
+std::u16string TMainWindow::StatusLine() const { return WindowText(FLabel4); }
+void TMainWindow::SetCountLine(const std::u16string& Text) {
+  ::SetWindowTextW(FLabel3, platform::WidePointer(Text));
+}
+
+void TMainWindow::ClearMemo() {
+  FMemoLines.clear();
+  ::SetWindowTextW(FMemo1, L"");
+}
+
+void TMainWindow::SetMemoLines(std::vector<std::u16string> Lines) {
+  std::u16string Text;
+  for (std::size_t I = 0; I < Lines.size(); ++I) {
+    if (I > 0) Text += u"\r\n";
+    Text += Lines[I];
+  }
+  FMemoLines = std::move(Lines);
+  ::SetWindowTextW(FMemo1, platform::WidePointer(Text));
+}
+
+std::vector<std::u16string> TMainWindow::MemoLines() const { return FMemoLines; }
+std::size_t TMainWindow::MemoLineCount() const { return FMemoLines.size(); }
+
+int TMainWindow::ModeIndex() const {
+  return static_cast<int>(::SendMessageW(FCB, CB_GETCURSEL, 0, 0));
+}
+
+std::u16string TMainWindow::ModeText() const { return WindowText(FCB); }
+
+std::optional<std::u16string> TMainWindow::AskForFile() {
+  std::wstring Buffer(32768, L'\0');
+  OPENFILENAMEW Dialog{};
+  Dialog.lStructSize = sizeof Dialog;
+  Dialog.hwndOwner = FWindow;
+  Dialog.lpstrFilter = L"Executable Files\0*.*\0";
+  Dialog.nFilterIndex = 1;
+  Dialog.lpstrFile = Buffer.data();
+  Dialog.nMaxFile = static_cast<DWORD>(Buffer.size());
+  Dialog.lpstrTitle = L"Select a PE File";
+  Dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING;
+  if (!::GetOpenFileNameW(&Dialog)) return std::nullopt;
+  return platform::FromWide(Buffer.c_str(), std::wcslen(Buffer.c_str()));
+}
+
+void TMainWindow::ProcessPendingEvents() {
+  MSG Message{};
+  while (::PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
+    if (Message.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(Message.wParam));  // left for the main loop
+      return;
+    }
+    ::TranslateMessage(&Message);
+    ::DispatchMessageW(&Message);
+  }
+}
+
+void TMainWindow::EnableTimer1() { ::SetTimer(FWindow, tiTimer1, 1, nullptr); }
+void TMainWindow::EnableTimer2() { ::SetTimer(FWindow, tiTimer2, 1, nullptr); }
+
+void TMainWindow::PostUpdate(TUiUpdate Update) {
+  {
+    const std::lock_guard<std::mutex> Guard(FPostedLock);
+    FPosted.push_back(std::move(Update));
+  }
+  ::PostMessageW(FWindow, kUpdatePosted, 0, 0);
+}
+
+void TMainWindow::ApplyPostedUpdates() {
+  for (;;) {
+    TUiUpdate Update;
+    {
+      const std::lock_guard<std::mutex> Guard(FPostedLock);
+      if (FPosted.empty()) return;
+      Update = std::move(FPosted.front());
+      FPosted.pop_front();
+    }
+    FCore->Apply(std::move(Update));
+  }
+}
+
+void TMainWindow::SetSaveEnabled(bool Enabled) {
+  ::EnableMenuItem(FFileMenu, idSaveToFile, MF_BYCOMMAND | (Enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void TMainWindow::OpenWithShell(const std::u16string& Target) { win32::OpenWithShell(Target); }
+bool TMainWindow::AboutShowing() const { return FAbout->Showing(); }
+void TMainWindow::ShowAboutModal() {
+  ::RedrawWindow(FWindow, nullptr, nullptr, RDW_UPDATENOW);
+  FAbout->ShowModal();
+}
+
+}  // namespace lintwell::viewer::win32

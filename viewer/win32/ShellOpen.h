@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace lintwell::viewer::win32 {
+
+// Opens a file or web address in its default application, as the shell's "open" does.
+void OpenWithShell(const std::u16string& Target);
+
+}  // namespace lintwell::viewer::win32
