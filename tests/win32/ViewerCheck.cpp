@@ -75,7 +75,8 @@ TExpected Expect(const std::u16string& File, viewer::TInspectMode Mode, bool For
   Options.SetIdentifyForwarders(Forwarders);
   const viewer::TInspection Inspection = viewer::Inspect(File, Mode, Options);
   TExpected Expected;
-  for (const viewer::TListedEntry& Entry : Inspection.Entries) Expected.Lines.push_back(Entry.Text());
+  for (const viewer::TListedEntry& Entry : Inspection.Entries)
+    Expected.Lines.push_back(Entry.Text());
   Expected.Count = viewer::FormatCount(Inspection.StatusFormat, Expected.Lines.size());
   return Expected;
 }
@@ -173,7 +174,8 @@ int wmain(int argc, wchar_t** argv) {
   HWND Main = WaitForWindow("the main window", Process.dwProcessId, kMainWindowClass);
   TViewerDriver Driver(Main);
   if (TextOf(Main) != u"Corvane Lintwell v1.0") Fail("caption is " + Utf8(TextOf(Main)));
-  WaitFor("the ready status", [&] { return TextOf(Driver.Control(idLabel4)) == u"Status: Ready."; });
+  WaitFor("the ready status",
+          [&] { return TextOf(Driver.Control(idLabel4)) == u"Status: Ready."; });
   if (TextOf(Driver.Control(idButton1)) != u"Inspect PE File...") Fail("button caption");
   if (TextOf(Driver.Control(idCB)) != u"Exports") Fail("combo box starts at Exports");
   Passed("main window shown: caption, button, mode and status as designed");

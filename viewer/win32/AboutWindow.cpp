@@ -37,13 +37,16 @@ TAboutWindow::TAboutWindow(HINSTANCE Instance, HWND Owner, const std::u16string&
   Class.lpszClassName = kAboutWindowClass;
   Class.hIcon = FIcon;
   ::RegisterClassExW(&Class);
+  CreateHidden();
+}
+
+void TAboutWindow::CreateHidden() {
   const TDpiScale S;
   const DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   RECT Frame{0, 0, S(kClientWidth), S(kClientHeight)};
   ::AdjustWindowRectEx(&Frame, Style, FALSE, 0);
-  FWindow = ::CreateWindowExW(0, kAboutWindowClass, L"About", Style, 0, 0,
-                              Frame.right - Frame.left, Frame.bottom - Frame.top, Owner, nullptr,
-                              Instance, this);
+  FWindow = ::CreateWindowExW(0, kAboutWindowClass, L"About", Style, 0, 0, Frame.right - Frame.left,
+                              Frame.bottom - Frame.top, FOwner, nullptr, FInstance, this);
   CreateControls();
 }
 
@@ -57,8 +60,8 @@ void TAboutWindow::CreateControls() {
   auto Label = [&](const std::u16string& Text, int Id, int Left, int Top, int Width, HFONT Font,
                    DWORD Extra) {
     HWND Control = ::CreateWindowExW(
-        0, L"STATIC", platform::WidePointer(Text), WS_CHILD | WS_VISIBLE | SS_LEFT | Extra,
-        S(Left), S(Top), S(Width), S(Font == FTitleFont.Handle() ? 17 : 14), FWindow,
+        0, L"STATIC", platform::WidePointer(Text), WS_CHILD | WS_VISIBLE | SS_LEFT | Extra, S(Left),
+        S(Top), S(Width), S(Font == FTitleFont.Handle() ? 17 : 14), FWindow,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)), FInstance, nullptr);
     ::SendMessageW(Control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     return Control;
@@ -94,10 +97,9 @@ void TAboutWindow::ShowModal() {
   ::GetWindowRect(FWindow, &Own);
   const int Left = (Owner.left + Owner.right - (Own.right - Own.left)) / 2;
   const int Top = (Owner.top + Owner.bottom - (Own.bottom - Own.top)) / 2;
-  ::SetWindowPos(FWindow, HWND_TOP, Left, Top, 0, 0, SWP_NOSIZE);
   ::EnableWindow(FOwner, FALSE);
-  ::ShowWindow(FWindow, SW_SHOW);
-  ::RedrawWindow(FWindow, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ::SetWindowPos(FWindow, HWND_TOP, Left, Top, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  ::UpdateWindow(FWindow);
   MSG Message{};
   while (Showing()) {
     const BOOL Got = ::GetMessageW(&Message, nullptr, 0, 0);
@@ -154,8 +156,9 @@ LRESULT TAboutWindow::Handle(UINT Message, WPARAM W, LPARAM L) {
       const int Id = ::GetDlgCtrlID(reinterpret_cast<HWND>(L));
       auto* Dc = reinterpret_cast<HDC>(W);
       ::SetBkMode(Dc, TRANSPARENT);
-      ::SetTextColor(Dc, Id == idAboutHomePage || Id == idAboutLicence ? RGB(0, 0, 0x80)
-                                                                         : ::GetSysColor(COLOR_BTNTEXT));
+      ::SetTextColor(Dc, Id == idAboutHomePage || Id == idAboutLicence
+                             ? RGB(0, 0, 0x80)
+                             : ::GetSysColor(COLOR_BTNTEXT));
       return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_DRAWITEM: {

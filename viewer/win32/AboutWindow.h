@@ -18,13 +18,14 @@ class TAboutWindow {
   TAboutWindow(const TAboutWindow&) = delete;
   TAboutWindow& operator=(const TAboutWindow&) = delete;
 
-  bool Showing() const { return ::IsWindowVisible(FWindow) != FALSE; }
+  bool Showing() const { return FWindow != nullptr && ::IsWindowVisible(FWindow) != FALSE; }
   // Shows the window centred on its owner and returns when it is closed.
   void ShowModal();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
   LRESULT Handle(UINT Message, WPARAM W, LPARAM L);
+  void CreateHidden();
   void CreateControls();
   void Paint();
 

@@ -57,10 +57,10 @@ TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder)
   ::AppendMenuW(Help, MF_STRING, idHomepage, L"Homepage");
   ::AppendMenuW(Help, MF_STRING, idAbout, L"About");
   ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Help), L"Help");
-  FWindow = ::CreateWindowExW(0, kMainWindowClass, platform::WidePointer(std::u16string(kMainCaption)),
-                              Style, (Desktop.left + Desktop.right - Width) / 2,
-                              (Desktop.top + Desktop.bottom - Height) / 2, Width, Height, nullptr,
-                              Bar, Instance, this);
+  FWindow = ::CreateWindowExW(
+      0, kMainWindowClass, platform::WidePointer(std::u16string(kMainCaption)), Style,
+      (Desktop.left + Desktop.right - Width) / 2, (Desktop.top + Desktop.bottom - Height) / 2,
+      Width, Height, nullptr, Bar, Instance, this);
   CreateControls();
   FAbout = std::make_unique<TAboutWindow>(Instance, FWindow, FProgramFolder);
   FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder);
@@ -94,9 +94,9 @@ void TMainWindow::CreateControls() {
   const TDpiScale S;
   auto Make = [&](const wchar_t* Class, const wchar_t* Text, DWORD Style, DWORD ExStyle, int Id,
                   int Left, int Top, int Width, int Height) {
-    HWND Control = ::CreateWindowExW(ExStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style, S(Left),
-                                     S(Top), S(Width), S(Height), FWindow, MenuId(Id), FInstance,
-                                     nullptr);
+    HWND Control =
+        ::CreateWindowExW(ExStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style, S(Left), S(Top),
+                          S(Width), S(Height), FWindow, MenuId(Id), FInstance, nullptr);
     ::SendMessageW(Control, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Handle()), FALSE);
     return Control;
   };
@@ -114,8 +114,8 @@ void TMainWindow::CreateControls() {
   ::SendMessageW(FCB, CB_SETCURSEL, 0, 0);
   FButton1 = Make(L"BUTTON", L"Inspect PE File...", WS_TABSTOP | BS_PUSHBUTTON, 0, idButton1, 15,
                   16, 154, 25);
-  FLabel1 = Make(L"STATIC", L"File Name:", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, idLabel1,
-                 15, 60, 724, 16);
+  FLabel1 = Make(L"STATIC", L"File Name:", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, idLabel1, 15,
+                 60, 724, 16);
   FLabel2 = Make(L"STATIC", L"File Size:", SS_LEFT | SS_NOPREFIX, 0, idLabel2, 15, 85, 724, 16);
   FLabel4 = Make(L"STATIC", L"Status:", SS_LEFT | SS_NOPREFIX, 0, idLabel4, 15, 151, 400, 16);
   // The count line stands beside the status line, where it can be seen.

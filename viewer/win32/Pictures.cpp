@@ -43,8 +43,6 @@ void DrawLogo(HDC Dc, const RECT& Area, HICON Icon) {
 }
 
 void DrawLikeButton(HDC Dc, const RECT& Area) { DrawBadge(Dc, Area, RGB(0x3B, 0x59, 0x98), L"f"); }
-void DrawTweetButton(HDC Dc, const RECT& Area) {
-  DrawBadge(Dc, Area, RGB(0x1D, 0xA1, 0xF2), L"t");
-}
+void DrawTweetButton(HDC Dc, const RECT& Area) { DrawBadge(Dc, Area, RGB(0x1D, 0xA1, 0xF2), L"t"); }
 
 }  // namespace lintwell::viewer::win32
