@@ -61,9 +61,15 @@ int ListFiles(viewer::TInspectMode Mode, const TListSettings& Settings) {
       Files.push_back(lintwell::cli::FileReport(File, Inspection));
     } else {
       std::string Out = Headers ? "==> " + File + " <==\n" : "";
+      // Written a block at a time: a huge listing never needs a second copy of itself.
+      constexpr std::size_t kBlock = 1 << 20;
       for (const viewer::TListedEntry& Entry : Inspection.Entries) {
         lintwell::platform::AppendUtf8(Out, Entry.Text());
         Out += '\n';
+        if (Out.size() >= kBlock) {
+          Print(Out);
+          Out.clear();
+        }
       }
       if (Settings.Count && Listed) {
         Out += Utf16ToUtf8(viewer::FormatCount(Inspection.StatusFormat, Inspection.Entries.size()));

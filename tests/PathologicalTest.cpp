@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Utf8.h"
+#include "tests/support/HostileImages.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
@@ -42,6 +43,24 @@ TEST(PathologicalTest, SixtyFiveThousandSectionsStillConvertQuickly) {
   const TInspection Result = InspectFile(File.Name(), TInspectMode::imExports);
   EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
   EXPECT_EQ(Result.Entries.size(), 2000u);
+}
+
+TEST(PathologicalTest, HugeImportTablesListEveryEntryThatCanBeRead) {
+  // A million descriptors of the same library, each with its one function (20 MB of table).
+  {
+    const TTempFile File(testing::MakeManyDescriptors(1000000));
+    const TInspection Result = InspectFile(File.Name(), TInspectMode::imImports);
+    ASSERT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
+    ASSERT_EQ(Result.Entries.size(), 1000000u);
+    EXPECT_EQ(Result.Entries.front().Text(), u"kernel32.dll-->ExitProcess");
+    EXPECT_EQ(Result.Entries.back().Text(), u"kernel32.dll-->ExitProcess");
+  }
+  // A thunk array with no terminator: every whole entry up to the end of the file is listed.
+  const std::vector<std::uint8_t> Bytes = testing::MakeUnterminatedThunks(4000000);
+  const TTempFile File(Bytes);
+  const TInspection Result = InspectFile(File.Name(), TInspectMode::imImports);
+  ASSERT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
+  EXPECT_EQ(Result.Entries.size(), (4000000u - 8192u) / 8u);
 }
 
 TEST(PathologicalTest, ManyDescriptorsWithDistinctNamesAreListedAtLinearCost) {

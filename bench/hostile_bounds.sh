@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Shows that time and memory stay bounded by the file's size on hostile import tables: makes
+# each kind of file at two sizes, ten times apart, runs `lintwell-cli imports` on each and prints
+# the wall time, the peak memory and its ratio to the file's size, and the time's growth.
+# Usage: bench/hostile_bounds.sh [BUILD_DIR]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build/default}" && pwd)
+files="$build/bench-files"
+mkdir -p "$files"
+make_file() {
+  [ -f "$files/$1" ] || "$build/bench/lintwell-make-hostile-file" "$files/$1" "$2" "$3"
+}
+make_file descriptors-100k.dll descriptors 100000
+make_file descriptors-1m.dll descriptors 1000000
+make_file thunks-10mb.dll thunks 10000000
+make_file thunks-100mb.dll thunks 100000000
+
+printf '%-22s %12s %10s %12s %10s\n' file bytes seconds "peak KiB" "peak/size"
+declare -A seconds
+for name in descriptors-100k descriptors-1m thunks-10mb thunks-100mb; do
+  file="$files/$name.dll"
+  bytes=$(stat -c %s "$file")
+  read -r wall peak < <(/usr/bin/time -f '%e %M' "$build/lintwell-cli" imports "$file" \
+    2>&1 >/dev/null | tail -1)
+  seconds[$name]=$wall
+  printf '%-22s %12d %10s %12d %10.1f\n' "$name" "$bytes" "$wall" "$peak" \
+    "$(awk -v p="$peak" -v b="$bytes" 'BEGIN { print p * 1024 / b }')"
+done
+for pair in "descriptors-100k descriptors-1m" "thunks-10mb thunks-100mb"; do
+  set -- $pair
+  printf 'time growth %s -> %s: %.1fx for 10x the size\n' "$1" "$2" \
+    "$(awk -v a="${seconds[$1]}" -v b="${seconds[$2]}" 'BEGIN { print b / a }')"
+done

@@ -1,0 +1,63 @@
+#include "tests/support/HostileImages.h"
+
+#include <string>
+
+#include "tests/support/PeBuilder.h"
+
+namespace lintwell::testing {
+
+namespace {
+
+void PutU32(std::vector<std::uint8_t>& Out, std::uint32_t Value) {
+  for (int K = 0; K < 4; ++K) Out.push_back(static_cast<std::uint8_t>(Value >> (8 * K)));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MakeManyDescriptors(std::uint32_t Descriptors) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const int Section = Builder.AddSection(".idata");
+  const std::uint32_t Library = Builder.AppendString(Section, "KERNEL32.dll");
+  const std::uint32_t Function = Builder.AppendString(Section, std::string("\0\0ExitProcess", 13));
+  Builder.Align(Section, 8);
+  const std::uint32_t Thunks = Builder.NextRva(Section);
+  const std::uint8_t Thunk[16] = {
+      static_cast<std::uint8_t>(Function), static_cast<std::uint8_t>(Function >> 8),
+      static_cast<std::uint8_t>(Function >> 16), static_cast<std::uint8_t>(Function >> 24)};
+  Builder.Append(Section, Thunk);
+  std::vector<std::uint8_t> Table;
+  Table.reserve((static_cast<std::size_t>(Descriptors) + 1) * 20);
+  for (std::uint32_t I = 0; I < Descriptors; ++I) {
+    for (const std::uint32_t Value : {Thunks, 0u, 0u, Library, Thunks}) PutU32(Table, Value);
+  }
+  Table.resize(Table.size() + 20, 0);
+  Builder.SetDirectory(1, Builder.Append(Section, Table), static_cast<std::uint32_t>(Table.size()));
+  return Builder.Build();
+}
+
+std::vector<std::uint8_t> MakeUnterminatedThunks(std::uint64_t Bytes) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const int Section = Builder.AddSection(".idata");
+  const std::uint32_t Library = Builder.AppendString(Section, "KERNEL32.dll");
+  const std::uint32_t Function = Builder.AppendString(Section, std::string("\0\0ExitProcess", 13));
+  Builder.Align(Section, 8);
+  std::vector<std::uint8_t> Descriptor;
+  const std::uint32_t DescriptorRva = Builder.NextRva(Section);
+  const std::uint32_t ThunksRva = DescriptorRva + 40;
+  for (const std::uint32_t Value : {ThunksRva, 0u, 0u, Library, ThunksRva}) {
+    PutU32(Descriptor, Value);
+  }
+  Descriptor.resize(40, 0);  // the terminating descriptor
+  Builder.Append(Section, Descriptor);
+  Builder.SetDirectory(1, DescriptorRva, 40);
+  // The thunks fill the rest of the section, which is the end of the file.
+  const std::uint64_t Count = Bytes > 8192 ? (Bytes - 8192) / 8 : 1;
+  std::vector<std::uint8_t> Thunks(Count * 8, 0);
+  for (std::uint64_t I = 0; I < Count; ++I) {
+    for (int K = 0; K < 4; ++K) Thunks[I * 8 + K] = static_cast<std::uint8_t>(Function >> (8 * K));
+  }
+  Builder.Append(Section, Thunks);
+  return Builder.Build();
+}
+
+}  // namespace lintwell::testing

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lintwell::testing {
+
+// A PE32+ image whose import table has Descriptors descriptors, all naming the same library and
+// the same one-function thunk array (20 bytes of file per descriptor).
+std::vector<std::uint8_t> MakeManyDescriptors(std::uint32_t Descriptors);
+
+// A PE32+ image of about Bytes bytes whose one import descriptor has a thunk array with no
+// terminator: every 8 bytes up to the end of the file import the same function by name.
+std::vector<std::uint8_t> MakeUnterminatedThunks(std::uint64_t Bytes);
+
+}  // namespace lintwell::testing
