@@ -45,9 +45,17 @@ void TAboutWindow::CreateHidden() {
   const DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   RECT Frame{0, 0, S(kClientWidth), S(kClientHeight)};
   ::AdjustWindowRectEx(&Frame, Style, FALSE, 0);
-  FWindow = ::CreateWindowExW(0, kAboutWindowClass, L"About", Style, 0, 0, Frame.right - Frame.left,
-                              Frame.bottom - Frame.top, FOwner, nullptr, FInstance, this);
+  const POINT At = CentredOnOwner(Frame.right - Frame.left, Frame.bottom - Frame.top);
+  FWindow =
+      ::CreateWindowExW(0, kAboutWindowClass, L"About", Style, At.x, At.y, Frame.right - Frame.left,
+                        Frame.bottom - Frame.top, FOwner, nullptr, FInstance, this);
   CreateControls();
+}
+
+POINT TAboutWindow::CentredOnOwner(int Width, int Height) const {
+  RECT Owner{};
+  ::GetWindowRect(FOwner, &Owner);
+  return {(Owner.left + Owner.right - Width) / 2, (Owner.top + Owner.bottom - Height) / 2};
 }
 
 TAboutWindow::~TAboutWindow() {
@@ -91,14 +99,15 @@ void TAboutWindow::CreateControls() {
 }
 
 void TAboutWindow::ShowModal() {
-  RECT Owner{};
+  // Centred on the owner, where it was made unless the owner has moved since.
   RECT Own{};
-  ::GetWindowRect(FOwner, &Owner);
   ::GetWindowRect(FWindow, &Own);
-  const int Left = (Owner.left + Owner.right - (Own.right - Own.left)) / 2;
-  const int Top = (Owner.top + Owner.bottom - (Own.bottom - Own.top)) / 2;
+  const POINT At = CentredOnOwner(Own.right - Own.left, Own.bottom - Own.top);
+  if (At.x != Own.left || At.y != Own.top) {
+    ::SetWindowPos(FWindow, nullptr, At.x, At.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   ::EnableWindow(FOwner, FALSE);
-  ::SetWindowPos(FWindow, HWND_TOP, Left, Top, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  ::ShowWindow(FWindow, SW_SHOW);
   ::UpdateWindow(FWindow);
   MSG Message{};
   while (Showing()) {

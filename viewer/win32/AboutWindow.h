@@ -26,6 +26,7 @@ class TAboutWindow {
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
   LRESULT Handle(UINT Message, WPARAM W, LPARAM L);
   void CreateHidden();
+  POINT CentredOnOwner(int Width, int Height) const;
   void CreateControls();
   void Paint();
 
