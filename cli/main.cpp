@@ -12,6 +12,7 @@
 #include "cli/JsonReport.h"
 #include "platform/CommandLine.h"
 #include "platform/FileSearch.h"
+#include "platform/HeapTuning.h"
 #include "platform/Utf8.h"
 #include "reader/Unmangle.h"
 #include "viewer/ListingRun.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
   CLI::App* Unmangle =
       App.add_subcommand("unmangle", "Readable form of each mangled name: scheme, a tab, the text");
   Unmangle->add_option("NAME", Names, "Names as stored in export or import tables")->required();
+  lintwell::platform::PrepareHeapForLargeLists();
   lintwell::platform::UseBinaryStandardStreams();
   const std::vector<std::string> Arguments = lintwell::platform::ProgramArguments(argc, argv);
   std::vector<const char*> ArgumentPointers;
