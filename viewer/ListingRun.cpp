@@ -31,20 +31,22 @@ class TEntryRewriter {
       : FImage(Image), FOptions(Options) {}
 
   // The rewritten text, or none when the options leave Raw as it is.
-  std::optional<std::u16string> Rewrite(const std::u16string& Raw) {
-    std::optional<std::u16string> Text;
+  std::unique_ptr<std::u16string> Rewrite(const std::u16string& Raw) {
+    std::unique_ptr<std::u16string> Text;
     // Only names beginning with "@" or "?" can change: the others skip the copy that
     // UnmangleSymbol would hand back.
     if (FOptions.ResolveMangledNames() && !Raw.empty() && (Raw[0] == u'@' || Raw[0] == u'?')) {
       std::u16string Unmangled;
       reader::UnmangleSymbol(Raw, Unmangled);
-      if (!Unmangled.empty() && Unmangled != Raw) Text = std::move(Unmangled);
+      if (!Unmangled.empty() && Unmangled != Raw) {
+        Text = std::make_unique<std::u16string>(std::move(Unmangled));
+      }
     }
     if (FOptions.IdentifyForwarders() && !Raw.empty()) {
       if (!FIndex) FIndex.emplace(FImage.ExportList());
       const reader::TPeExportFuncItem* Export = FIndex->Find(Raw);
       if (Export != nullptr && Export->IsForwarded()) {
-        if (!Text) Text = Raw;
+        if (!Text) Text = std::make_unique<std::u16string>(Raw);
         *Text += kForwardOpen;
         *Text += Export->ForwardedName();
         *Text += kForwardClose;
@@ -59,9 +61,8 @@ class TEntryRewriter {
   std::optional<TForwarderIndex> FIndex;
 };
 
-std::u16string ReplaceEquals(const std::u16string& Text) {
-  std::u16string Out;
-  Out.reserve(Text.size() + 4);
+// Appends Text with every "=" written as "-->".
+void AppendReplacingEquals(std::u16string& Out, const std::u16string& Text) {
   for (const char16_t C : Text) {
     if (C == u'=') {
       Out += u"-->";
@@ -69,7 +70,6 @@ std::u16string ReplaceEquals(const std::u16string& Text) {
       Out += C;
     }
   }
-  return Out;
 }
 
 void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
@@ -77,13 +77,15 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   const std::vector<const reader::TPeExportFuncItem*> Items = reader::CollectExportedItems(Image);
   std::vector<TListedEntry> Entries;
   Entries.reserve(Items.size());
-  for (const reader::TPeExportFuncItem* Item : Items) {
-    Entries.emplace_back(*Item, Rewriter.Rewrite(Item->Name()));
-  }
-  // Sorted ignoring case under the user's locale, with keys made once per entry.
+  // Sorted ignoring case under the user's locale, with keys made once per entry. The texts are
+  // the items' names or the rewritten lines, whose storage stays put when the entries move.
   std::vector<std::u16string_view> Texts;
-  Texts.reserve(Entries.size());
-  for (const TListedEntry& Entry : Entries) Texts.emplace_back(Entry.Text());
+  Texts.reserve(Items.size());
+  for (const reader::TPeExportFuncItem* Item : Items) {
+    std::unique_ptr<std::u16string> Rewritten = Rewriter.Rewrite(Item->Name());
+    Texts.emplace_back(Rewritten ? *Rewritten : Item->Name());
+    Entries.emplace_back(*Item, std::move(Rewritten));
+  }
   std::vector<std::size_t> Order = platform::CollationOrder(Texts);
   // Put each entry in its place by following the permutation's cycles: no second copy.
   for (std::size_t Start = 0; Start < Order.size(); ++Start) {
@@ -105,13 +107,23 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
       reader::CollectImportedItems(Image, u"");
   Result.Entries.reserve(Items.size());
   for (const reader::TPeImportFuncItem* Item : Items) {
-    const std::optional<std::u16string> Rewritten = Rewriter.Rewrite(Item->Name());
-    Result.Entries.emplace_back(
-        *Item, ReplaceEquals(Item->ImportLib().Name() + u"=" + Rewritten.value_or(Item->Name())));
+    Result.Entries.emplace_back(*Item, Rewriter.Rewrite(Item->Name()));
   }
 }
 
 }  // namespace
+
+std::u16string TListedEntry::Text() const {
+  if (FExport != nullptr) return FRewritten ? *FRewritten : FExport->Name();
+  const std::u16string& Library = FImport->ImportLib().Name();
+  const std::u16string& Function = FRewritten ? *FRewritten : FImport->Name();
+  std::u16string Line;
+  Line.reserve(Library.size() + Function.size() + 3);
+  AppendReplacingEquals(Line, Library);
+  Line += u"-->";
+  AppendReplacingEquals(Line, Function);
+  return Line;
+}
 
 const std::u16string& TListedEntry::RawName() const {
   return FExport != nullptr ? FExport->Name() : FImport->Name();

@@ -32,17 +32,21 @@ class TRunOptions {
   std::atomic<bool> FForwarders{true};
 };
 
-// One listed line and the reader's item behind it (alive as long as the inspection is).
+// One listed line and the reader's item behind it (alive as long as the inspection is). Only
+// what the options rewrote is stored; the line itself is composed when asked for, so that a
+// listing costs little more than the reader's own items.
 class TListedEntry {
  public:
-  TListedEntry(const reader::TPeExportFuncItem& Item, std::optional<std::u16string> Rewritten)
+  // Rewritten: the export's line when the options changed it.
+  TListedEntry(const reader::TPeExportFuncItem& Item, std::unique_ptr<std::u16string> Rewritten)
       : FExport(&Item), FRewritten(std::move(Rewritten)) {}
-  TListedEntry(const reader::TPeImportFuncItem& Item, std::u16string Line)
-      : FImport(&Item), FRewritten(std::move(Line)) {}
+  // RewrittenName: the function's name as the options rewrote it, if they did.
+  TListedEntry(const reader::TPeImportFuncItem& Item, std::unique_ptr<std::u16string> RewrittenName)
+      : FImport(&Item), FRewritten(std::move(RewrittenName)) {}
 
-  // The line as shown.
-  const std::u16string& Text() const { return FRewritten ? *FRewritten : RawName(); }
-  std::u16string TakeText() { return FRewritten ? std::move(*FRewritten) : RawName(); }
+  // The line as shown: for an export its (rewritten) name; for an import
+  // "library-->function", every "=" in "library=function" shown as "-->".
+  std::u16string Text() const;
   // The function name as the reader gave it.
   const std::u16string& RawName() const;
   // One of the two is set, by the mode.
@@ -52,7 +56,7 @@ class TListedEntry {
  private:
   const reader::TPeExportFuncItem* FExport = nullptr;
   const reader::TPeImportFuncItem* FImport = nullptr;
-  std::optional<std::u16string> FRewritten;  // none: the line is the raw name
+  std::unique_ptr<std::u16string> FRewritten;  // none: the options left the name alone
 };
 
 enum class TInspectionOutcome : std::uint8_t {

@@ -9,7 +9,7 @@ namespace {
 std::vector<std::u16string> LinesOf(TInspection& Inspection) {
   std::vector<std::u16string> Lines;
   Lines.reserve(Inspection.Entries.size());
-  for (TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.TakeText());
+  for (const TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text());
   return Lines;
 }
 
