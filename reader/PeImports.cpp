@@ -1,6 +1,7 @@
 #include "reader/PeImports.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/FileSearch.h"
 #include "platform/TextCompare.h"
@@ -53,22 +54,28 @@ int CompareCodeUnits(std::u16string_view A, std::u16string_view B) {
 }  // namespace
 
 TPeImportFuncItem::TPeImportFuncItem(TPeImportLibItem& AImportLib, std::uint16_t AOrdinal,
-                                     std::uint16_t AHint, std::u16string AName)
-    : FOrdinal(AOrdinal), FHint(AHint), FImportLib(&AImportLib), FName(std::move(AName)) {}
+                                     std::uint16_t AHint, const std::u16string& AName)
+    : FOrdinal(AOrdinal), FHint(AHint), FImportLib(&AImportLib), FName(&AName) {}
 
 void TPeImportFuncItem::SetIndirectName(std::u16string AName) {
-  FName = std::move(AName);
+  FName = &FImportLib->KeepName(std::move(AName));
   FIndirectImportName = true;
 }
 
+const std::u16string& TPeImportLibItem::KeepName(std::u16string Name) {
+  FNames.push_back(std::make_unique<std::u16string>(std::move(Name)));
+  return *FNames.back();
+}
+
 TPeImportLibItem::TPeImportLibItem(TPeImage& AImage, TFileOffset AImportDescriptor,
-                                   TPeImportKind AImportKind, std::u16string AName,
+                                   TPeImportKind AImportKind, const std::u16string& AName,
+                                   const std::u16string& ALowerName,
                                    std::optional<TFileOffset> AThunk)
     : TPeImageBaseList(AImage),
       FImportDescriptor(AImportDescriptor),
       FImportKind(AImportKind),
-      FName(std::move(AName)),
-      FLowerName(platform::LowerCaseText(FName)),
+      FName(&AName),
+      FLowerName(&ALowerName),
       FThunk(AThunk) {}
 
 int TPeImportLibItem::Count() {
@@ -81,26 +88,40 @@ void TPeImportLibItem::ReadFunctions() {
   const TByteReader& Bytes = *PeImage.MappedAddress();
   const bool Wide = PeImage.Target() == TPeTarget::taWin64;
   const TFileOffset Width = Wide ? 8 : 4;
-  // The walk ends at a zero entry, or where the file ends without one.
+  auto EntryAt = [&](TFileOffset At) -> std::uint64_t {
+    return Wide ? Bytes.U64(At) : Bytes.U32(At);
+  };
+  // The walk ends at a zero entry, or where the file ends without one. It is made twice: first
+  // to count, so that the items take one block of exactly their size.
+  std::size_t Total = 0;
+  for (TFileOffset At = *FThunk; Bytes.Contains(At, Width) && EntryAt(At) != 0; At += Width) {
+    ++Total;
+  }
+  ItemsStore().reserve(Total);
+  static const std::u16string kNoName;
+  // Entries that point at the same hint/name entry share its name.
+  std::unordered_map<TFileOffset, const std::u16string*> NamesAt;
   for (TFileOffset At = *FThunk; Bytes.Contains(At, Width); At += Width) {
-    const std::uint64_t Entry = Wide ? Bytes.U64(At) : Bytes.U32(At);
+    const std::uint64_t Entry = EntryAt(At);
     if (Entry == 0) break;
     const bool ByOrdinal = Wide ? (Entry >> 63) != 0 : (Entry >> 31) != 0;
     if (ByOrdinal) {
-      Add(std::make_unique<TPeImportFuncItem>(*this, static_cast<std::uint16_t>(Entry), 0,
-                                              std::u16string()));
+      Emplace(*this, static_cast<std::uint16_t>(Entry), 0, kNoName);
       continue;
     }
     const auto Rva = static_cast<std::uint32_t>(Entry);
     const std::optional<TFileOffset> HintName =
         FImportKind == TPeImportKind::ikDelayImport ? PeImage.RvaToVaEx(Rva) : PeImage.RvaToVa(Rva);
-    std::uint16_t Hint = 0;
-    std::u16string Name;
-    if (HintName && Bytes.Contains(*HintName, 2)) {
-      Hint = Bytes.U16(*HintName);
-      Name = NameAt(Bytes, *HintName + 2);
+    if (!HintName || !Bytes.Contains(*HintName, 2)) {
+      Emplace(*this, 0, 0, kNoName);
+      continue;
     }
-    Add(std::make_unique<TPeImportFuncItem>(*this, 0, Hint, std::move(Name)));
+    const std::u16string*& Name = NamesAt[*HintName];
+    if (Name == nullptr) {
+      std::u16string Text = NameAt(Bytes, *HintName + 2);
+      Name = Text.empty() ? &kNoName : &KeepName(std::move(Text));
+    }
+    Emplace(*this, 0, Bytes.U16(*HintName), *Name);
   }
   FThunk.reset();
 }
@@ -110,13 +131,31 @@ TPeImportList::TPeImportList(TPeImage& AImage) : TPeImageBaseList(AImage) {
   ReadLibraries();
 }
 
-void TPeImportList::AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, std::u16string Name,
+TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<TFileOffset> Offset) {
+  // Every name that resolves to nothing is the same empty name.
+  const TFileOffset Key = Offset ? *Offset : ~TFileOffset{0};
+  TLibraryName*& Name = FLibraryNameAt[Key];
+  if (Name == nullptr) {
+    auto Made = std::make_unique<TLibraryName>();
+    Made->Name = Offset ? NameAt(*Image().MappedAddress(), Offset) : std::u16string();
+    Made->LowerName = platform::LowerCaseText(Made->Name);
+    Name = Made.get();
+    FLibraryNames.push_back(std::move(Made));
+  }
+  return *Name;
+}
+
+void TPeImportList::AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, TLibraryName& Name,
                                std::optional<TFileOffset> Thunk) {
-  auto Library =
-      std::make_unique<TPeImportLibItem>(Image(), Descriptor, Kind, std::move(Name), Thunk);
-  // Every name goes in now; the list is sorted and thinned to the first of each name once all
-  // descriptors are read, which costs n log n where sorted inserts would cost n squared.
-  FUniqueNamesList.Add(Library->Name(), Library.get());
+  auto Library = std::make_unique<TPeImportLibItem>(Image(), Descriptor, Kind, Name.Name,
+                                                    Name.LowerName, Thunk);
+  // Every name goes in now, once; the list is sorted and thinned to the first of each name
+  // once all descriptors are read, which costs n log n where sorted inserts would cost n
+  // squared. A later library of the same stored name would be thinned out anyway.
+  if (!Name.Listed) {
+    FUniqueNamesList.Add(Library->Name(), Library.get());
+    Name.Listed = true;
+  }
   Add(std::move(Library));
 }
 
@@ -140,7 +179,7 @@ void TPeImportList::ReadLibraries() {
         Thunk = PeImage.RvaToVa(Bytes.U32(At + kImpFirstThunk));
         FLinkerProducer = TPeLinkerProducer::lrBorland;
       }
-      AddLibrary(At, TPeImportKind::ikImport, NameAt(Bytes, PeImage.RvaToVa(NameRva)), Thunk);
+      AddLibrary(At, TPeImportKind::ikImport, LibraryNameAt(PeImage.RvaToVa(NameRva)), Thunk);
     }
   }
 
@@ -156,12 +195,13 @@ void TPeImportList::ReadLibraries() {
          At += kDelayDescriptorSize) {
       const std::uint32_t NameField = Bytes.U32(At + kDelayName);
       if (NameField == 0) break;
-      AddLibrary(At, TPeImportKind::ikDelayImport, NameAt(Bytes, Resolve(NameField)),
+      AddLibrary(At, TPeImportKind::ikDelayImport, LibraryNameAt(Resolve(NameField)),
                  Resolve(Bytes.U32(At + kDelayNameTable)));
     }
   }
 
   FUniqueNamesList.SortAndRemoveDuplicates();
+  FLibraryNameAt = {};
 
   if (const std::optional<TFileOffset> Start =
           PeImage.DirectoryEntryToData(kDirectoryBoundImport)) {
@@ -281,10 +321,16 @@ void TPeImportList::ResolveOrdinalsFromLibrary(const std::u16string& LibraryName
 }
 
 int CompareImportsByName(const TPeImportFuncItem& A, const TPeImportFuncItem& B) {
-  if (const int ByName = CompareCodeUnits(A.Name(), B.Name()); ByName != 0) return ByName;
-  if (const int ByLibrary = CompareCodeUnits(A.ImportLib().Name(), B.ImportLib().Name());
-      ByLibrary != 0) {
-    return ByLibrary;
+  // Functions of one hint/name entry share their name, and of one library its name: those
+  // compare equal without a look at the text.
+  if (&A.Name() != &B.Name()) {
+    if (const int ByName = CompareCodeUnits(A.Name(), B.Name()); ByName != 0) return ByName;
+  }
+  if (&A.ImportLib() != &B.ImportLib()) {
+    if (const int ByLibrary = CompareCodeUnits(A.ImportLib().Name(), B.ImportLib().Name());
+        ByLibrary != 0) {
+      return ByLibrary;
+    }
   }
   return static_cast<int>(A.Ordinal()) - static_cast<int>(B.Ordinal());
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "reader/ByteReader.h"
@@ -25,8 +27,9 @@ enum class TPeImportSort : std::uint8_t { isName, isOrdinal, isHint, isLibImport
 // One imported function.
 class TPeImportFuncItem {
  public:
+  // AName lives as long as the library item (its own names, or the empty name).
   TPeImportFuncItem(TPeImportLibItem& AImportLib, std::uint16_t AOrdinal, std::uint16_t AHint,
-                    std::u16string AName);
+                    const std::u16string& AName);
 
   // The ordinal of an import by ordinal; 0 for an import by name.
   std::uint16_t Ordinal() const { return FOrdinal; }
@@ -34,7 +37,7 @@ class TPeImportFuncItem {
   TPeImportLibItem& ImportLib() const { return *FImportLib; }
   // True once Name was taken from the imported library's own export table.
   bool IndirectImportName() const { return FIndirectImportName; }
-  const std::u16string& Name() const { return FName; }
+  const std::u16string& Name() const { return *FName; }
   bool IsByOrdinal() const { return FOrdinal != 0; }
 
   // Names an import by ordinal from the imported library's export table.
@@ -43,37 +46,44 @@ class TPeImportFuncItem {
  private:
   std::uint16_t FOrdinal;
   std::uint16_t FHint;
-  TPeImportLibItem* FImportLib;
   bool FIndirectImportName = false;
-  std::u16string FName;
+  TPeImportLibItem* FImportLib;
+  const std::u16string* FName;
 };
 
-// One imported library (one descriptor) and its functions, read on the first Count.
-class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem> {
+// One imported library (one descriptor) and its functions, read on the first Count. Functions
+// that share a hint/name entry share one name.
+class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem, true> {
  public:
+  // AName and ALowerName (its lower case) live as long as the import list.
   TPeImportLibItem(TPeImage& AImage, TFileOffset AImportDescriptor, TPeImportKind AImportKind,
-                   std::u16string AName, std::optional<TFileOffset> AThunk);
+                   const std::u16string& AName, const std::u16string& ALowerName,
+                   std::optional<TFileOffset> AThunk);
 
   TFileOffset ImportDescriptor() const { return FImportDescriptor; }
   std::int32_t ImportDirectoryIndex() const { return FImportDirectoryIndex; }
   TPeImportKind ImportKind() const { return FImportKind; }
   // The name as stored, and lower-cased; every comparison and output uses Name.
-  const std::u16string& OriginalName() const { return FName; }
-  const std::u16string& Name() const { return FLowerName; }
+  const std::u16string& OriginalName() const { return *FName; }
+  const std::u16string& Name() const { return *FLowerName; }
 
   // The number of functions, reading them the first time.
   int Count();
 
  private:
   friend class TPeImportList;
+  friend class TPeImportFuncItem;
   void ReadFunctions();
+  // Keeps a name for this library's functions; it stays where it is until the item goes.
+  const std::u16string& KeepName(std::u16string Name);
 
   TFileOffset FImportDescriptor;
   std::int32_t FImportDirectoryIndex = 0;
   TPeImportKind FImportKind;
-  std::u16string FName;
-  std::u16string FLowerName;
+  const std::u16string* FName;
+  const std::u16string* FLowerName;
   std::optional<TFileOffset> FThunk;
+  std::vector<std::unique_ptr<std::u16string>> FNames;
 };
 
 // The import, delay-import and bound-import directories of an image as a list of libraries,
@@ -95,7 +105,15 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
 
  private:
   void ReadLibraries();
-  void AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, std::u16string Name,
+  // A library name read at a file offset, as stored and lower-cased: descriptors that name the
+  // same place share it, and only the first library of each goes into the unique names.
+  struct TLibraryName {
+    std::u16string Name;
+    std::u16string LowerName;
+    bool Listed = false;
+  };
+  TLibraryName& LibraryNameAt(std::optional<TFileOffset> Offset);
+  void AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, TLibraryName& Name,
                   std::optional<TFileOffset> Thunk);
   void FillAllItems();
   void ResolveOrdinalsFromLibrary(const std::u16string& LibraryName,
@@ -107,6 +125,8 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
   bool FLastAllSortDescending = false;
   TPeLinkerProducer FLinkerProducer = TPeLinkerProducer::lrBorland;
   TStringList FUniqueNamesList;
+  std::vector<std::unique_ptr<TLibraryName>> FLibraryNames;
+  std::unordered_map<TFileOffset, TLibraryName*> FLibraryNameAt;
 };
 
 // Orders imports by function name (UTF-16 code units), then library name, then ordinal.
