@@ -265,7 +265,7 @@ std::optional<std::u16string> TMainWindow::AskForFile() {
   Dialog.lpstrFile = Buffer.data();
   Dialog.nMaxFile = static_cast<DWORD>(Buffer.size());
   Dialog.lpstrTitle = L"Select a PE File";
-  Dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING;
+  Dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
   if (!::GetOpenFileNameW(&Dialog)) return std::nullopt;
   return platform::FromWide(Buffer.c_str(), std::wcslen(Buffer.c_str()));
 }
