@@ -57,26 +57,40 @@ TPeImportFuncItem::TPeImportFuncItem(TPeImportLibItem& AImportLib, std::uint16_t
                                      std::uint16_t AHint, const std::u16string& AName)
     : FOrdinal(AOrdinal), FHint(AHint), FImportLib(&AImportLib), FName(&AName) {}
 
-void TPeImportFuncItem::SetIndirectName(std::u16string AName) {
-  FName = &FImportLib->KeepName(std::move(AName));
-  FIndirectImportName = true;
+const std::u16string& TImportNamePool::NoName() {
+  static const std::u16string kNoName;
+  return kNoName;
 }
 
-const std::u16string& TPeImportLibItem::KeepName(std::u16string Name) {
+const std::u16string& TImportNamePool::Keep(std::u16string Name) {
+  if (Name.empty()) return NoName();
   FNames.push_back(std::make_unique<std::u16string>(std::move(Name)));
   return *FNames.back();
+}
+
+const std::u16string& TImportNamePool::NameAt(const TByteReader& Bytes, TFileOffset Offset) {
+  const std::u16string*& Name = FAt[Offset];
+  if (Name == nullptr) Name = &Keep(lintwell::reader::NameAt(Bytes, Offset));
+  return *Name;
+}
+
+void TPeImportFuncItem::SetIndirectName(std::u16string AName) {
+  FName = &FImportLib->FFunctionNames->Keep(std::move(AName));
+  FIndirectImportName = true;
 }
 
 TPeImportLibItem::TPeImportLibItem(TPeImage& AImage, TFileOffset AImportDescriptor,
                                    TPeImportKind AImportKind, const std::u16string& AName,
                                    const std::u16string& ALowerName,
-                                   std::optional<TFileOffset> AThunk)
+                                   std::optional<TFileOffset> AThunk,
+                                   TImportNamePool& AFunctionNames)
     : TPeImageBaseList(AImage),
       FImportDescriptor(AImportDescriptor),
       FImportKind(AImportKind),
       FName(&AName),
       FLowerName(&ALowerName),
-      FThunk(AThunk) {}
+      FThunk(AThunk),
+      FFunctionNames(&AFunctionNames) {}
 
 int TPeImportLibItem::Count() {
   if (FThunk) ReadFunctions();
@@ -98,30 +112,23 @@ void TPeImportLibItem::ReadFunctions() {
     ++Total;
   }
   ItemsStore().reserve(Total);
-  static const std::u16string kNoName;
-  // Entries that point at the same hint/name entry share its name.
-  std::unordered_map<TFileOffset, const std::u16string*> NamesAt;
+  const std::u16string& NoName = TImportNamePool::NoName();
   for (TFileOffset At = *FThunk; Bytes.Contains(At, Width); At += Width) {
     const std::uint64_t Entry = EntryAt(At);
     if (Entry == 0) break;
     const bool ByOrdinal = Wide ? (Entry >> 63) != 0 : (Entry >> 31) != 0;
     if (ByOrdinal) {
-      Emplace(*this, static_cast<std::uint16_t>(Entry), 0, kNoName);
+      Emplace(*this, static_cast<std::uint16_t>(Entry), 0, NoName);
       continue;
     }
     const auto Rva = static_cast<std::uint32_t>(Entry);
     const std::optional<TFileOffset> HintName =
         FImportKind == TPeImportKind::ikDelayImport ? PeImage.RvaToVaEx(Rva) : PeImage.RvaToVa(Rva);
     if (!HintName || !Bytes.Contains(*HintName, 2)) {
-      Emplace(*this, 0, 0, kNoName);
+      Emplace(*this, 0, 0, NoName);
       continue;
     }
-    const std::u16string*& Name = NamesAt[*HintName];
-    if (Name == nullptr) {
-      std::u16string Text = NameAt(Bytes, *HintName + 2);
-      Name = Text.empty() ? &kNoName : &KeepName(std::move(Text));
-    }
-    Emplace(*this, 0, Bytes.U16(*HintName), *Name);
+    Emplace(*this, 0, Bytes.U16(*HintName), FFunctionNames->NameAt(Bytes, *HintName + 2));
   }
   FThunk.reset();
 }
@@ -148,7 +155,7 @@ TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<TFileOff
 void TPeImportList::AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, TLibraryName& Name,
                                std::optional<TFileOffset> Thunk) {
   auto Library = std::make_unique<TPeImportLibItem>(Image(), Descriptor, Kind, Name.Name,
-                                                    Name.LowerName, Thunk);
+                                                    Name.LowerName, Thunk, FFunctionNames);
   // Every name goes in now, once; the list is sorted and thinned to the first of each name
   // once all descriptors are read, which costs n log n where sorted inserts would cost n
   // squared. A later library of the same stored name would be thinned out anyway.

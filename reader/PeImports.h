@@ -24,6 +24,21 @@ enum class TPeImportKind : std::uint8_t { ikImport, ikDelayImport, ikBoundImport
 enum class TPeLinkerProducer : std::uint8_t { lrBorland, lrMicrosoft };
 enum class TPeImportSort : std::uint8_t { isName, isOrdinal, isHint, isLibImport };
 
+// The names of imported functions, each read once per place in the file for a whole import
+// list: functions of any library that point at one hint/name entry share its name.
+class TImportNamePool {
+ public:
+  // The name of the hint/name entry whose name starts at Offset; empty when unreadable.
+  const std::u16string& NameAt(const TByteReader& Bytes, TFileOffset Offset);
+  // Keeps a name that comes from elsewhere.
+  const std::u16string& Keep(std::u16string Name);
+  static const std::u16string& NoName();
+
+ private:
+  std::vector<std::unique_ptr<std::u16string>> FNames;
+  std::unordered_map<TFileOffset, const std::u16string*> FAt;
+};
+
 // One imported function.
 class TPeImportFuncItem {
  public:
@@ -55,10 +70,11 @@ class TPeImportFuncItem {
 // that share a hint/name entry share one name.
 class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem, true> {
  public:
-  // AName and ALowerName (its lower case) live as long as the import list.
+  // AName and ALowerName (its lower case) live as long as the import list, as does the pool of
+  // function names.
   TPeImportLibItem(TPeImage& AImage, TFileOffset AImportDescriptor, TPeImportKind AImportKind,
                    const std::u16string& AName, const std::u16string& ALowerName,
-                   std::optional<TFileOffset> AThunk);
+                   std::optional<TFileOffset> AThunk, TImportNamePool& AFunctionNames);
 
   TFileOffset ImportDescriptor() const { return FImportDescriptor; }
   std::int32_t ImportDirectoryIndex() const { return FImportDirectoryIndex; }
@@ -74,8 +90,6 @@ class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem, true> {
   friend class TPeImportList;
   friend class TPeImportFuncItem;
   void ReadFunctions();
-  // Keeps a name for this library's functions; it stays where it is until the item goes.
-  const std::u16string& KeepName(std::u16string Name);
 
   TFileOffset FImportDescriptor;
   std::int32_t FImportDirectoryIndex = 0;
@@ -83,7 +97,7 @@ class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem, true> {
   const std::u16string* FName;
   const std::u16string* FLowerName;
   std::optional<TFileOffset> FThunk;
-  std::vector<std::unique_ptr<std::u16string>> FNames;
+  TImportNamePool* FFunctionNames;
 };
 
 // The import, delay-import and bound-import directories of an image as a list of libraries,
@@ -126,6 +140,7 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
   TPeLinkerProducer FLinkerProducer = TPeLinkerProducer::lrBorland;
   TStringList FUniqueNamesList;
   std::vector<std::unique_ptr<TLibraryName>> FLibraryNames;
+  TImportNamePool FFunctionNames;
   std::unordered_map<TFileOffset, TLibraryName*> FLibraryNameAt;
 };
 
