@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -40,19 +42,50 @@ std::string AsciiLower(std::string_view Text) {
   return Out;
 }
 
-// A folder's entries grouped by their ASCII-lower-cased names, in directory order.
-using TListing = std::unordered_map<std::string, std::vector<std::string>>;
-
-TListing ReadListing(const std::string& Folder) {
-  TListing Listing;
-  DIR* Dir = ::opendir(Folder.empty() ? "." : Folder.c_str());
-  if (Dir == nullptr) return Listing;
-  while (const dirent* Entry = ::readdir(Dir)) {
-    Listing[AsciiLower(Entry->d_name)].emplace_back(Entry->d_name);
+// A folder's entries, findable by their ASCII-lower-cased names; entries of one such name come
+// in directory order. All names live in one buffer, so a large folder costs a few allocations.
+class TListing {
+ public:
+  explicit TListing(const std::string& Folder) {
+    DIR* Dir = ::opendir(Folder.empty() ? "." : Folder.c_str());
+    if (Dir == nullptr) return;
+    while (const dirent* Entry = ::readdir(Dir)) {
+      const std::string_view Name(Entry->d_name);
+      FEntries.push_back(
+          {static_cast<std::uint32_t>(FNames.size()), static_cast<std::uint32_t>(Name.size())});
+      FNames += Name;
+    }
+    ::closedir(Dir);
+    FLower = AsciiLower(FNames);
+    std::stable_sort(FEntries.begin(), FEntries.end(),
+                     [this](const TEntry& A, const TEntry& B) { return LowerOf(A) < LowerOf(B); });
   }
-  ::closedir(Dir);
-  return Listing;
-}
+
+  // The entries whose lower-cased name is Lower, in directory order.
+  std::vector<std::string_view> Find(std::string_view Lower) const {
+    std::vector<std::string_view> Found;
+    auto At = std::lower_bound(
+        FEntries.begin(), FEntries.end(), Lower,
+        [this](const TEntry& E, std::string_view Key) { return LowerOf(E) < Key; });
+    for (; At != FEntries.end() && LowerOf(*At) == Lower; ++At) {
+      Found.push_back(std::string_view(FNames).substr(At->Offset, At->Size));
+    }
+    return Found;
+  }
+
+ private:
+  struct TEntry {
+    std::uint32_t Offset;
+    std::uint32_t Size;
+  };
+  std::string_view LowerOf(const TEntry& Entry) const {
+    return std::string_view(FLower).substr(Entry.Offset, Entry.Size);
+  }
+
+  std::string FNames;
+  std::string FLower;
+  std::vector<TEntry> FEntries;
+};
 
 }  // namespace
 
@@ -72,26 +105,25 @@ std::optional<std::string> FindInFolder(const std::string& Folder, const std::st
                                         TFileSearchSession* Session) {
   if (Name.empty() || Name.find('/') != std::string::npos) return std::nullopt;
   const std::string Prefix = Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
-  TListing Fresh;
+  std::optional<TListing> Fresh;
   const TListing* Listing = nullptr;
   if (Session != nullptr) {
     auto& Listings = Session->State().Listings;
     auto It = Listings.find(Folder);
-    if (It == Listings.end()) It = Listings.emplace(Folder, ReadListing(Folder)).first;
+    if (It == Listings.end()) It = Listings.emplace(Folder, TListing(Folder)).first;
     Listing = &It->second;
   } else {
     if (IsRegularFile(Prefix + Name)) return Prefix + Name;
-    Fresh = ReadListing(Folder);
-    Listing = &Fresh;
+    Listing = &Fresh.emplace(Folder);
   }
-  const auto Found = Listing->find(AsciiLower(Name));
-  if (Found == Listing->end()) return std::nullopt;
-  const std::vector<std::string>& Entries = Found->second;
-  for (const std::string& Entry : Entries) {
-    if (Entry == Name && IsRegularFile(Prefix + Entry)) return Prefix + Entry;
+  const std::vector<std::string_view> Entries = Listing->Find(AsciiLower(Name));
+  for (const std::string_view Entry : Entries) {
+    if (Entry == Name && IsRegularFile(Prefix + std::string(Entry)))
+      return Prefix + std::string(Entry);
   }
-  for (const std::string& Entry : Entries) {
-    if (Entry != Name && IsRegularFile(Prefix + Entry)) return Prefix + Entry;
+  for (const std::string_view Entry : Entries) {
+    if (Entry != Name && IsRegularFile(Prefix + std::string(Entry)))
+      return Prefix + std::string(Entry);
   }
   return std::nullopt;
 }
