@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Shows that time and memory stay bounded by the file's size on hostile import tables: makes
-# each kind of file at two sizes, ten times apart, runs `lintwell-cli imports` on each and prints
-# the wall time, the peak memory and its ratio to the file's size, and the time's growth.
+# Shows how time and memory grow with the file's size on hostile tables: makes each kind of file
+# at two sizes, ten times apart, lists it with `lintwell-cli` (imports, or exports for the export
+# table) and prints the wall time, the peak memory and its ratio to the file's size, and the
+# time's growth.
 # Usage: bench/hostile_bounds.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,19 +16,24 @@ make_file descriptors-100k.dll descriptors 100000
 make_file descriptors-1m.dll descriptors 1000000
 make_file thunks-10mb.dll thunks 10000000
 make_file thunks-100mb.dll thunks 100000000
+make_file exports-250k.dll exports 250000
+make_file exports-2500k.dll exports 2500000
 
 printf '%-22s %12s %10s %12s %10s\n' file bytes seconds "peak KiB" "peak/size"
 declare -A seconds
-for name in descriptors-100k descriptors-1m thunks-10mb thunks-100mb; do
+for name in descriptors-100k descriptors-1m thunks-10mb thunks-100mb exports-250k exports-2500k; do
   file="$files/$name.dll"
+  mode=imports
+  [[ $name == exports-* ]] && mode=exports
   bytes=$(stat -c %s "$file")
-  read -r wall peak < <(/usr/bin/time -f '%e %M' "$build/lintwell-cli" imports "$file" \
+  read -r wall peak < <(/usr/bin/time -f '%e %M' "$build/lintwell-cli" "$mode" "$file" \
     2>&1 >/dev/null | tail -1)
   seconds[$name]=$wall
   printf '%-22s %12d %10s %12d %10.1f\n' "$name" "$bytes" "$wall" "$peak" \
     "$(awk -v p="$peak" -v b="$bytes" 'BEGIN { print p * 1024 / b }')"
 done
-for pair in "descriptors-100k descriptors-1m" "thunks-10mb thunks-100mb"; do
+for pair in "descriptors-100k descriptors-1m" "thunks-10mb thunks-100mb" \
+  "exports-250k exports-2500k"; do
   set -- $pair
   printf 'time growth %s -> %s: %.1fx for 10x the size\n' "$1" "$2" \
     "$(awk -v a="${seconds[$1]}" -v b="${seconds[$2]}" 'BEGIN { print b / a }')"

@@ -39,15 +39,15 @@ std::u16string TextAt(const TPeImage& Image, std::uint32_t Rva) {
 
 }  // namespace
 
-TPeExportFuncItem::TPeExportFuncItem(TPeExportFuncList& AExportList, std::u16string AName,
-                                     std::u16string AForwardedName, std::uint32_t AAddress,
+TPeExportFuncItem::TPeExportFuncItem(TPeExportFuncList& AExportList, const std::u16string& AName,
+                                     const std::u16string& AForwardedName, std::uint32_t AAddress,
                                      std::uint16_t AHint, std::uint16_t AOrdinal)
     : FAddress(AAddress),
-      FExportList(&AExportList),
-      FForwardedName(std::move(AForwardedName)),
       FHint(AHint),
-      FName(std::move(AName)),
-      FOrdinal(AOrdinal) {}
+      FOrdinal(AOrdinal),
+      FExportList(&AExportList),
+      FForwardedName(&AForwardedName),
+      FName(&AName) {}
 
 bool TPeExportFuncItem::IsExportedVariable() const {
   // A forwarder always names a function in another library, wherever its string lies.
@@ -55,6 +55,13 @@ bool TPeExportFuncItem::IsExportedVariable() const {
 }
 
 TPeExportFuncList::TPeExportFuncList(TPeImage& AImage) : TPeImageBaseList(AImage) { Build(); }
+
+const std::u16string& TPeExportFuncList::Keep(std::u16string Text) {
+  static const std::u16string kEmpty;
+  if (Text.empty()) return kEmpty;
+  FTexts.push_back(std::make_unique<std::u16string>(std::move(Text)));
+  return *FTexts.back();
+}
 
 void TPeExportFuncList::Build() {
   TPeImage& PeImage = Image();
@@ -105,16 +112,14 @@ void TPeExportFuncList::Build() {
     }
   }
 
-  SetCount(SlotCount);
+  ItemsStore().reserve(static_cast<std::size_t>(SlotCount));
+  const std::u16string& NoName = Keep({});
   for (std::int32_t I = 0; I < SlotCount; ++I) {
     const std::uint32_t Rva = Bytes.U32(Functions + TFileOffset(I) * 4);
-    std::u16string Forwarded;
-    if (RangeStart <= Rva && Rva <= RangeEnd) {
-      Forwarded = TextAt(PeImage, Rva);
-    }
-    Put(I, std::make_unique<TPeExportFuncItem>(
-               *this, std::u16string(), std::move(Forwarded), Rva, kNoHint,
-               static_cast<std::uint16_t>(FBase + std::uint32_t(I))));
+    const std::u16string& Forwarded =
+        RangeStart <= Rva && Rva <= RangeEnd ? Keep(TextAt(PeImage, Rva)) : NoName;
+    Emplace(*this, NoName, Forwarded, Rva, kNoHint,
+            static_cast<std::uint16_t>(FBase + std::uint32_t(I)));
   }
   // When several name entries name one slot the last one wins: find it first, so that each
   // slot's name is decoded once.
@@ -126,7 +131,7 @@ void TPeExportFuncList::Build() {
     const std::uint32_t J = LastEntry[static_cast<std::size_t>(I)];
     if (J == kNoEntry) continue;
     TPeExportFuncItem& Item = Items(I);
-    Item.FName = TextAt(PeImage, Bytes.U32(Names + TFileOffset{J} * 4));
+    Item.FName = &Keep(TextAt(PeImage, Bytes.U32(Names + TFileOffset{J} * 4)));
     Item.FHint = static_cast<std::uint16_t>(J);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,19 +17,20 @@ class TPeExportFuncList;
 // One slot of the export address table.
 class TPeExportFuncItem {
  public:
-  TPeExportFuncItem(TPeExportFuncList& AExportList, std::u16string AName,
-                    std::u16string AForwardedName, std::uint32_t AAddress, std::uint16_t AHint,
-                    std::uint16_t AOrdinal);
+  // The names live as long as the list (its own texts, or the empty text).
+  TPeExportFuncItem(TPeExportFuncList& AExportList, const std::u16string& AName,
+                    const std::u16string& AForwardedName, std::uint32_t AAddress,
+                    std::uint16_t AHint, std::uint16_t AOrdinal);
 
   // The slot's value: code or data RVA, the forwarder string's RVA, or 0 for a gap.
   std::uint32_t Address() const { return FAddress; }
-  const std::u16string& Name() const { return FName; }
+  const std::u16string& Name() const { return *FName; }
   std::uint16_t Ordinal() const { return FOrdinal; }
   // Index of the name-table entry naming this slot; 0xFFFF when none does.
   std::uint16_t Hint() const { return FHint; }
-  const std::u16string& ForwardedName() const { return FForwardedName; }
+  const std::u16string& ForwardedName() const { return *FForwardedName; }
 
-  bool IsForwarded() const { return !FForwardedName.empty(); }
+  bool IsForwarded() const { return !FForwardedName->empty(); }
   // Exported data rather than a function: in a 32-bit image, a slot at or above the start of
   // data that is not a forwarder. A 64-bit image has no exported variables by this rule.
   bool IsExportedVariable() const;
@@ -37,17 +39,18 @@ class TPeExportFuncItem {
   friend class TPeExportFuncList;
 
   std::uint32_t FAddress;
-  TPeExportFuncList* FExportList;
-  std::u16string FForwardedName;
   std::uint16_t FHint;
-  std::u16string FName;
   std::uint16_t FOrdinal;
+  TPeExportFuncList* FExportList;
+  const std::u16string* FForwardedName;
+  const std::u16string* FName;
 };
 
 // The export directory of an open image, one item per slot in table order, built completely on
-// construction. A directory whose tables cannot be trusted fails construction with
-// EPeImageError before anything is allocated for them.
-class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem> {
+// construction, the items in one block and only the names that exist stored. A directory whose
+// tables cannot be trusted fails construction with EPeImageError before anything is allocated
+// for them.
+class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
  public:
   explicit TPeExportFuncList(TPeImage& AImage);
 
@@ -68,6 +71,8 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem> {
   friend class TPeExportFuncItem;
 
   void Build();
+  // Keeps a text for the items; the empty text is shared.
+  const std::u16string& Keep(std::u16string Text);
 
   std::uint32_t FBase = 0;
   std::optional<TFileOffset> FExportDir;
@@ -76,6 +81,7 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem> {
   std::optional<std::uint32_t> FBaseOfData;
   // Position of the first item per ordinal, made on the first lookup by ordinal.
   mutable std::vector<std::int32_t> FOrdinalIndex;
+  std::vector<std::unique_ptr<std::u16string>> FTexts;
 };
 
 }  // namespace lintwell::reader

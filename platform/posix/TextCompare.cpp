@@ -156,10 +156,10 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& 
   auto KeyOf = [&](std::size_t I) {
     return std::string_view(Pool).substr(Spans[I].first, Spans[I].second);
   };
-  std::vector<std::optional<std::string>> FullKeys(Texts.size());
+  std::vector<std::unique_ptr<std::string>> FullKeys(Texts.size());
   auto FullKey = [&](std::size_t I) -> std::string_view {
     if (!Quick[I]) return KeyOf(I);
-    if (!FullKeys[I]) FullKeys[I] = CollationKey(Texts[I]);
+    if (!FullKeys[I]) FullKeys[I] = std::make_unique<std::string>(CollationKey(Texts[I]));
     return *FullKeys[I];
   };
   std::vector<std::size_t> Order(Texts.size());

@@ -60,4 +60,23 @@ std::vector<std::uint8_t> MakeUnterminatedThunks(std::uint64_t Bytes) {
   return Builder.Build();
 }
 
+std::vector<std::uint8_t> MakeManyExportSlots(std::uint32_t Slots) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const int Section = Builder.AddSection(".edata");
+  const std::uint32_t Name = Builder.AppendString(Section, "HOSTILE.dll");
+  Builder.Align(Section, 4);
+  const std::uint32_t Directory = Builder.NextRva(Section);
+  const std::uint32_t Functions = Directory + 40;
+  std::vector<std::uint8_t> Table;
+  Table.reserve(40 + static_cast<std::size_t>(Slots) * 4);
+  for (const std::uint32_t Value : {0u, 0u, 0u, Name, 1u, Slots, 0u, Functions, 0u, 0u}) {
+    PutU32(Table, Value);
+  }
+  // Every slot exports code at the same place, outside the export directory.
+  for (std::uint32_t I = 0; I < Slots; ++I) PutU32(Table, 0x1000);
+  Builder.Append(Section, Table);
+  Builder.SetDirectory(0, Directory, 40);
+  return Builder.Build();
+}
+
 }  // namespace lintwell::testing

@@ -13,4 +13,7 @@ std::vector<std::uint8_t> MakeManyDescriptors(std::uint32_t Descriptors);
 // terminator: every 8 bytes up to the end of the file import the same function by name.
 std::vector<std::uint8_t> MakeUnterminatedThunks(std::uint64_t Bytes);
 
+// A PE32+ image whose export table has Slots slots and no names (4 bytes of file per slot).
+std::vector<std::uint8_t> MakeManyExportSlots(std::uint32_t Slots);
+
 }  // namespace lintwell::testing
