@@ -199,7 +199,8 @@ void TMainWindow::OnCommand(int Id, int Notification) {
       FCore->OpenEULA1Click();
       break;
     case idExit:
-      FCore->Exit1Click();
+      FCore->Exit1Click();  // ends the process; nothing after it runs
+      break;
     case idResolveMangled:
       ToggleCheck(Id, &TMainWindowCore::ResolveMangledNamesToggled);
       break;
