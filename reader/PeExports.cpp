@@ -63,75 +63,115 @@ const std::u16string& TPeExportFuncList::Keep(std::u16string Text) {
   return *FTexts.back();
 }
 
-void TPeExportFuncList::Build() {
-  TPeImage& PeImage = Image();
+namespace {
+
+// Where an image's export tables lie, each checked against the file.
+struct TExportTables {
+  TFileOffset Directory = 0;
+  std::uint32_t RangeStart = 0;
+  std::uint32_t RangeEnd = 0;
+  std::uint32_t Base = 0;
+  std::uint32_t FunctionCount = 0;
+  std::uint32_t NameCount = 0;
+  TFileOffset Functions = 0;
+  TFileOffset Names = 0;
+  TFileOffset Ordinals = 0;
+};
+
+// The image's export tables, none when it has none. Every table is checked against the file, and
+// every ordinal against the slot count, before anything is allocated: a count in the directory
+// is never trusted by itself. A table that cannot be trusted fails with EPeImageError, a slot
+// count of 2^31 or more with EListError.
+std::optional<TExportTables> LocateExportTables(const TPeImage& PeImage) {
   if (!PeImage.StatusOK()) {
-    return;
+    return std::nullopt;
   }
   const TImageDataDirectory Entry = PeImage.GetDirectories(0);
-  const std::uint32_t RangeStart = Entry.VirtualAddress;
-  const std::uint32_t RangeEnd = Entry.VirtualAddress + Entry.Size;
   const std::optional<TFileOffset> Directory = PeImage.DirectoryEntryToData(0);
   if (!Directory) {
-    return;
+    return std::nullopt;
   }
   const TByteReader& Bytes = *PeImage.MappedAddress();
   if (!Bytes.Contains(*Directory, kExportDirectorySize)) {
     throw EPeImageError("The export directory does not fit in the file");
   }
-  if (PeImage.Target() == TPeTarget::taWin32) {
-    FBaseOfData = PeImage.OptionalHeader32().BaseOfData();
-  }
-  FExportDir = Directory;
-  FBase = Bytes.U32(*Directory + kExpBase);
-  FFunctionCount = Bytes.U32(*Directory + kExpNumberOfFunctions);
-  const std::uint32_t NameCount = Bytes.U32(*Directory + kExpNumberOfNames);
-  const auto SlotCount = static_cast<std::int32_t>(FFunctionCount);
+  TExportTables Tables;
+  Tables.Directory = *Directory;
+  Tables.RangeStart = Entry.VirtualAddress;
+  Tables.RangeEnd = Entry.VirtualAddress + Entry.Size;
+  Tables.Base = Bytes.U32(*Directory + kExpBase);
+  Tables.FunctionCount = Bytes.U32(*Directory + kExpNumberOfFunctions);
+  Tables.NameCount = Bytes.U32(*Directory + kExpNumberOfNames);
+  const auto SlotCount = static_cast<std::int32_t>(Tables.FunctionCount);
   if (SlotCount < 0) {
     throw EListError::CountOutOfBounds(SlotCount);
   }
-
-  // Every table is checked against the file, and every ordinal against the slot count, before
-  // anything is allocated: a count in the directory is never trusted by itself.
-  TFileOffset Functions = 0;
-  TFileOffset Names = 0;
-  TFileOffset Ordinals = 0;
   if (SlotCount > 0) {
-    Functions = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfFunctions), FFunctionCount,
-                            4, "address table");
+    Tables.Functions = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfFunctions),
+                                   Tables.FunctionCount, 4, "address table");
   }
-  if (NameCount > 0) {
-    Names = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNames), NameCount, 4,
-                        "name table");
-    Ordinals = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNameOrdinals), NameCount, 2,
-                           "ordinal table");
-    for (std::uint32_t J = 0; J < NameCount; ++J) {
-      if (Bytes.U16(Ordinals + TFileOffset{J} * 2) >= FFunctionCount) {
+  if (Tables.NameCount > 0) {
+    Tables.Names = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNames),
+                               Tables.NameCount, 4, "name table");
+    Tables.Ordinals = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNameOrdinals),
+                                  Tables.NameCount, 2, "ordinal table");
+    for (std::uint32_t J = 0; J < Tables.NameCount; ++J) {
+      if (Bytes.U16(Tables.Ordinals + TFileOffset{J} * 2) >= Tables.FunctionCount) {
         throw EPeImageError("An export name refers to a slot outside the address table");
       }
     }
   }
+  return Tables;
+}
+
+}  // namespace
+
+bool TPeExportFuncList::MayHaveForwarders(const TPeImage& Image) {
+  const std::optional<TExportTables> Tables = LocateExportTables(Image);
+  if (!Tables) return false;
+  const TByteReader& Bytes = *Image.MappedAddress();
+  for (std::uint32_t I = 0; I < Tables->FunctionCount; ++I) {
+    const std::uint32_t Rva = Bytes.U32(Tables->Functions + TFileOffset{I} * 4);
+    if (Tables->RangeStart <= Rva && Rva <= Tables->RangeEnd) return true;
+  }
+  return false;
+}
+
+void TPeExportFuncList::Build() {
+  TPeImage& PeImage = Image();
+  const std::optional<TExportTables> Tables = LocateExportTables(PeImage);
+  if (!Tables) {
+    return;
+  }
+  const TByteReader& Bytes = *PeImage.MappedAddress();
+  if (PeImage.Target() == TPeTarget::taWin32) {
+    FBaseOfData = PeImage.OptionalHeader32().BaseOfData();
+  }
+  FExportDir = Tables->Directory;
+  FBase = Tables->Base;
+  FFunctionCount = Tables->FunctionCount;
+  const auto SlotCount = static_cast<std::int32_t>(FFunctionCount);
 
   ItemsStore().reserve(static_cast<std::size_t>(SlotCount));
   const std::u16string& NoName = Keep({});
   for (std::int32_t I = 0; I < SlotCount; ++I) {
-    const std::uint32_t Rva = Bytes.U32(Functions + TFileOffset(I) * 4);
+    const std::uint32_t Rva = Bytes.U32(Tables->Functions + TFileOffset(I) * 4);
     const std::u16string& Forwarded =
-        RangeStart <= Rva && Rva <= RangeEnd ? Keep(TextAt(PeImage, Rva)) : NoName;
+        Tables->RangeStart <= Rva && Rva <= Tables->RangeEnd ? Keep(TextAt(PeImage, Rva)) : NoName;
     Emplace(*this, NoName, Forwarded, Rva, kNoHint,
             static_cast<std::uint16_t>(FBase + std::uint32_t(I)));
   }
   // When several name entries name one slot the last one wins: find it first, so that each
   // slot's name is decoded once.
   std::vector<std::uint32_t> LastEntry(static_cast<std::size_t>(SlotCount), kNoEntry);
-  for (std::uint32_t J = 0; J < NameCount; ++J) {
-    LastEntry[Bytes.U16(Ordinals + TFileOffset{J} * 2)] = J;
+  for (std::uint32_t J = 0; J < Tables->NameCount; ++J) {
+    LastEntry[Bytes.U16(Tables->Ordinals + TFileOffset{J} * 2)] = J;
   }
   for (std::int32_t I = 0; I < SlotCount; ++I) {
     const std::uint32_t J = LastEntry[static_cast<std::size_t>(I)];
     if (J == kNoEntry) continue;
     TPeExportFuncItem& Item = Items(I);
-    Item.FName = &Keep(TextAt(PeImage, Bytes.U32(Names + TFileOffset{J} * 4)));
+    Item.FName = &Keep(TextAt(PeImage, Bytes.U32(Tables->Names + TFileOffset{J} * 4)));
     Item.FHint = static_cast<std::uint16_t>(J);
   }
 }

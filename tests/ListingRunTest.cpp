@@ -195,7 +195,25 @@ TEST(InspectionTest, FilesThatCannotBeListed) {
   EXPECT_EQ(Failed.Outcome, TInspectionOutcome::ioFailed);
   EXPECT_EQ(Failed.StatusFormat, u"");
   EXPECT_EQ(Failed.Failure, u"The export address table does not fit in the file");
-  // Imports mode reads the export table only to find forwarders of listed names.
+  // Imports mode reads the export table only to find forwarders of listed names: a broken one
+  // fails the run then, and only then.
+  TPeBuilder Both(TPeKind::Pe32Plus);
+  const testing::TExportTables BothTables =
+      AddExports(Both, Both.AddSection(".edata"), {1, {{0x2000}}, {{"A", 0}}});
+  testing::AddImports(Both, Both.AddSection(".idata"),
+                      {{"LIB.DLL", {testing::TImportFunction::ByName("A")}}});
+  auto BothBytes = Both.Build();
+  testing::PatchU32(BothBytes, Both.FileOffsetOf(BothTables.Directory + 20), 0x10000000);
+  const TTempFile BrokenImporter(BothBytes);
+  const TInspection Refused =
+      InspectWith(BrokenImporter.Name(), TInspectMode::imImports, true, true);
+  EXPECT_EQ(Refused.Outcome, TInspectionOutcome::ioFailed);
+  EXPECT_EQ(Refused.Failure, u"The export address table does not fit in the file");
+  const TInspection Plain =
+      InspectWith(BrokenImporter.Name(), TInspectMode::imImports, true, false);
+  EXPECT_EQ(Plain.Outcome, TInspectionOutcome::ioListed);
+  ASSERT_EQ(Plain.Entries.size(), 1u);
+  EXPECT_EQ(Plain.Entries[0].Text(), u"lib.dll-->A");
   TPeBuilder NoImports(TPeKind::Pe32Plus);
   NoImports.AppendString(NoImports.AddSection(".text"), "x");
   const TTempFile Empty(NoImports.Build());

@@ -42,7 +42,7 @@ class TEntryRewriter {
         Text = std::make_unique<std::u16string>(std::move(Unmangled));
       }
     }
-    if (FOptions.IdentifyForwarders() && !Raw.empty()) {
+    if (FOptions.IdentifyForwarders() && !Raw.empty() && MayHaveForwarders()) {
       if (!FIndex) FIndex.emplace(FImage.ExportList());
       const reader::TPeExportFuncItem* Export = FIndex->Find(Raw);
       if (Export != nullptr && Export->IsForwarded()) {
@@ -56,8 +56,19 @@ class TEntryRewriter {
   }
 
  private:
+  // A table without a single slot that could be a forwarder gives no note to any name: the
+  // index need not be built. Asked once, when the first name needs it; a table that cannot be
+  // trusted fails here as building the list would.
+  bool MayHaveForwarders() {
+    if (!FMayHaveForwarders) {
+      FMayHaveForwarders = reader::TPeExportFuncList::MayHaveForwarders(FImage);
+    }
+    return *FMayHaveForwarders;
+  }
+
   reader::TPeImage& FImage;
   const TRunOptions& FOptions;
+  std::optional<bool> FMayHaveForwarders;
   std::optional<TForwarderIndex> FIndex;
 };
 
