@@ -15,10 +15,6 @@ int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B);
 // costs little more than reading them.
 std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts);
 
-// A key whose byte order (memcmp, shorter first on a common prefix) is the order of
-// CompareTextIgnoreCase: equal keys exactly for texts that compare equal.
-std::string CollationKey(std::u16string_view Text);
-
 // Per-code-point simple case mappings; the result always has the length of the input.
 std::u16string LowerCaseText(std::u16string_view Text);
 std::u16string UpperCaseText(std::u16string_view Text);

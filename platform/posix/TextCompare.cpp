@@ -107,6 +107,10 @@ int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B) {
   return static_cast<int>(Result);
 }
 
+namespace {
+
+// A key whose byte order (memcmp, shorter first on a common prefix) is the order of
+// CompareTextIgnoreCase: equal keys exactly for texts that compare equal.
 std::string CollationKey(std::u16string_view Text) {
   const char16_t* P = Text.empty() ? u"" : Text.data();
   const auto Length = static_cast<std::int32_t>(Text.size());
@@ -123,6 +127,8 @@ std::string CollationKey(std::u16string_view Text) {
     Key.resize(static_cast<std::size_t>(Needed));
   }
 }
+
+}  // namespace
 
 std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts) {
   // Each text gets the quick key where it can (ASCII under per-character rules), else the

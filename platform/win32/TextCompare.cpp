@@ -21,18 +21,6 @@ int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B) {
          CSTR_EQUAL;
 }
 
-std::string CollationKey(std::u16string_view Text) {
-  const int Needed = ::LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE,
-                                    WidePointer(Text), ClampedLength(Text), nullptr, 0);
-  if (Needed <= 0) return {};
-  std::string Key(static_cast<std::size_t>(Needed), '\0');
-  ::LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, WidePointer(Text),
-                 ClampedLength(Text), reinterpret_cast<wchar_t*>(Key.data()), Needed);
-  // The key ends with a zero byte that is not part of the order.
-  while (!Key.empty() && Key.back() == '\0') Key.pop_back();
-  return Key;
-}
-
 // Sorted with the system's comparison itself, so the order is exactly the one it gives.
 std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts) {
   std::vector<std::size_t> Order(Texts.size());

@@ -29,7 +29,6 @@ enum TMenuId : int {
 };
 
 enum TAboutControlId : int {
-  idAboutLogo = 301,
   idAboutHomePage = 302,  // Label3
   idAboutLicence = 303,   // Label4
   idAboutLike = 304,
