@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,9 @@ void ReportFailure(const std::string& File, const std::string& Why) {
 
 void Print(const std::string& Text) { std::fwrite(Text.data(), 1, Text.size(), stdout); }
 
-int ListFiles(viewer::TInspectMode Mode, const TListSettings& Settings) {
+// Last keeps the last file's listing: the process ends without taking it apart.
+int ListFiles(viewer::TInspectMode Mode, const TListSettings& Settings,
+              std::optional<viewer::TInspection>& Last) {
   viewer::TRunOptions Options;
   Options.SetResolveMangledNames(!Settings.NoUnmangle);
   Options.SetIdentifyForwarders(!Settings.NoForwarders);
@@ -52,7 +55,8 @@ int ListFiles(viewer::TInspectMode Mode, const TListSettings& Settings) {
   const bool Headers = Settings.Files.size() > 1 && !Settings.Json;
   for (const std::string& File : Settings.Files) {
     const std::u16string Name = Utf8ToUtf16(File);
-    const viewer::TInspection Inspection = viewer::Inspect(Name, Mode, Options);
+    Last.reset();
+    const viewer::TInspection& Inspection = Last.emplace(viewer::Inspect(Name, Mode, Options));
     const bool Listed = Inspection.Outcome == viewer::TInspectionOutcome::ioListed;
     if (!Listed) {
       ReportFailure(File, Utf16ToUtf8(Inspection.Failure));
@@ -169,7 +173,12 @@ int main(int argc, char** argv) {
   }
   if (Unmangle->parsed()) return UnmangleNames(Names);
   (void)Exports;
-  return ListFiles(
+  std::optional<viewer::TInspection> Last;
+  const int Exit = ListFiles(
       Imports->parsed() ? viewer::TInspectMode::imImports : viewer::TInspectMode::imExports,
-      Settings);
+      Settings, Last);
+  // A large listing takes longer to free than to print; the system reclaims it at once.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(Exit);
 }

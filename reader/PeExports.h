@@ -54,10 +54,6 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
  public:
   explicit TPeExportFuncList(TPeImage& AImage);
 
-  // Whether any slot of Image's export table could be a forwarder (its RVA lies in the export
-  // directory's range), read without building the list; fails as building it would.
-  static bool MayHaveForwarders(const TPeImage& Image);
-
   std::uint32_t Base() const { return FBase; }
   std::optional<TFileOffset> ExportDir() const { return FExportDir; }
   std::uint32_t FunctionCount() const { return FFunctionCount; }

@@ -39,6 +39,11 @@ class TPeImageBaseList {
     }
   }
 
+  // The position of an item of this list held by value.
+  int IndexOf(const TItem& Item) const requires KByValue {
+    return static_cast<int>(&Item - FItems.data());
+  }
+
  protected:
   // Sets the number of positions, each empty until filled; a negative count is an error.
   void SetCount(std::int32_t NewCount) requires(!KByValue) {

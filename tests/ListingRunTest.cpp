@@ -78,6 +78,22 @@ std::vector<std::uint8_t> TrickyImage(TPeKind Kind, bool EqualsInLibraryName = t
   return Full;
 }
 
+// Names that are not ASCII: one text from different bytes (UTF-8 in the export table, an ANSI
+// byte in the import table), and a stripped UTF-8 name in a slot before the exact one.
+std::vector<std::uint8_t> NonAsciiImage() {
+  const TExportSpec Spec{
+      1,
+      {{0, "X.Utf8"}, {0, "X.Wide"}, {0x2000}, {0, "X.Ansi"}},
+      {{"Caf\xC3\xA9", 0}, {"\xC3\x84pfelW", 1}, {"\xC3\x84pfel", 2}, {"Na\xEFve", 3}}};
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const int Exports = Builder.AddSection(".edata", 0x1000);
+  AddExports(Builder, Exports, Spec);
+  AddImports(Builder, Builder.AddSection(".idata"),
+             {{"KERNEL32.dll",
+               {Named("Caf\xE9"), Named("\xC3\x84pfel"), Named("Na\xC3\xAFve"), Named("Plain")}}});
+  return Builder.Build();
+}
+
 std::vector<std::u16string> Lines(const TInspection& Inspection) {
   std::vector<std::u16string> Out;
   for (const TListedEntry& Entry : Inspection.Entries) Out.push_back(Entry.Text());
@@ -97,11 +113,13 @@ TEST(InspectionTest, GivesTheSameLinesAsTheStepByStepRun) {
   // "=" in it would hand it a wrong function name: those are left to the test below.
   const TTempFile File64(TrickyImage(TPeKind::Pe32Plus, false));
   const TTempFile File32(TrickyImage(TPeKind::Pe32, false));
+  const TTempFile NonAscii(NonAsciiImage());
   const std::u16string Winpthread = testing::PathText(testing::HostPath(
       "/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll"));  // installed with the cross compiler
   const std::u16string Fixture =
       testing::PathText(testing::FixtureDirectory() / "win32" / "importer.exe");
-  for (const std::u16string& File : {File64.Name(), File32.Name(), Winpthread, Fixture}) {
+  for (const std::u16string& File :
+       {File64.Name(), File32.Name(), NonAscii.Name(), Winpthread, Fixture}) {
     for (const bool Imports : {false, true}) {
       for (const bool Unmangle : {false, true}) {
         for (const bool Forwarders : {false, true}) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace lintwell::reader {
@@ -11,32 +10,22 @@ class TPeExportFuncItem;
 
 namespace lintwell::viewer {
 
-// Answers the export list's smart search with the empty option set (exact name, else the name
-// without a trailing "A" or "W"; the lowest slot that answers either way wins) in constant time.
-// One pass over the list builds it: an open-addressing table of (hash, slot, stripped) whose
-// keys are read back from the items, so no name is copied.
+// For each export of a built list, the export that its own name finds with the list's smart
+// search with the empty option set: the lowest slot whose name, or name without a trailing "A"
+// or "W", equals it. One pass in slot order answers every slot: when a slot's name goes into
+// the table, the key's holder is the lowest earlier slot with that key, or the slot itself.
 class TForwarderIndex {
  public:
   explicit TForwarderIndex(const reader::TPeExportFuncList& Exports);
 
-  const reader::TPeExportFuncItem* Find(std::u16string_view Name) const;
+  // The export that Item's name finds; null for an item without a name.
+  const reader::TPeExportFuncItem* Find(const reader::TPeExportFuncItem& Item) const;
 
  private:
-  // Eight bytes: the key's hash, its slot plus one (0: empty), and whether the key is the slot's
-  // name without its suffix.
-  struct TBucket {
-    std::uint32_t Hash = 0;
-    std::uint32_t SlotPlusOne : 31 = 0;
-    std::uint32_t Stripped : 1 = 0;
-  };
-
-  std::u16string_view KeyOf(const TBucket& Bucket) const;
-  // The bucket holding Key, or the empty bucket where it would go.
-  std::size_t Probe(std::u16string_view Key, std::uint32_t Hash) const;
-  void Insert(std::u16string_view Key, std::int32_t Slot, bool Stripped);
-
   const reader::TPeExportFuncList& FExports;
-  std::vector<TBucket> FBuckets;
+  // Per slot that can have a name (names reach the first 65,536 slots only): the answering slot
+  // plus one, 0 when the slot has no name.
+  std::vector<std::uint32_t> FAnswers;
 };
 
 }  // namespace lintwell::viewer

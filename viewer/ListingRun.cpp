@@ -7,11 +7,13 @@
 #include "platform/TextCompare.h"
 #include "platform/Utf8.h"
 #include "reader/ExportQueries.h"
+#include "reader/ExportSlotNames.h"
 #include "reader/ImportQueries.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeExports.h"
 #include "reader/Unmangle.h"
 #include "viewer/ForwarderIndex.h"
+#include "viewer/ForwarderQueries.h"
 
 namespace lintwell::viewer {
 
@@ -23,53 +25,88 @@ constexpr char16_t kForwardOpen[] = u" (Forward --> ";
 constexpr char16_t kForwardClose[] = u")";
 
 // The options' effect on one name: its readable form, then the forwarder note of the inspected
-// file's export that the name finds. Unnamed entries get no note: the empty name would find
-// whatever unnamed slot comes first, not this one.
-class TEntryRewriter {
- public:
-  TEntryRewriter(reader::TPeImage& Image, const TRunOptions& Options)
-      : FImage(Image), FOptions(Options) {}
+// file's export that the name finds. FindNote gives that export's forwarder string, or null; it
+// is asked only when the option is on and the name is not empty: the empty name would find
+// whatever unnamed slot comes first, not this entry's.
+template <typename TFindNote>
+std::unique_ptr<std::u16string> Rewrite(const TRunOptions& Options, const std::u16string& Raw,
+                                        TFindNote&& FindNote) {
+  std::unique_ptr<std::u16string> Text;
+  // Only names beginning with "@" or "?" can change: the others skip the copy that
+  // UnmangleSymbol would hand back.
+  if (Options.ResolveMangledNames() && !Raw.empty() && (Raw[0] == u'@' || Raw[0] == u'?')) {
+    std::u16string Unmangled;
+    reader::UnmangleSymbol(Raw, Unmangled);
+    if (!Unmangled.empty() && Unmangled != Raw) {
+      Text = std::make_unique<std::u16string>(std::move(Unmangled));
+    }
+  }
+  if (Options.IdentifyForwarders() && !Raw.empty()) {
+    if (const std::u16string* Forwarded = FindNote()) {
+      if (!Text) Text = std::make_unique<std::u16string>(Raw);
+      *Text += kForwardOpen;
+      *Text += *Forwarded;
+      *Text += kForwardClose;
+    }
+  }
+  return Text;
+}
 
-  // The rewritten text, or none when the options leave Raw as it is.
-  std::unique_ptr<std::u16string> Rewrite(const std::u16string& Raw) {
-    std::unique_ptr<std::u16string> Text;
-    // Only names beginning with "@" or "?" can change: the others skip the copy that
-    // UnmangleSymbol would hand back.
-    if (FOptions.ResolveMangledNames() && !Raw.empty() && (Raw[0] == u'@' || Raw[0] == u'?')) {
-      std::u16string Unmangled;
-      reader::UnmangleSymbol(Raw, Unmangled);
-      if (!Unmangled.empty() && Unmangled != Raw) {
-        Text = std::make_unique<std::u16string>(std::move(Unmangled));
+// Forwarder notes for the inspected file's own exports, from its built list. The index is made
+// when the first name needs it, and not at all when no export is a forwarder.
+class TExportNotes {
+ public:
+  explicit TExportNotes(const reader::TPeExportFuncList& Exports) : FExports(Exports) {}
+
+  const std::u16string* Find(const reader::TPeExportFuncItem& Item) {
+    if (!FReady) {
+      FReady = true;
+      for (int I = 0; I < FExports.Count(); ++I) {
+        if (FExports.Items(I).IsForwarded()) {
+          FIndex.emplace(FExports);
+          break;
+        }
       }
     }
-    if (FOptions.IdentifyForwarders() && !Raw.empty() && MayHaveForwarders()) {
-      if (!FIndex) FIndex.emplace(FImage.ExportList());
-      const reader::TPeExportFuncItem* Export = FIndex->Find(Raw);
-      if (Export != nullptr && Export->IsForwarded()) {
-        if (!Text) Text = std::make_unique<std::u16string>(Raw);
-        *Text += kForwardOpen;
-        *Text += Export->ForwardedName();
-        *Text += kForwardClose;
-      }
-    }
-    return Text;
+    const reader::TPeExportFuncItem* Found = FIndex ? FIndex->Find(Item) : nullptr;
+    return Found != nullptr && Found->IsForwarded() ? &Found->ForwardedName() : nullptr;
   }
 
  private:
-  // A table without a single slot that could be a forwarder gives no note to any name: the
-  // index need not be built. Asked once, when the first name needs it; a table that cannot be
-  // trusted fails here as building the list would.
-  bool MayHaveForwarders() {
-    if (!FMayHaveForwarders) {
-      FMayHaveForwarders = reader::TPeExportFuncList::MayHaveForwarders(FImage);
+  const reader::TPeExportFuncList& FExports;
+  bool FReady = false;
+  std::optional<TForwarderIndex> FIndex;
+};
+
+// Forwarder notes for imported names, looked up in the inspected file's own export table without
+// building its list. Made when the first name needs them: a table that cannot be trusted fails
+// the run then, as building the list would; one without a slot that could be a forwarder gives
+// no note to any name.
+class TImportNotes {
+ public:
+  TImportNotes(const reader::TPeImage& Image,
+               const std::vector<const reader::TPeImportFuncItem*>& Items)
+      : FImage(Image), FItems(Items) {}
+
+  const std::u16string* Find(std::size_t Position) {
+    if (!FReady) {
+      FReady = true;
+      const reader::TExportSlotNames Exports(FImage);
+      if (Exports.MayHaveForwarders()) {
+        std::vector<std::u16string_view> Names;
+        Names.reserve(FItems.size());
+        for (const reader::TPeImportFuncItem* Item : FItems) Names.emplace_back(Item->Name());
+        FQueries.emplace(Exports, std::move(Names));
+      }
     }
-    return *FMayHaveForwarders;
+    return FQueries ? FQueries->Find(Position) : nullptr;
   }
 
-  reader::TPeImage& FImage;
-  const TRunOptions& FOptions;
-  std::optional<bool> FMayHaveForwarders;
-  std::optional<TForwarderIndex> FIndex;
+ private:
+  const reader::TPeImage& FImage;
+  const std::vector<const reader::TPeImportFuncItem*>& FItems;
+  bool FReady = false;
+  std::optional<TForwarderQueries> FQueries;
 };
 
 // Appends Text with every "=" written as "-->".
@@ -84,7 +121,7 @@ void AppendReplacingEquals(std::u16string& Out, const std::u16string& Text) {
 }
 
 void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
-  TEntryRewriter Rewriter(Image, Options);
+  TExportNotes Notes(Image.ExportList());
   const std::vector<const reader::TPeExportFuncItem*> Items = reader::CollectExportedItems(Image);
   std::vector<TListedEntry> Entries;
   Entries.reserve(Items.size());
@@ -93,7 +130,8 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   std::vector<std::u16string_view> Texts;
   Texts.reserve(Items.size());
   for (const reader::TPeExportFuncItem* Item : Items) {
-    std::unique_ptr<std::u16string> Rewritten = Rewriter.Rewrite(Item->Name());
+    std::unique_ptr<std::u16string> Rewritten =
+        Rewrite(Options, Item->Name(), [&] { return Notes.Find(*Item); });
     Texts.emplace_back(Rewritten ? *Rewritten : Item->Name());
     Entries.emplace_back(*Item, std::move(Rewritten));
   }
@@ -113,12 +151,13 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
 }
 
 void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
-  TEntryRewriter Rewriter(Image, Options);
   const std::vector<const reader::TPeImportFuncItem*> Items =
       reader::CollectImportedItems(Image, u"");
+  TImportNotes Notes(Image, Items);
   Result.Entries.reserve(Items.size());
-  for (const reader::TPeImportFuncItem* Item : Items) {
-    Result.Entries.emplace_back(*Item, Rewriter.Rewrite(Item->Name()));
+  for (std::size_t I = 0; I < Items.size(); ++I) {
+    Result.Entries.emplace_back(*Items[I],
+                                Rewrite(Options, Items[I]->Name(), [&] { return Notes.Find(I); }));
   }
 }
 

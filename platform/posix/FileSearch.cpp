@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Utf8.h"
@@ -46,6 +48,7 @@ std::string AsciiLower(std::string_view Text) {
 // in directory order. All names live in one buffer, so a large folder costs a few allocations.
 class TListing {
  public:
+  TListing() = default;
   explicit TListing(const std::string& Folder) {
     DIR* Dir = ::opendir(Folder.empty() ? "." : Folder.c_str());
     if (Dir == nullptr) return;
@@ -89,8 +92,27 @@ class TListing {
 
 }  // namespace
 
+// Listings by folder name, and by the folder itself: names that lead to one folder (such as
+// /bin and /usr/bin where one is a link to the other) share its listing.
 struct TFileSearchSession::TState {
-  std::unordered_map<std::string, TListing> Listings;
+  std::unordered_map<std::string, const TListing*> ByName;
+  std::map<std::pair<dev_t, ino_t>, TListing> ByFolder;
+  TListing Missing;
+
+  const TListing& ListingOf(const std::string& Folder) {
+    const auto Known = ByName.find(Folder);
+    if (Known != ByName.end()) return *Known->second;
+    struct stat Info {};
+    const TListing* Listing = &Missing;
+    if (::stat(Folder.empty() ? "." : Folder.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode)) {
+      const std::pair<dev_t, ino_t> Identity(Info.st_dev, Info.st_ino);
+      auto It = ByFolder.find(Identity);
+      if (It == ByFolder.end()) It = ByFolder.emplace(Identity, TListing(Folder)).first;
+      Listing = &It->second;
+    }
+    ByName.emplace(Folder, Listing);
+    return *Listing;
+  }
 };
 
 TFileSearchSession::TFileSearchSession() : FState(std::make_unique<TState>()) {}
@@ -108,10 +130,7 @@ std::optional<std::string> FindInFolder(const std::string& Folder, const std::st
   std::optional<TListing> Fresh;
   const TListing* Listing = nullptr;
   if (Session != nullptr) {
-    auto& Listings = Session->State().Listings;
-    auto It = Listings.find(Folder);
-    if (It == Listings.end()) It = Listings.emplace(Folder, TListing(Folder)).first;
-    Listing = &It->second;
+    Listing = &Session->State().ListingOf(Folder);
   } else {
     if (IsRegularFile(Prefix + Name)) return Prefix + Name;
     Listing = &Fresh.emplace(Folder);

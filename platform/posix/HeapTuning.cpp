@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -26,6 +27,15 @@ void PrepareHeapForLargeLists() {
   const std::uintptr_t End = After & ~(kLargePage - 1);
   if (End > Start) {
     ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
+  }
+  // The heap's first part cannot use large pages: below the first boundary the range is too
+  // short, and the block above was touched before the advice. Its pages are made in one call
+  // rather than on one page fault each, the costliest part of a small run.
+  const std::uintptr_t Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t First = Before & ~(Page - 1);
+  const std::uintptr_t Last = std::min(After, Start + kLargePage);
+  if (Last > First) {
+    ::madvise(reinterpret_cast<void*>(First), Last - First, MADV_POPULATE_WRITE);
   }
 }
 

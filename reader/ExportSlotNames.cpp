@@ -1,0 +1,44 @@
+#include "reader/ExportSlotNames.h"
+
+#include "reader/NameText.h"
+#include "reader/PeImage.h"
+
+namespace lintwell::reader {
+
+namespace {
+
+std::string_view BytesAt(const TPeImage& Image, std::uint32_t Rva) {
+  const std::optional<TFileOffset> Offset = Image.RvaToVa(Rva);
+  return Offset ? Image.MappedAddress()->CString(*Offset) : std::string_view();
+}
+
+}  // namespace
+
+TExportSlotNames::TExportSlotNames(const TPeImage& Image)
+    : FImage(Image), FTables(LocateExportTables(Image)) {}
+
+std::string_view TExportSlotNames::NameBytes(std::uint32_t Slot) const {
+  if (Slot >= SlotCount()) return {};
+  if (FNameEntries.empty()) {
+    FNameEntries = NameEntryPerSlot(FImage, *FTables);
+  }
+  const std::uint32_t Entry = FNameEntries[Slot];
+  if (Entry == kNoNameEntry) return {};
+  return BytesAt(FImage, FImage.MappedAddress()->U32(FTables->Names + TFileOffset{Entry} * 4));
+}
+
+std::u16string TExportSlotNames::ForwardedName(std::uint32_t Slot) const {
+  if (Slot >= SlotCount()) return {};
+  const std::uint32_t Rva = FImage.MappedAddress()->U32(FTables->Functions + TFileOffset{Slot} * 4);
+  return FTables->IsForwarderRva(Rva) ? DecodeNameBytes(BytesAt(FImage, Rva)) : std::u16string();
+}
+
+bool TExportSlotNames::MayHaveForwarders() const {
+  const TByteReader& Bytes = *FImage.MappedAddress();
+  for (std::uint32_t I = 0; I < SlotCount(); ++I) {
+    if (FTables->IsForwarderRva(Bytes.U32(FTables->Functions + TFileOffset{I} * 4))) return true;
+  }
+  return false;
+}
+
+}  // namespace lintwell::reader

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/ExportTables.h"
+
+namespace lintwell::reader {
+
+class TPeImage;
+
+// An export table's names and forwarders read straight from the file, slot by slot, for lookups
+// that need a few of them without building the export list. The texts are those the list would
+// hold for the same slots.
+class TExportSlotNames {
+ public:
+  // Fails as building the export list would when a table cannot be trusted.
+  explicit TExportSlotNames(const TPeImage& Image);
+
+  std::uint32_t SlotCount() const { return FTables ? FTables->FunctionCount : 0; }
+  // The bytes of the name that names Slot (of several name entries, the last), empty when none
+  // does or the name lies outside the file.
+  std::string_view NameBytes(std::uint32_t Slot) const;
+  // The slot's forwarder string; empty when the slot is no forwarder.
+  std::u16string ForwardedName(std::uint32_t Slot) const;
+  // Whether any slot's RVA points into the export directory, where forwarder strings lie.
+  bool MayHaveForwarders() const;
+
+ private:
+  const TPeImage& FImage;
+  std::optional<TExportTables> FTables;
+  mutable std::vector<std::uint32_t> FNameEntries;  // per slot, made on the first name asked for
+};
+
+}  // namespace lintwell::reader

@@ -1,0 +1,85 @@
+#include "reader/ExportTables.h"
+
+#include <string>
+
+#include "reader/PeErrors.h"
+#include "reader/PeImage.h"
+
+namespace lintwell::reader {
+
+namespace {
+
+// IMAGE_EXPORT_DIRECTORY fields.
+constexpr TFileOffset kExportDirectorySize = 40;
+constexpr TFileOffset kExpBase = 16;
+constexpr TFileOffset kExpNumberOfFunctions = 20;
+constexpr TFileOffset kExpNumberOfNames = 24;
+constexpr TFileOffset kExpAddressOfFunctions = 28;
+constexpr TFileOffset kExpAddressOfNames = 32;
+constexpr TFileOffset kExpAddressOfNameOrdinals = 36;
+
+// The file offset of a table of Count entries of EntrySize bytes at Rva; fails the list when
+// the table does not lie wholly inside the file.
+TFileOffset LocateTable(const TPeImage& Image, std::uint32_t Rva, std::uint64_t Count,
+                        std::uint64_t EntrySize, const char* What) {
+  const std::optional<TFileOffset> Offset = Image.RvaToVa(Rva);
+  if (!Offset || !Image.MappedAddress()->Contains(*Offset, Count * EntrySize)) {
+    throw EPeImageError(std::string("The export ") + What + " does not fit in the file");
+  }
+  return *Offset;
+}
+
+}  // namespace
+
+std::optional<TExportTables> LocateExportTables(const TPeImage& PeImage) {
+  if (!PeImage.StatusOK()) {
+    return std::nullopt;
+  }
+  const TImageDataDirectory Entry = PeImage.GetDirectories(0);
+  const std::optional<TFileOffset> Directory = PeImage.DirectoryEntryToData(0);
+  if (!Directory) {
+    return std::nullopt;
+  }
+  const TByteReader& Bytes = *PeImage.MappedAddress();
+  if (!Bytes.Contains(*Directory, kExportDirectorySize)) {
+    throw EPeImageError("The export directory does not fit in the file");
+  }
+  TExportTables Tables;
+  Tables.Directory = *Directory;
+  Tables.RangeStart = Entry.VirtualAddress;
+  Tables.RangeEnd = Entry.VirtualAddress + Entry.Size;
+  Tables.Base = Bytes.U32(*Directory + kExpBase);
+  Tables.FunctionCount = Bytes.U32(*Directory + kExpNumberOfFunctions);
+  Tables.NameCount = Bytes.U32(*Directory + kExpNumberOfNames);
+  const auto SlotCount = static_cast<std::int32_t>(Tables.FunctionCount);
+  if (SlotCount < 0) {
+    throw EListError::CountOutOfBounds(SlotCount);
+  }
+  if (SlotCount > 0) {
+    Tables.Functions = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfFunctions),
+                                   Tables.FunctionCount, 4, "address table");
+  }
+  if (Tables.NameCount > 0) {
+    Tables.Names = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNames),
+                               Tables.NameCount, 4, "name table");
+    Tables.Ordinals = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNameOrdinals),
+                                  Tables.NameCount, 2, "ordinal table");
+    for (std::uint32_t J = 0; J < Tables.NameCount; ++J) {
+      if (Bytes.U16(Tables.Ordinals + TFileOffset{J} * 2) >= Tables.FunctionCount) {
+        throw EPeImageError("An export name refers to a slot outside the address table");
+      }
+    }
+  }
+  return Tables;
+}
+
+std::vector<std::uint32_t> NameEntryPerSlot(const TPeImage& Image, const TExportTables& Tables) {
+  const TByteReader& Bytes = *Image.MappedAddress();
+  std::vector<std::uint32_t> Entries(Tables.FunctionCount, kNoNameEntry);
+  for (std::uint32_t J = 0; J < Tables.NameCount; ++J) {
+    Entries[Bytes.U16(Tables.Ordinals + TFileOffset{J} * 2)] = J;
+  }
+  return Entries;
+}
+
+}  // namespace lintwell::reader

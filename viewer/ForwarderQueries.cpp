@@ -1,0 +1,131 @@
+#include "viewer/ForwarderQueries.h"
+
+#include <algorithm>
+#include <bitset>
+#include <memory>
+#include <optional>
+
+#include "reader/ExportSlotNames.h"
+#include "reader/NameText.h"
+#include "reader/SmartNames.h"
+#include "viewer/NameHashTable.h"
+
+namespace lintwell::viewer {
+
+namespace {
+
+// Name-table entries hold 16-bit slot numbers, so only the first 65,536 slots can have names.
+constexpr std::uint32_t kNamedSlotLimit = 0x10000;
+
+bool IsAscii(std::string_view Bytes) {
+  return std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return (C & 0x80) == 0; });
+}
+
+bool SameAscii(std::u16string_view Text, std::string_view Bytes) {
+  return Text.size() == Bytes.size() &&
+         std::equal(Bytes.begin(), Bytes.end(), Text.begin(),
+                    [](char B, char16_t C) { return static_cast<char16_t>(B) == C; });
+}
+
+// A cheap sketch of a key (its length and end units) that lets most names asked for by nobody
+// be passed over before they are hashed.
+class TKeySketch {
+ public:
+  void Add(std::size_t Length, char16_t First, char16_t Last) {
+    FBits[Of(Length, First, Last)] = true;
+  }
+  bool MayHold(std::size_t Length, char16_t First, char16_t Last) const {
+    return FBits[Of(Length, First, Last)];
+  }
+
+ private:
+  static std::size_t Of(std::size_t Length, char16_t First, char16_t Last) {
+    return (Length * 0x9E37 + std::size_t{First} * 0x85EB + std::size_t{Last}) & 0xFFFF;
+  }
+  std::bitset<0x10000> FBits;
+};
+
+// How many units the name without its "A" or "W" suffix keeps: all of them when it has none.
+std::size_t StrippedLength(std::string_view AsciiBytes) {
+  const std::size_t N = AsciiBytes.size();
+  if (N < 2) return N;
+  const char16_t Tail[2] = {static_cast<char16_t>(AsciiBytes[N - 2]),
+                            static_cast<char16_t>(AsciiBytes[N - 1])};
+  return N - 2 + reader::StripAnsiWideSuffix(std::u16string_view(Tail, 2)).size();
+}
+
+}  // namespace
+
+TForwarderQueries::TForwarderQueries(const reader::TExportSlotNames& Exports,
+                                     std::vector<std::u16string_view> Names)
+    : FNames(std::move(Names)) {
+  TNameHashTable Table(FNames.size());
+  const auto Sketch = std::make_unique<TKeySketch>();
+  FFirstAsked.assign(FNames.size(), kNone);
+  std::size_t Open = 0;
+  for (std::size_t I = 0; I < FNames.size(); ++I) {
+    const std::u16string_view Name = FNames[I];
+    if (Name.empty()) continue;
+    Sketch->Add(Name.size(), Name.front(), Name.back());
+    const auto Position = static_cast<std::uint32_t>(I);
+    FFirstAsked[I] = Table.FindOrInsert(
+        HashName(Name), Position, [&](std::uint32_t Stored) { return FNames[Stored] == Name; });
+    if (FFirstAsked[I] == Position) ++Open;
+  }
+  // Per first position, the slot that answers it; slots are visited in order, so the first
+  // that answers stays.
+  std::vector<std::uint32_t> Answer(FNames.size(), kNone);
+  const auto Settle = [&](std::optional<std::uint32_t> Asked, std::uint32_t Slot) {
+    if (Asked && Answer[*Asked] == kNone) {
+      Answer[*Asked] = Slot;
+      --Open;
+    }
+  };
+  const std::uint32_t Slots = std::min(Exports.SlotCount(), kNamedSlotLimit);
+  for (std::uint32_t Slot = 0; Slot < Slots && Open > 0; ++Slot) {
+    const std::string_view Bytes = Exports.NameBytes(Slot);
+    if (Bytes.empty()) continue;
+    if (IsAscii(Bytes)) {
+      const std::size_t Stripped = StrippedLength(Bytes);
+      for (const std::size_t Length : {Bytes.size(), Stripped}) {
+        const std::string_view Key = Bytes.substr(0, Length);
+        if (Sketch->MayHold(Length, static_cast<char16_t>(Key.front()),
+                            static_cast<char16_t>(Key.back()))) {
+          Settle(Table.Find(HashName(Key),
+                            [&](std::uint32_t Stored) { return SameAscii(FNames[Stored], Key); }),
+                 Slot);
+        }
+        if (Length == Stripped) break;
+      }
+    } else {
+      const std::u16string Text = reader::DecodeNameBytes(Bytes);
+      const std::u16string_view Stripped = reader::StripAnsiWideSuffix(Text);
+      for (const std::u16string_view Key : {std::u16string_view(Text), Stripped}) {
+        Settle(
+            Table.Find(HashName(Key), [&](std::uint32_t Stored) { return FNames[Stored] == Key; }),
+            Slot);
+        if (Key.size() == Stripped.size()) break;
+      }
+    }
+  }
+  // Each answer becomes the place of its slot's forwarder string, if it is a forwarder.
+  FNoteOf = std::move(Answer);
+  for (std::uint32_t& Note : FNoteOf) {
+    if (Note == kNone) continue;
+    std::u16string Forwarded = Exports.ForwardedName(Note);
+    if (Forwarded.empty()) {
+      Note = kNone;
+      continue;
+    }
+    Note = static_cast<std::uint32_t>(FNotes.size());
+    FNotes.push_back(std::move(Forwarded));
+  }
+}
+
+const std::u16string* TForwarderQueries::Find(std::size_t Position) const {
+  if (Position >= FFirstAsked.size() || FFirstAsked[Position] == kNone) return nullptr;
+  const std::uint32_t Note = FNoteOf[FFirstAsked[Position]];
+  return Note == kNone ? nullptr : &FNotes[Note];
+}
+
+}  // namespace lintwell::viewer

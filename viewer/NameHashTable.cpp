@@ -1,0 +1,53 @@
+#include "viewer/NameHashTable.h"
+
+namespace lintwell::viewer {
+
+namespace {
+
+// Four code units at a time: each step folds 64 bits of the name into the state.
+std::uint64_t Step(std::uint64_t Hash, std::uint64_t Word) {
+  Hash = (Hash ^ Word) * 0x9E3779B97F4A7C15ull;
+  return Hash ^ (Hash >> 32);
+}
+
+// A final mix, so that every bit of the state reaches the low bits the table uses.
+std::uint32_t Finish(std::uint64_t Hash, std::size_t Length) {
+  Hash ^= Length;
+  Hash ^= Hash >> 31;
+  Hash *= 0x7FB5D329728EA185ull;
+  Hash ^= Hash >> 27;
+  return static_cast<std::uint32_t>(Hash);
+}
+
+// Hashes a sequence of code units given by Unit(I), packed four to a 64-bit word.
+template <typename TUnit>
+std::uint32_t HashUnits(std::size_t Length, TUnit Unit) {
+  std::uint64_t Hash = 0xCBF29CE484222325ull;
+  std::size_t I = 0;
+  for (; I + 4 <= Length; I += 4) {
+    Hash = Step(Hash, Unit(I) | (Unit(I + 1) << 16) | (Unit(I + 2) << 32) | (Unit(I + 3) << 48));
+  }
+  std::uint64_t Tail = 0;
+  for (std::size_t Shift = 0; I < Length; ++I, Shift += 16) Tail |= Unit(I) << Shift;
+  return Finish(Step(Hash, Tail), Length);
+}
+
+}  // namespace
+
+std::uint32_t HashName(std::u16string_view Text) {
+  return HashUnits(Text.size(), [Text](std::size_t I) { return std::uint64_t{Text[I]}; });
+}
+
+std::uint32_t HashName(std::string_view AsciiBytes) {
+  return HashUnits(AsciiBytes.size(), [AsciiBytes](std::size_t I) {
+    return std::uint64_t{static_cast<unsigned char>(AsciiBytes[I])};
+  });
+}
+
+TNameHashTable::TNameHashTable(std::size_t Keys) {
+  std::size_t Capacity = 16;
+  while (Capacity < Keys * 2) Capacity *= 2;
+  FBuckets.resize(Capacity);
+}
+
+}  // namespace lintwell::viewer
