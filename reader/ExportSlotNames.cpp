@@ -22,6 +22,7 @@ std::string_view TExportSlotNames::NameBytes(std::uint32_t Slot) const {
   if (FNameEntries.empty()) {
     FNameEntries = NameEntryPerSlot(FImage, *FTables);
   }
+  if (Slot >= FNameEntries.size()) return {};
   const std::uint32_t Entry = FNameEntries[Slot];
   if (Entry == kNoNameEntry) return {};
   return BytesAt(FImage, FImage.MappedAddress()->U32(FTables->Names + TFileOffset{Entry} * 4));

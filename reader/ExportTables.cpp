@@ -1,5 +1,6 @@
 #include "reader/ExportTables.h"
 
+#include <algorithm>
 #include <string>
 
 #include "reader/PeErrors.h"
@@ -75,7 +76,9 @@ std::optional<TExportTables> LocateExportTables(const TPeImage& PeImage) {
 
 std::vector<std::uint32_t> NameEntryPerSlot(const TPeImage& Image, const TExportTables& Tables) {
   const TByteReader& Bytes = *Image.MappedAddress();
-  std::vector<std::uint32_t> Entries(Tables.FunctionCount, kNoNameEntry);
+  // Entries hold 16-bit slot numbers: only the first 65,536 slots can be named.
+  std::vector<std::uint32_t> Entries(std::min<std::uint32_t>(Tables.FunctionCount, 0x10000),
+                                     kNoNameEntry);
   for (std::uint32_t J = 0; J < Tables.NameCount; ++J) {
     Entries[Bytes.U16(Tables.Ordinals + TFileOffset{J} * 2)] = J;
   }

@@ -33,8 +33,8 @@ struct TExportTables {
 // EPeImageError, a slot count of 2^31 or more with EListError.
 std::optional<TExportTables> LocateExportTables(const TPeImage& Image);
 
-// For each slot, the name-table entry that names it (when several do, the last one), or
-// kNoNameEntry.
+// For each slot that a name can reach (the first 65,536), the name-table entry that names it
+// (when several do, the last one), or kNoNameEntry.
 constexpr std::uint32_t kNoNameEntry = 0xFFFFFFFF;
 std::vector<std::uint32_t> NameEntryPerSlot(const TPeImage& Image, const TExportTables& Tables);
 

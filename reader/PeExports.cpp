@@ -17,6 +17,34 @@ std::u16string TextAt(const TPeImage& Image, std::uint32_t Rva) {
   return Offset ? DecodeNameBytes(Image.MappedAddress()->CString(*Offset)) : std::u16string();
 }
 
+// Texts found by the RVA they were read at, so that slots pointing at one string share one
+// text: however many slots name one long string, it is decoded and held once. A flat table of
+// (RVA, text) pairs sized for the RVAs to come.
+class TTextsByRva {
+ public:
+  explicit TTextsByRva(std::size_t Expected) {
+    std::size_t Capacity = 16;
+    while (Capacity < Expected * 2) Capacity *= 2;
+    FBuckets.resize(Capacity);
+  }
+
+  // The text kept for Rva; null the first time, when the caller fills it in.
+  const std::u16string*& At(std::uint32_t Rva) {
+    const std::size_t Mask = FBuckets.size() - 1;
+    std::size_t I = static_cast<std::size_t>((Rva * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
+    while (FBuckets[I].Text != nullptr && FBuckets[I].Rva != Rva) I = (I + 1) & Mask;
+    FBuckets[I].Rva = Rva;
+    return FBuckets[I].Text;
+  }
+
+ private:
+  struct TBucket {
+    std::uint32_t Rva = 0;
+    const std::u16string* Text = nullptr;
+  };
+  std::vector<TBucket> FBuckets;
+};
+
 }  // namespace
 
 TPeExportFuncItem::TPeExportFuncItem(TPeExportFuncList& AExportList, const std::u16string& AName,
@@ -60,21 +88,34 @@ void TPeExportFuncList::Build() {
 
   ItemsStore().reserve(static_cast<std::size_t>(SlotCount));
   const std::u16string& NoName = Keep({});
+  std::size_t Forwarders = 0;
+  for (std::int32_t I = 0; I < SlotCount; ++I) {
+    if (Tables->IsForwarderRva(Bytes.U32(Tables->Functions + TFileOffset(I) * 4))) ++Forwarders;
+  }
+  TTextsByRva ForwarderTexts(Forwarders);
   for (std::int32_t I = 0; I < SlotCount; ++I) {
     const std::uint32_t Rva = Bytes.U32(Tables->Functions + TFileOffset(I) * 4);
-    const std::u16string& Forwarded =
-        Tables->IsForwarderRva(Rva) ? Keep(TextAt(PeImage, Rva)) : NoName;
-    Emplace(*this, NoName, Forwarded, Rva, kNoHint,
+    const std::u16string* Forwarded = &NoName;
+    if (Tables->IsForwarderRva(Rva)) {
+      const std::u16string*& Text = ForwarderTexts.At(Rva);
+      if (Text == nullptr) Text = &Keep(TextAt(PeImage, Rva));
+      Forwarded = Text;
+    }
+    Emplace(*this, NoName, *Forwarded, Rva, kNoHint,
             static_cast<std::uint16_t>(FBase + std::uint32_t(I)));
   }
   // When several name entries name one slot the last one wins: find it first, so that each
   // slot's name is decoded once.
   const std::vector<std::uint32_t> LastEntry = NameEntryPerSlot(PeImage, *Tables);
-  for (std::int32_t I = 0; I < SlotCount; ++I) {
-    const std::uint32_t J = LastEntry[static_cast<std::size_t>(I)];
+  TTextsByRva NameTexts(LastEntry.size());
+  for (std::size_t I = 0; I < LastEntry.size(); ++I) {
+    const std::uint32_t J = LastEntry[I];
     if (J == kNoNameEntry) continue;
-    TPeExportFuncItem& Item = Items(I);
-    Item.FName = &Keep(TextAt(PeImage, Bytes.U32(Tables->Names + TFileOffset{J} * 4)));
+    TPeExportFuncItem& Item = Items(static_cast<int>(I));
+    const std::uint32_t Rva = Bytes.U32(Tables->Names + TFileOffset{J} * 4);
+    const std::u16string*& Text = NameTexts.At(Rva);
+    if (Text == nullptr) Text = &Keep(TextAt(PeImage, Rva));
+    Item.FName = Text;
     Item.FHint = static_cast<std::uint16_t>(J);
   }
 }

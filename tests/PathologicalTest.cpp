@@ -63,6 +63,24 @@ TEST(PathologicalTest, HugeImportTablesListEveryEntryThatCanBeRead) {
   EXPECT_EQ(Result.Entries.size(), (4000000u - 8192u) / 8u);
 }
 
+TEST(PathologicalTest, ManySlotsSharingOneLongNameHoldItOnce) {
+  // 20,000 slots named by one 100 KB mangled name and forwarded to one 100 KB string, imported
+  // 20,000 times: held once, a 600 KB file; held per slot or per entry, gigabytes.
+  constexpr std::uint32_t kSlots = 20000;
+  const TTempFile File(testing::MakeSharedLongNames(kSlots, 100000));
+  for (const TInspectMode Mode : {TInspectMode::imExports, TInspectMode::imImports}) {
+    const TInspection Result = InspectFile(File.Name(), Mode);
+    ASSERT_EQ(Result.Outcome, TInspectionOutcome::ioListed)
+        << platform::Utf16ToUtf8(Result.Failure);
+    ASSERT_EQ(Result.Entries.size(), kSlots);
+    // One rewritten text (the readable name with its note) serves every entry.
+    EXPECT_EQ(Result.Rewritten.size(), 1u);
+    const std::u16string Line = Result.Entries.back().Text();
+    EXPECT_LT(Line.find(u"Longxxx"), Line.find(u" (Forward --> OTHER.yyy"));
+    EXPECT_EQ(Line.substr(Line.size() - 4), u"yyy)");
+  }
+}
+
 TEST(PathologicalTest, ManyDescriptorsWithDistinctNamesAreListedAtLinearCost) {
   // Many libraries (100,000 on Linux), each named differently, each importing one function by name
   // and one by ordinal from a library that is nowhere: sorted name sets, not sorted inserts.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 #include "reader/PeExports.h"
 #include "reader/SmartNames.h"
@@ -13,6 +14,7 @@ namespace {
 
 // Name-table entries hold 16-bit slot numbers, so only the first 65,536 slots can have names.
 constexpr int kNamedSlotLimit = 0x10000;
+constexpr std::size_t kLongName = 32;
 
 }  // namespace
 
@@ -29,15 +31,28 @@ TForwarderIndex::TForwarderIndex(const reader::TPeExportFuncList& Exports) : FEx
     const std::u16string& Name = Exports.Items(static_cast<int>(Value >> 1)).Name();
     return (Value & 1) != 0 ? reader::StripAnsiWideSuffix(Name) : std::u16string_view(Name);
   };
+  // Slots that share one long name (the list holds a name once per place in the file) share
+  // its answer: the text is hashed once however often it repeats.
+  std::unordered_map<const std::u16string*, std::uint32_t> LongNames;
   FAnswers.assign(static_cast<std::size_t>(Slots), 0);
   for (int I = 0; I < Slots; ++I) {
     const std::u16string& Name = Exports.Items(I).Name();
     if (Name.empty()) continue;
+    std::uint32_t* Shared = nullptr;
+    if (Name.size() >= kLongName) {
+      const auto [It, New] = LongNames.try_emplace(&Name, 0);
+      if (!New) {
+        FAnswers[static_cast<std::size_t>(I)] = It->second;
+        continue;
+      }
+      Shared = &It->second;
+    }
     const auto Value = static_cast<std::uint32_t>(I) * 2;
     const std::u16string_view Exact(Name);
     const std::uint32_t Holder = Table.FindOrInsert(
         HashName(Exact), Value, [&](std::uint32_t Stored) { return KeyOf(Stored) == Exact; });
     FAnswers[static_cast<std::size_t>(I)] = (Holder >> 1) + 1;
+    if (Shared != nullptr) *Shared = FAnswers[static_cast<std::size_t>(I)];
     const std::u16string_view Stripped = reader::StripAnsiWideSuffix(Name);
     if (Stripped.size() != Name.size()) {
       Table.FindOrInsert(HashName(Stripped), Value + 1,

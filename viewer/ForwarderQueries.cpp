@@ -4,6 +4,8 @@
 #include <bitset>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "reader/ExportSlotNames.h"
 #include "reader/NameText.h"
@@ -16,6 +18,7 @@ namespace {
 
 // Name-table entries hold 16-bit slot numbers, so only the first 65,536 slots can have names.
 constexpr std::uint32_t kNamedSlotLimit = 0x10000;
+constexpr std::size_t kLongName = 32;
 
 bool IsAscii(std::string_view Bytes) {
   return std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return (C & 0x80) == 0; });
@@ -63,9 +66,19 @@ TForwarderQueries::TForwarderQueries(const reader::TExportSlotNames& Exports,
   const auto Sketch = std::make_unique<TKeySketch>();
   FFirstAsked.assign(FNames.size(), kNone);
   std::size_t Open = 0;
+  // Names asked for by many entries are usually one text in one place: a long one is hashed
+  // once, the repeats found by where they are.
+  std::unordered_map<const char16_t*, std::uint32_t> LongNames;
   for (std::size_t I = 0; I < FNames.size(); ++I) {
     const std::u16string_view Name = FNames[I];
     if (Name.empty()) continue;
+    if (Name.size() >= kLongName) {
+      const auto [It, New] = LongNames.try_emplace(Name.data(), static_cast<std::uint32_t>(I));
+      if (!New && FNames[It->second].size() == Name.size()) {
+        FFirstAsked[I] = FFirstAsked[It->second];
+        continue;
+      }
+    }
     Sketch->Add(Name.size(), Name.front(), Name.back());
     const auto Position = static_cast<std::uint32_t>(I);
     FFirstAsked[I] = Table.FindOrInsert(
@@ -81,10 +94,14 @@ TForwarderQueries::TForwarderQueries(const reader::TExportSlotNames& Exports,
       --Open;
     }
   };
+  // A long name that an earlier slot had at the same place in the file has been answered for:
+  // it is passed over, so that repeats cost nothing.
+  std::unordered_set<const char*> LongSlotNames;
   const std::uint32_t Slots = std::min(Exports.SlotCount(), kNamedSlotLimit);
   for (std::uint32_t Slot = 0; Slot < Slots && Open > 0; ++Slot) {
     const std::string_view Bytes = Exports.NameBytes(Slot);
     if (Bytes.empty()) continue;
+    if (Bytes.size() >= kLongName && !LongSlotNames.insert(Bytes.data()).second) continue;
     if (IsAscii(Bytes)) {
       const std::size_t Stripped = StrippedLength(Bytes);
       for (const std::size_t Length : {Bytes.size(), Stripped}) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 
 #include "platform/FileSearch.h"
 #include "platform/TextCompare.h"
@@ -29,19 +30,19 @@ constexpr char16_t kForwardClose[] = u")";
 // is asked only when the option is on and the name is not empty: the empty name would find
 // whatever unnamed slot comes first, not this entry's.
 template <typename TFindNote>
-std::unique_ptr<std::u16string> Rewrite(const TRunOptions& Options, const std::u16string& Raw,
+std::unique_ptr<std::u16string> Rewrite(bool Resolve, bool Forwarders, const std::u16string& Raw,
                                         TFindNote&& FindNote) {
   std::unique_ptr<std::u16string> Text;
   // Only names beginning with "@" or "?" can change: the others skip the copy that
   // UnmangleSymbol would hand back.
-  if (Options.ResolveMangledNames() && !Raw.empty() && (Raw[0] == u'@' || Raw[0] == u'?')) {
+  if (Resolve && !Raw.empty() && (Raw[0] == u'@' || Raw[0] == u'?')) {
     std::u16string Unmangled;
     reader::UnmangleSymbol(Raw, Unmangled);
     if (!Unmangled.empty() && Unmangled != Raw) {
       Text = std::make_unique<std::u16string>(std::move(Unmangled));
     }
   }
-  if (Options.IdentifyForwarders() && !Raw.empty()) {
+  if (Forwarders && !Raw.empty()) {
     if (const std::u16string* Forwarded = FindNote()) {
       if (!Text) Text = std::make_unique<std::u16string>(Raw);
       *Text += kForwardOpen;
@@ -51,6 +52,41 @@ std::unique_ptr<std::u16string> Rewrite(const TRunOptions& Options, const std::u
   }
   return Text;
 }
+
+// The rewritten texts of one run, kept by the inspection. The reader holds a name once per
+// place in the file, however many entries point at it; a long one is rewritten once per option
+// setting and its text shared, so that neither time nor memory grows with the repeats.
+class TRewrites {
+ public:
+  explicit TRewrites(std::vector<std::unique_ptr<std::u16string>>& Store) : FStore(Store) {}
+
+  // Raw's text as the options rewrite it, or null; the options are read once.
+  template <typename TFindNote>
+  const std::u16string* For(const TRunOptions& Options, const std::u16string& Raw,
+                            TFindNote&& FindNote) {
+    const bool Resolve = Options.ResolveMangledNames();
+    const bool Forwarders = Options.IdentifyForwarders();
+    if (Raw.size() < kLongName) return Keep(Rewrite(Resolve, Forwarders, Raw, FindNote));
+    // Texts are aligned to at least four bytes: the two settings go in the lowest bits.
+    const std::uintptr_t Key =
+        reinterpret_cast<std::uintptr_t>(&Raw) | (Resolve ? 2u : 0u) | (Forwarders ? 1u : 0u);
+    const auto [It, New] = FShared.try_emplace(Key, nullptr);
+    if (New) It->second = Keep(Rewrite(Resolve, Forwarders, Raw, FindNote));
+    return It->second;
+  }
+
+ private:
+  static constexpr std::size_t kLongName = 32;
+
+  const std::u16string* Keep(std::unique_ptr<std::u16string> Text) {
+    if (!Text) return nullptr;
+    FStore.push_back(std::move(Text));
+    return FStore.back().get();
+  }
+
+  std::vector<std::unique_ptr<std::u16string>>& FStore;
+  std::unordered_map<std::uintptr_t, const std::u16string*> FShared;
+};
 
 // Forwarder notes for the inspected file's own exports, from its built list. The index is made
 // when the first name needs it, and not at all when no export is a forwarder.
@@ -122,6 +158,7 @@ void AppendReplacingEquals(std::u16string& Out, const std::u16string& Text) {
 
 void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
   TExportNotes Notes(Image.ExportList());
+  TRewrites Rewrites(Result.Rewritten);
   const std::vector<const reader::TPeExportFuncItem*> Items = reader::CollectExportedItems(Image);
   std::vector<TListedEntry> Entries;
   Entries.reserve(Items.size());
@@ -130,10 +167,10 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   std::vector<std::u16string_view> Texts;
   Texts.reserve(Items.size());
   for (const reader::TPeExportFuncItem* Item : Items) {
-    std::unique_ptr<std::u16string> Rewritten =
-        Rewrite(Options, Item->Name(), [&] { return Notes.Find(*Item); });
-    Texts.emplace_back(Rewritten ? *Rewritten : Item->Name());
-    Entries.emplace_back(*Item, std::move(Rewritten));
+    const std::u16string* Rewritten =
+        Rewrites.For(Options, Item->Name(), [&] { return Notes.Find(*Item); });
+    Texts.emplace_back(Rewritten != nullptr ? *Rewritten : Item->Name());
+    Entries.emplace_back(*Item, Rewritten);
   }
   std::vector<std::size_t> Order = platform::CollationOrder(Texts);
   // Put each entry in its place by following the permutation's cycles: no second copy.
@@ -154,19 +191,22 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   const std::vector<const reader::TPeImportFuncItem*> Items =
       reader::CollectImportedItems(Image, u"");
   TImportNotes Notes(Image, Items);
+  TRewrites Rewrites(Result.Rewritten);
   Result.Entries.reserve(Items.size());
   for (std::size_t I = 0; I < Items.size(); ++I) {
-    Result.Entries.emplace_back(*Items[I],
-                                Rewrite(Options, Items[I]->Name(), [&] { return Notes.Find(I); }));
+    Result.Entries.emplace_back(
+        *Items[I], Rewrites.For(Options, Items[I]->Name(), [&] { return Notes.Find(I); }));
   }
 }
 
 }  // namespace
 
 std::u16string TListedEntry::Text() const {
-  if (FExport != nullptr) return FRewritten ? *FRewritten : FExport->Name();
-  const std::u16string& Library = FImport->ImportLib().Name();
-  const std::u16string& Function = FRewritten ? *FRewritten : FImport->Name();
+  if (const reader::TPeExportFuncItem* Item = Export()) {
+    return FRewritten != nullptr ? *FRewritten : Item->Name();
+  }
+  const std::u16string& Library = Import()->ImportLib().Name();
+  const std::u16string& Function = FRewritten != nullptr ? *FRewritten : Import()->Name();
   std::u16string Line;
   Line.reserve(Library.size() + Function.size() + 3);
   AppendReplacingEquals(Line, Library);
@@ -176,7 +216,7 @@ std::u16string TListedEntry::Text() const {
 }
 
 const std::u16string& TListedEntry::RawName() const {
-  return FExport != nullptr ? FExport->Name() : FImport->Name();
+  return Export() != nullptr ? Export()->Name() : Import()->Name();
 }
 
 const char16_t* ModeText(TInspectMode Mode) {
@@ -210,6 +250,7 @@ TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRu
     Result.Outcome = TInspectionOutcome::ioFailed;
     Result.Failure = platform::Utf8ToUtf16(Error.what());
     Result.Entries.clear();
+    Result.Rewritten.clear();
     Result.Image.reset();
     Result.StatusFormat.clear();
   }

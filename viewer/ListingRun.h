@@ -33,16 +33,17 @@ class TRunOptions {
 };
 
 // One listed line and the reader's item behind it (alive as long as the inspection is). Only
-// what the options rewrote is stored; the line itself is composed when asked for, so that a
-// listing costs little more than the reader's own items.
+// what the options rewrote is kept, by the inspection, and shared by entries with one name; the
+// line itself is composed when asked for, so that a listing costs little more than the reader's
+// own items: sixteen bytes per entry.
 class TListedEntry {
  public:
-  // Rewritten: the export's line when the options changed it.
-  TListedEntry(const reader::TPeExportFuncItem& Item, std::unique_ptr<std::u16string> Rewritten)
-      : FExport(&Item), FRewritten(std::move(Rewritten)) {}
-  // RewrittenName: the function's name as the options rewrote it, if they did.
-  TListedEntry(const reader::TPeImportFuncItem& Item, std::unique_ptr<std::u16string> RewrittenName)
-      : FImport(&Item), FRewritten(std::move(RewrittenName)) {}
+  // Rewritten: the export's line when the options changed it, else null.
+  TListedEntry(const reader::TPeExportFuncItem& Item, const std::u16string* Rewritten)
+      : FItem(reinterpret_cast<std::uintptr_t>(&Item)), FRewritten(Rewritten) {}
+  // RewrittenName: the function's name as the options rewrote it, else null.
+  TListedEntry(const reader::TPeImportFuncItem& Item, const std::u16string* RewrittenName)
+      : FItem(reinterpret_cast<std::uintptr_t>(&Item) | kImportTag), FRewritten(RewrittenName) {}
 
   // The line as shown: for an export its (rewritten) name; for an import
   // "library-->function", every "=" in "library=function" shown as "-->".
@@ -50,13 +51,21 @@ class TListedEntry {
   // The function name as the reader gave it.
   const std::u16string& RawName() const;
   // One of the two is set, by the mode.
-  const reader::TPeExportFuncItem* Export() const { return FExport; }
-  const reader::TPeImportFuncItem* Import() const { return FImport; }
+  const reader::TPeExportFuncItem* Export() const {
+    return (FItem & kImportTag) != 0 ? nullptr
+                                     : reinterpret_cast<const reader::TPeExportFuncItem*>(FItem);
+  }
+  const reader::TPeImportFuncItem* Import() const {
+    return (FItem & kImportTag) == 0
+               ? nullptr
+               : reinterpret_cast<const reader::TPeImportFuncItem*>(FItem & ~kImportTag);
+  }
 
  private:
-  const reader::TPeExportFuncItem* FExport = nullptr;
-  const reader::TPeImportFuncItem* FImport = nullptr;
-  std::unique_ptr<std::u16string> FRewritten;  // none: the options left the name alone
+  // Items are aligned to at least four bytes: the lowest bit tells an import from an export.
+  static constexpr std::uintptr_t kImportTag = 1;
+  std::uintptr_t FItem;
+  const std::u16string* FRewritten;  // null: the options left the name alone
 };
 
 enum class TInspectionOutcome : std::uint8_t {
@@ -74,6 +83,8 @@ struct TInspection {
   // Why the file was not listed: "not found", "not a PE image", a damaged table's message...
   std::u16string Failure;
   std::vector<TListedEntry> Entries;
+  // The texts the options rewrote, which the entries point at.
+  std::vector<std::unique_ptr<std::u16string>> Rewritten;
   // "[%u] Exported Functions" or "[%u] Imported Functions" once listed; empty otherwise.
   std::u16string StatusFormat;
 };

@@ -14,6 +14,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 namespace lintwell::platform {
 
@@ -138,10 +139,18 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& 
   std::string Pool;
   std::vector<std::pair<std::size_t, std::size_t>> Spans(Texts.size());
   std::vector<bool> Quick(Texts.size(), false);
-  std::size_t Total = 0;
-  for (const std::u16string_view Text : Texts) Total += Text.size();
-  Pool.reserve(Total);
+  // A long text that recurs in the same storage (one name that many entries show) gets one key.
+  constexpr std::size_t kLongText = 32;
+  std::unordered_map<const char16_t*, std::size_t> LongTexts;
   for (std::size_t I = 0; I < Texts.size(); ++I) {
+    if (Texts[I].size() >= kLongText) {
+      const auto [It, New] = LongTexts.try_emplace(Texts[I].data(), I);
+      if (!New && Texts[It->second].size() == Texts[I].size()) {
+        Quick[I] = Quick[It->second];
+        Spans[I] = Spans[It->second];
+        continue;
+      }
+    }
     const std::size_t Start = Pool.size();
     bool Ascii = Ranks.has_value();
     for (const char16_t C : Texts[I]) {
@@ -162,16 +171,25 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& 
   auto KeyOf = [&](std::size_t I) {
     return std::string_view(Pool).substr(Spans[I].first, Spans[I].second);
   };
-  std::vector<std::unique_ptr<std::string>> FullKeys(Texts.size());
+  // Collator keys of quick texts, by the first position of the same text in the same storage.
+  std::unordered_map<std::size_t, std::string> FullKeys;
   auto FullKey = [&](std::size_t I) -> std::string_view {
     if (!Quick[I]) return KeyOf(I);
-    if (!FullKeys[I]) FullKeys[I] = std::make_unique<std::string>(CollationKey(Texts[I]));
-    return *FullKeys[I];
+    if (Texts[I].size() >= kLongText) {
+      const auto First = LongTexts.find(Texts[I].data());
+      if (First != LongTexts.end() && Texts[First->second].size() == Texts[I].size()) {
+        I = First->second;
+      }
+    }
+    const auto [It, New] = FullKeys.try_emplace(I);
+    if (New) It->second = CollationKey(Texts[I]);
+    return It->second;
   };
   std::vector<std::size_t> Order(Texts.size());
   std::iota(Order.begin(), Order.end(), std::size_t{0});
   std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
-    if (Quick[A] == Quick[B]) return KeyOf(A) < KeyOf(B);
+    // Texts that share a key are equal without a look at it.
+    if (Quick[A] == Quick[B]) return Spans[A] != Spans[B] && KeyOf(A) < KeyOf(B);
     return FullKey(A) < FullKey(B);
   });
   return Order;

@@ -26,6 +26,8 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& 
   std::vector<std::size_t> Order(Texts.size());
   std::iota(Order.begin(), Order.end(), std::size_t{0});
   std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
+    // One text in one place (a name many entries show) is equal to itself without a look.
+    if (Texts[A].data() == Texts[B].data() && Texts[A].size() == Texts[B].size()) return false;
     return CompareTextIgnoreCase(Texts[A], Texts[B]) < 0;
   });
   return Order;

@@ -79,4 +79,50 @@ std::vector<std::uint8_t> MakeManyExportSlots(std::uint32_t Slots) {
   return Builder.Build();
 }
 
+std::vector<std::uint8_t> MakeSharedLongNames(std::uint32_t Slots, std::uint32_t Length) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const int Section = Builder.AddSection(".edata");
+  const std::string Name = "?Long" + std::string(Length, 'x') + "@@YAXXZ";
+  const std::uint32_t Library = Builder.AppendString(Section, "HOSTILE.dll");
+  const std::uint32_t NameRva = Builder.AppendString(Section, Name);
+  Builder.Align(Section, 4);
+  const std::uint32_t Directory = Builder.NextRva(Section);
+  const std::uint32_t Functions = Directory + 40;
+  const std::uint32_t Names = Functions + Slots * 4;
+  const std::uint32_t Ordinals = Names + Slots * 4;
+  const std::uint32_t Forwarder = Ordinals + Slots * 2;
+  std::vector<std::uint8_t> Table;
+  for (const std::uint32_t Value :
+       {0u, 0u, 0u, Library, 1u, Slots, Slots, Functions, Names, Ordinals}) {
+    PutU32(Table, Value);
+  }
+  for (std::uint32_t I = 0; I < Slots; ++I) PutU32(Table, Forwarder);
+  for (std::uint32_t I = 0; I < Slots; ++I) PutU32(Table, NameRva);
+  for (std::uint32_t I = 0; I < Slots; ++I) {
+    Table.push_back(static_cast<std::uint8_t>(I));
+    Table.push_back(static_cast<std::uint8_t>(I >> 8));
+  }
+  const std::string ForwardedTo = "OTHER." + std::string(Length, 'y');
+  Table.insert(Table.end(), ForwardedTo.begin(), ForwardedTo.end());
+  Table.push_back(0);
+  Builder.Append(Section, Table);
+  Builder.SetDirectory(0, Directory, static_cast<std::uint32_t>(Table.size()));
+  // The imports: one hint/name entry, Slots thunks pointing at it.
+  const std::uint32_t HintName = Builder.AppendString(Section, std::string("\0\0", 2) + Name);
+  Builder.Align(Section, 8);
+  const std::uint32_t DescriptorRva = Builder.NextRva(Section);
+  const std::uint32_t Thunks = DescriptorRva + 40;
+  std::vector<std::uint8_t> Imports;
+  for (const std::uint32_t Value : {Thunks, 0u, 0u, Library, Thunks}) PutU32(Imports, Value);
+  Imports.resize(40, 0);
+  for (std::uint32_t I = 0; I < Slots; ++I) {
+    PutU32(Imports, HintName);
+    PutU32(Imports, 0);
+  }
+  Imports.resize(Imports.size() + 8, 0);
+  Builder.Append(Section, Imports);
+  Builder.SetDirectory(1, DescriptorRva, 40);
+  return Builder.Build();
+}
+
 }  // namespace lintwell::testing

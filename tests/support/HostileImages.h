@@ -16,4 +16,9 @@ std::vector<std::uint8_t> MakeUnterminatedThunks(std::uint64_t Bytes);
 // A PE32+ image whose export table has Slots slots and no names (4 bytes of file per slot).
 std::vector<std::uint8_t> MakeManyExportSlots(std::uint32_t Slots);
 
+// A PE32+ image whose export table has Slots slots, every one named by the same mangled name of
+// about Length bytes and forwarded to the same forwarder string of about Length bytes, and
+// whose one import descriptor imports that name Slots times through one hint/name entry.
+std::vector<std::uint8_t> MakeSharedLongNames(std::uint32_t Slots, std::uint32_t Length);
+
 }  // namespace lintwell::testing
