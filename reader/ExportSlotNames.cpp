@@ -17,16 +17,23 @@ std::string_view BytesAt(const TPeImage& Image, std::uint32_t Rva) {
 TExportSlotNames::TExportSlotNames(const TPeImage& Image)
     : FImage(Image), FTables(LocateExportTables(Image)) {}
 
-std::string_view TExportSlotNames::NameBytes(std::uint32_t Slot) const {
-  if (Slot >= SlotCount()) return {};
-  if (FNameEntries.empty()) {
-    FNameEntries = NameEntryPerSlot(FImage, *FTables);
-  }
-  if (Slot >= FNameEntries.size()) return {};
-  const std::uint32_t Entry = FNameEntries[Slot];
-  if (Entry == kNoNameEntry) return {};
-  return BytesAt(FImage, FImage.MappedAddress()->U32(FTables->Names + TFileOffset{Entry} * 4));
+std::optional<std::uint32_t> TExportSlotNames::NameRva(std::uint32_t Slot) const {
+  if (Slot >= SlotCount()) return std::nullopt;
+  if (FNameEntries.empty()) FNameEntries = NameEntryPerSlot(FImage, *FTables);
+  if (Slot >= FNameEntries.size() || FNameEntries[Slot] == kNoNameEntry) return std::nullopt;
+  return FImage.MappedAddress()->U32(FTables->Names + TFileOffset{FNameEntries[Slot]} * 4);
 }
+
+std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const {
+  return BytesAt(FImage, Rva);
+}
+
+std::string_view TExportSlotNames::NameBytes(std::uint32_t Slot) const {
+  const std::optional<std::uint32_t> Rva = NameRva(Slot);
+  return Rva ? BytesAt(FImage, *Rva) : std::string_view();
+}
+
+bool TExportSlotNames::NamesMayRepeat() const { return FTables && !NameRvasRise(FImage, *FTables); }
 
 std::u16string TExportSlotNames::ForwardedName(std::uint32_t Slot) const {
   if (Slot >= SlotCount()) return {};

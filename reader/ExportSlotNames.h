@@ -21,9 +21,15 @@ class TExportSlotNames {
   explicit TExportSlotNames(const TPeImage& Image);
 
   std::uint32_t SlotCount() const { return FTables ? FTables->FunctionCount : 0; }
-  // The bytes of the name that names Slot (of several name entries, the last), empty when none
-  // does or the name lies outside the file.
+  // The RVA of the name that names Slot (of several name entries, the last); none when no entry
+  // names it.
+  std::optional<std::uint32_t> NameRva(std::uint32_t Slot) const;
+  // The bytes of the name at Rva, empty when it lies outside the file.
+  std::string_view NameBytesAt(std::uint32_t Rva) const;
+  // The bytes of the name that names Slot, empty when none does or it lies outside the file.
   std::string_view NameBytes(std::uint32_t Slot) const;
+  // Whether two name entries may point at one string (the name RVAs do not rise strictly).
+  bool NamesMayRepeat() const;
   // The slot's forwarder string; empty when the slot is no forwarder.
   std::u16string ForwardedName(std::uint32_t Slot) const;
   // Whether any slot's RVA points into the export directory, where forwarder strings lie.

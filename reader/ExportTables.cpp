@@ -85,4 +85,12 @@ std::vector<std::uint32_t> NameEntryPerSlot(const TPeImage& Image, const TExport
   return Entries;
 }
 
+bool NameRvasRise(const TPeImage& Image, const TExportTables& Tables) {
+  const TByteReader& Bytes = *Image.MappedAddress();
+  for (std::uint64_t I = 1; I < Tables.NameCount; ++I) {
+    if (Bytes.U32(Tables.Names + I * 4) <= Bytes.U32(Tables.Names + (I - 1) * 4)) return false;
+  }
+  return true;
+}
+
 }  // namespace lintwell::reader

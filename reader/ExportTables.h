@@ -38,4 +38,8 @@ std::optional<TExportTables> LocateExportTables(const TPeImage& Image);
 constexpr std::uint32_t kNoNameEntry = 0xFFFFFFFF;
 std::vector<std::uint32_t> NameEntryPerSlot(const TPeImage& Image, const TExportTables& Tables);
 
+// Whether the name table's string RVAs rise strictly, as a linker writes them: then no two name
+// entries point at one string.
+bool NameRvasRise(const TPeImage& Image, const TExportTables& Tables);
+
 }  // namespace lintwell::reader

@@ -19,10 +19,12 @@ std::u16string TextAt(const TPeImage& Image, std::uint32_t Rva) {
 
 // Texts found by the RVA they were read at, so that slots pointing at one string share one
 // text: however many slots name one long string, it is decoded and held once. A flat table of
-// (RVA, text) pairs sized for the RVAs to come.
+// (RVA, text) pairs sized for the RVAs to come; none at all when the RVAs are known to differ
+// (tables written by a linker list their strings in order).
 class TTextsByRva {
  public:
-  explicit TTextsByRva(std::size_t Expected) {
+  TTextsByRva(std::size_t Expected, bool Distinct) : FDistinct(Distinct) {
+    if (Distinct) return;
     std::size_t Capacity = 16;
     while (Capacity < Expected * 2) Capacity *= 2;
     FBuckets.resize(Capacity);
@@ -30,6 +32,10 @@ class TTextsByRva {
 
   // The text kept for Rva; null the first time, when the caller fills it in.
   const std::u16string*& At(std::uint32_t Rva) {
+    if (FDistinct) {
+      FUnshared = nullptr;
+      return FUnshared;
+    }
     const std::size_t Mask = FBuckets.size() - 1;
     std::size_t I = static_cast<std::size_t>((Rva * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
     while (FBuckets[I].Text != nullptr && FBuckets[I].Rva != Rva) I = (I + 1) & Mask;
@@ -42,6 +48,8 @@ class TTextsByRva {
     std::uint32_t Rva = 0;
     const std::u16string* Text = nullptr;
   };
+  bool FDistinct;
+  const std::u16string* FUnshared = nullptr;
   std::vector<TBucket> FBuckets;
 };
 
@@ -88,11 +96,18 @@ void TPeExportFuncList::Build() {
 
   ItemsStore().reserve(static_cast<std::size_t>(SlotCount));
   const std::u16string& NoName = Keep({});
+  // Forwarder strings written by a linker come in slot order: then no two slots share one.
   std::size_t Forwarders = 0;
+  bool DistinctForwarders = true;
+  std::uint32_t LastForwarder = 0;
   for (std::int32_t I = 0; I < SlotCount; ++I) {
-    if (Tables->IsForwarderRva(Bytes.U32(Tables->Functions + TFileOffset(I) * 4))) ++Forwarders;
+    const std::uint32_t Rva = Bytes.U32(Tables->Functions + TFileOffset(I) * 4);
+    if (!Tables->IsForwarderRva(Rva)) continue;
+    if (Forwarders > 0 && Rva <= LastForwarder) DistinctForwarders = false;
+    LastForwarder = Rva;
+    ++Forwarders;
   }
-  TTextsByRva ForwarderTexts(Forwarders);
+  TTextsByRva ForwarderTexts(Forwarders, DistinctForwarders);
   for (std::int32_t I = 0; I < SlotCount; ++I) {
     const std::uint32_t Rva = Bytes.U32(Tables->Functions + TFileOffset(I) * 4);
     const std::u16string* Forwarded = &NoName;
@@ -107,7 +122,7 @@ void TPeExportFuncList::Build() {
   // When several name entries name one slot the last one wins: find it first, so that each
   // slot's name is decoded once.
   const std::vector<std::uint32_t> LastEntry = NameEntryPerSlot(PeImage, *Tables);
-  TTextsByRva NameTexts(LastEntry.size());
+  TTextsByRva NameTexts(LastEntry.size(), NameRvasRise(PeImage, *Tables));
   for (std::size_t I = 0; I < LastEntry.size(); ++I) {
     const std::uint32_t J = LastEntry[I];
     if (J == kNoNameEntry) continue;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 #include "reader/PeExports.h"
 #include "reader/SmartNames.h"
@@ -33,26 +32,26 @@ TForwarderIndex::TForwarderIndex(const reader::TPeExportFuncList& Exports) : FEx
   };
   // Slots that share one long name (the list holds a name once per place in the file) share
   // its answer: the text is hashed once however often it repeats.
-  std::unordered_map<const std::u16string*, std::uint32_t> LongNames;
+  TNameHashTable LongNames;
   FAnswers.assign(static_cast<std::size_t>(Slots), 0);
   for (int I = 0; I < Slots; ++I) {
     const std::u16string& Name = Exports.Items(I).Name();
     if (Name.empty()) continue;
-    std::uint32_t* Shared = nullptr;
     if (Name.size() >= kLongName) {
-      const auto [It, New] = LongNames.try_emplace(&Name, 0);
-      if (!New) {
-        FAnswers[static_cast<std::size_t>(I)] = It->second;
+      const auto First = static_cast<int>(LongNames.FindOrInsert(
+          HashPlace(&Name), static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
+            return &Exports.Items(static_cast<int>(Stored)).Name() == &Name;
+          }));
+      if (First != I) {
+        FAnswers[static_cast<std::size_t>(I)] = FAnswers[static_cast<std::size_t>(First)];
         continue;
       }
-      Shared = &It->second;
     }
     const auto Value = static_cast<std::uint32_t>(I) * 2;
     const std::u16string_view Exact(Name);
     const std::uint32_t Holder = Table.FindOrInsert(
         HashName(Exact), Value, [&](std::uint32_t Stored) { return KeyOf(Stored) == Exact; });
     FAnswers[static_cast<std::size_t>(I)] = (Holder >> 1) + 1;
-    if (Shared != nullptr) *Shared = FAnswers[static_cast<std::size_t>(I)];
     const std::u16string_view Stripped = reader::StripAnsiWideSuffix(Name);
     if (Stripped.size() != Name.size()) {
       Table.FindOrInsert(HashName(Stripped), Value + 1,

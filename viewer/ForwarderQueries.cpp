@@ -4,8 +4,6 @@
 #include <bitset>
 #include <memory>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "reader/ExportSlotNames.h"
 #include "reader/NameText.h"
@@ -68,14 +66,17 @@ TForwarderQueries::TForwarderQueries(const reader::TExportSlotNames& Exports,
   std::size_t Open = 0;
   // Names asked for by many entries are usually one text in one place: a long one is hashed
   // once, the repeats found by where they are.
-  std::unordered_map<const char16_t*, std::uint32_t> LongNames;
+  TNameHashTable LongNames;
   for (std::size_t I = 0; I < FNames.size(); ++I) {
     const std::u16string_view Name = FNames[I];
     if (Name.empty()) continue;
     if (Name.size() >= kLongName) {
-      const auto [It, New] = LongNames.try_emplace(Name.data(), static_cast<std::uint32_t>(I));
-      if (!New && FNames[It->second].size() == Name.size()) {
-        FFirstAsked[I] = FFirstAsked[It->second];
+      const std::uint32_t First = LongNames.FindOrInsert(
+          HashPlace(Name.data()), static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
+            return FNames[Stored].data() == Name.data() && FNames[Stored].size() == Name.size();
+          });
+      if (First != I) {
+        FFirstAsked[I] = FFirstAsked[First];
         continue;
       }
     }
@@ -94,14 +95,26 @@ TForwarderQueries::TForwarderQueries(const reader::TExportSlotNames& Exports,
       --Open;
     }
   };
-  // A long name that an earlier slot had at the same place in the file has been answered for:
-  // it is passed over, so that repeats cost nothing.
-  std::unordered_set<const char*> LongSlotNames;
+  // A name that an earlier slot had at the same place in the file has been answered for: it is
+  // passed over unread, so that repeats cost nothing. Only looked for when names can repeat.
+  const bool MayRepeat = Exports.NamesMayRepeat();
+  std::vector<std::uint32_t> SeenRvas;
+  TNameHashTable Seen;
   const std::uint32_t Slots = std::min(Exports.SlotCount(), kNamedSlotLimit);
   for (std::uint32_t Slot = 0; Slot < Slots && Open > 0; ++Slot) {
-    const std::string_view Bytes = Exports.NameBytes(Slot);
+    const std::optional<std::uint32_t> Rva = Exports.NameRva(Slot);
+    if (!Rva) continue;
+    if (MayRepeat) {
+      const auto Stored = static_cast<std::uint32_t>(SeenRvas.size());
+      if (Seen.FindOrInsert(HashPlace(reinterpret_cast<const void*>(std::uintptr_t{*Rva})), Stored,
+                            [&](std::uint32_t Other) { return SeenRvas[Other] == *Rva; }) !=
+          Stored) {
+        continue;
+      }
+      SeenRvas.push_back(*Rva);
+    }
+    const std::string_view Bytes = Exports.NameBytesAt(*Rva);
     if (Bytes.empty()) continue;
-    if (Bytes.size() >= kLongName && !LongSlotNames.insert(Bytes.data()).second) continue;
     if (IsAscii(Bytes)) {
       const std::size_t Stripped = StrippedLength(Bytes);
       for (const std::size_t Length : {Bytes.size(), Stripped}) {

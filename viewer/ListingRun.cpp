@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_map>
 
 #include "platform/FileSearch.h"
 #include "platform/TextCompare.h"
@@ -15,6 +14,7 @@
 #include "reader/Unmangle.h"
 #include "viewer/ForwarderIndex.h"
 #include "viewer/ForwarderQueries.h"
+#include "viewer/NameHashTable.h"
 
 namespace lintwell::viewer {
 
@@ -70,9 +70,12 @@ class TRewrites {
     // Texts are aligned to at least four bytes: the two settings go in the lowest bits.
     const std::uintptr_t Key =
         reinterpret_cast<std::uintptr_t>(&Raw) | (Resolve ? 2u : 0u) | (Forwarders ? 1u : 0u);
-    const auto [It, New] = FShared.try_emplace(Key, nullptr);
-    if (New) It->second = Keep(Rewrite(Resolve, Forwarders, Raw, FindNote));
-    return It->second;
+    const auto Next = static_cast<std::uint32_t>(FShared.size());
+    const std::uint32_t At =
+        FSharedAt.FindOrInsert(HashPlace(reinterpret_cast<const void*>(Key)), Next,
+                               [&](std::uint32_t Stored) { return FShared[Stored].first == Key; });
+    if (At == Next) FShared.emplace_back(Key, Keep(Rewrite(Resolve, Forwarders, Raw, FindNote)));
+    return FShared[At].second;
   }
 
  private:
@@ -85,7 +88,9 @@ class TRewrites {
   }
 
   std::vector<std::unique_ptr<std::u16string>>& FStore;
-  std::unordered_map<std::uintptr_t, const std::u16string*> FShared;
+  // The rewrites of long names by name and settings, found through FSharedAt.
+  std::vector<std::pair<std::uintptr_t, const std::u16string*>> FShared;
+  TNameHashTable FSharedAt;
 };
 
 // Forwarder notes for the inspected file's own exports, from its built list. The index is made

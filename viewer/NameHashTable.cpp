@@ -44,10 +44,26 @@ std::uint32_t HashName(std::string_view AsciiBytes) {
   });
 }
 
+std::uint32_t HashPlace(const void* Place) {
+  return Finish(Step(0, reinterpret_cast<std::uintptr_t>(Place)), 0);
+}
+
 TNameHashTable::TNameHashTable(std::size_t Keys) {
   std::size_t Capacity = 16;
   while (Capacity < Keys * 2) Capacity *= 2;
   FBuckets.resize(Capacity);
+}
+
+void TNameHashTable::Grow() {
+  std::vector<TBucket> Old(FBuckets.size() * 2);
+  Old.swap(FBuckets);
+  const std::size_t Mask = FBuckets.size() - 1;
+  for (const TBucket& Bucket : Old) {
+    if (Bucket.Value == kEmpty) continue;
+    std::size_t At = Bucket.Hash & Mask;
+    while (FBuckets[At].Value != kEmpty) At = (At + 1) & Mask;
+    FBuckets[At] = Bucket;
+  }
 }
 
 }  // namespace lintwell::viewer

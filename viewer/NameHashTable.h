@@ -11,22 +11,26 @@ namespace lintwell::viewer {
 // that names read from a file can be looked up before, or without, decoding them.
 std::uint32_t HashName(std::u16string_view Text);
 std::uint32_t HashName(std::string_view AsciiBytes);
+// The hash of a place in memory, for tables that find texts by where they are stored.
+std::uint32_t HashPlace(const void* Place);
 
 // An open-addressing set of 32-bit values found by their keys' hashes. Keys are not stored: the
 // caller tells whether the key behind a stored value is the one sought, so a table costs eight
 // bytes per bucket whatever the keys are.
 class TNameHashTable {
  public:
-  // Room for Keys keys, the table kept at most half full.
-  explicit TNameHashTable(std::size_t Keys);
+  // Room for Keys keys at first; the table doubles whenever it would be more than half full.
+  explicit TNameHashTable(std::size_t Keys = 0);
 
   // The value stored under the key that Equal accepts; else stores Value (below 0xFFFFFFFF) and
   // returns it.
   template <typename TEqual>
   std::uint32_t FindOrInsert(std::uint32_t Hash, std::uint32_t Value, TEqual Equal) {
     TBucket& Bucket = FBuckets[Probe(Hash, Equal)];
-    if (Bucket.Value == kEmpty) Bucket = {Hash, Value};
-    return Bucket.Value;
+    if (Bucket.Value != kEmpty) return Bucket.Value;
+    Bucket = {Hash, Value};
+    if (++FCount * 2 > FBuckets.size()) Grow();
+    return Value;
   }
   template <typename TEqual>
   std::optional<std::uint32_t> Find(std::uint32_t Hash, TEqual Equal) const {
@@ -53,7 +57,11 @@ class TNameHashTable {
     return At;
   }
 
+  // Twice the buckets, each stored value placed again by its hash (the keys differ already).
+  void Grow();
+
   std::vector<TBucket> FBuckets;
+  std::size_t FCount = 0;
 };
 
 }  // namespace lintwell::viewer

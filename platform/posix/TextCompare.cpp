@@ -132,6 +132,7 @@ std::string CollationKey(std::u16string_view Text) {
 }  // namespace
 
 std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts) {
+  constexpr std::size_t kNoPosition = ~std::size_t{0};
   // Each text gets the quick key where it can (ASCII under per-character rules), else the
   // collator's own; a pair of one of each compares with collator keys, made when first needed.
   // Keys are kept end to end in one buffer.
@@ -139,17 +140,45 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& 
   std::string Pool;
   std::vector<std::pair<std::size_t, std::size_t>> Spans(Texts.size());
   std::vector<bool> Quick(Texts.size(), false);
-  // A long text that recurs in the same storage (one name that many entries show) gets one key.
+  // A long text that recurs in the same storage (one name that many entries show) gets one key:
+  // a flat table from storage to the first position showing it.
   constexpr std::size_t kLongText = 32;
-  std::unordered_map<const char16_t*, std::size_t> LongTexts;
+  std::size_t LongCount = 0;
+  for (const std::u16string_view Text : Texts) LongCount += Text.size() >= kLongText ? 1 : 0;
+  std::size_t Capacity = 16;
+  while (Capacity < LongCount * 2) Capacity *= 2;
+  std::vector<std::size_t> LongTexts(LongCount == 0 ? 0 : Capacity, kNoPosition);
+  // The bucket of the first position with Text's storage, or the empty one where it goes.
+  const auto LongBucket = [&](std::u16string_view Text) -> std::size_t& {
+    const std::size_t Mask = LongTexts.size() - 1;
+    std::size_t At = std::hash<const void*>()(Text.data()) * 0x9E3779B97F4A7C15ull >> 32 & Mask;
+    while (LongTexts[At] != kNoPosition && (Texts[LongTexts[At]].data() != Text.data() ||
+                                            Texts[LongTexts[At]].size() != Text.size())) {
+      At = (At + 1) & Mask;
+    }
+    return LongTexts[At];
+  };
+  // First pass: which positions repeat an earlier one (their span names it for now), and how
+  // long the keys of the others can be.
+  std::size_t Total = 0;
   for (std::size_t I = 0; I < Texts.size(); ++I) {
     if (Texts[I].size() >= kLongText) {
-      const auto [It, New] = LongTexts.try_emplace(Texts[I].data(), I);
-      if (!New && Texts[It->second].size() == Texts[I].size()) {
-        Quick[I] = Quick[It->second];
-        Spans[I] = Spans[It->second];
+      std::size_t& First = LongBucket(Texts[I]);
+      if (First != kNoPosition) {
+        Spans[I] = {kNoPosition, First};
         continue;
       }
+      First = I;
+    }
+    Total += Texts[I].size();
+  }
+  Pool.reserve(Total);
+  for (std::size_t I = 0; I < Texts.size(); ++I) {
+    if (Spans[I].first == kNoPosition) {
+      const std::size_t First = Spans[I].second;
+      Quick[I] = Quick[First];
+      Spans[I] = Spans[First];
+      continue;
     }
     const std::size_t Start = Pool.size();
     bool Ascii = Ranks.has_value();
@@ -175,12 +204,7 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& 
   std::unordered_map<std::size_t, std::string> FullKeys;
   auto FullKey = [&](std::size_t I) -> std::string_view {
     if (!Quick[I]) return KeyOf(I);
-    if (Texts[I].size() >= kLongText) {
-      const auto First = LongTexts.find(Texts[I].data());
-      if (First != LongTexts.end() && Texts[First->second].size() == Texts[I].size()) {
-        I = First->second;
-      }
-    }
+    if (Texts[I].size() >= kLongText) I = LongBucket(Texts[I]);
     const auto [It, New] = FullKeys.try_emplace(I);
     if (New) It->second = CollationKey(Texts[I]);
     return It->second;
