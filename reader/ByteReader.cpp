@@ -5,24 +5,6 @@
 
 namespace lintwell::reader {
 
-template <typename T>
-T TByteReader::Load(TFileOffset Offset) const {
-  if (!Contains(Offset, sizeof(T))) {
-    return 0;
-  }
-  T Value = 0;
-  const auto Start = static_cast<std::size_t>(Offset);
-  for (std::size_t I = 0; I < sizeof(T); ++I) {
-    Value |= static_cast<T>(static_cast<T>(FBytes[Start + I]) << (8 * I));
-  }
-  return Value;
-}
-
-std::uint8_t TByteReader::U8(TFileOffset Offset) const { return Load<std::uint8_t>(Offset); }
-std::uint16_t TByteReader::U16(TFileOffset Offset) const { return Load<std::uint16_t>(Offset); }
-std::uint32_t TByteReader::U32(TFileOffset Offset) const { return Load<std::uint32_t>(Offset); }
-std::uint64_t TByteReader::U64(TFileOffset Offset) const { return Load<std::uint64_t>(Offset); }
-
 std::string_view TByteReader::CString(TFileOffset Offset) const {
   if (Offset >= Size()) {
     return {};

@@ -24,10 +24,11 @@ class TByteReader {
     return Offset <= Size() && Length <= Size() - Offset;
   }
 
-  std::uint8_t U8(TFileOffset Offset) const;
-  std::uint16_t U16(TFileOffset Offset) const;
-  std::uint32_t U32(TFileOffset Offset) const;
-  std::uint64_t U64(TFileOffset Offset) const;
+  // Inline: table walks read millions of entries.
+  std::uint8_t U8(TFileOffset Offset) const { return Load<std::uint8_t>(Offset); }
+  std::uint16_t U16(TFileOffset Offset) const { return Load<std::uint16_t>(Offset); }
+  std::uint32_t U32(TFileOffset Offset) const { return Load<std::uint32_t>(Offset); }
+  std::uint64_t U64(TFileOffset Offset) const { return Load<std::uint64_t>(Offset); }
 
   // The bytes from Offset up to, not including, the first zero byte; cut at the end of the file
   // when no zero byte comes first. Empty when Offset lies outside the file.
@@ -37,8 +38,17 @@ class TByteReader {
   void CopyTo(TFileOffset Offset, std::span<std::uint8_t> Out) const;
 
  private:
+  // Assembled byte by byte, lowest first, whatever the host's byte order.
   template <typename T>
-  T Load(TFileOffset Offset) const;
+  T Load(TFileOffset Offset) const {
+    if (!Contains(Offset, sizeof(T))) return 0;
+    T Value = 0;
+    const auto Start = static_cast<std::size_t>(Offset);
+    for (std::size_t I = 0; I < sizeof(T); ++I) {
+      Value |= static_cast<T>(static_cast<T>(FBytes[Start + I]) << (8 * I));
+    }
+    return Value;
+  }
 
   std::span<const std::uint8_t> FBytes;
 };
