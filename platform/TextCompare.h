@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B);
 // equal texts kept in their given order. Keys are made once per text, so sorting many texts
 // costs little more than reading them.
 std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts);
+
+// Each text's rank in that order: 0 for the first, texts that compare equal share a rank, and
+// each new rank is one more than the one before.
+std::vector<std::uint32_t> CollationRanks(const std::vector<std::u16string_view>& Texts);
 
 // Per-code-point simple case mappings; the result always has the length of the input.
 std::u16string LowerCaseText(std::u16string_view Text);

@@ -162,34 +162,58 @@ void AppendReplacingEquals(std::u16string& Out, const std::u16string& Text) {
 }
 
 void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
-  TExportNotes Notes(Image.ExportList());
+  const reader::TPeExportFuncList& Exports = Image.ExportList();
+  TExportNotes Notes(Exports);
   TRewrites Rewrites(Result.Rewritten);
-  const std::vector<const reader::TPeExportFuncItem*> Items = reader::CollectExportedItems(Image);
-  std::vector<TListedEntry> Entries;
-  Entries.reserve(Items.size());
-  // Sorted ignoring case under the user's locale, with keys made once per entry. The texts are
-  // the items' names or the rewritten lines, whose storage stays put when the entries move.
+  std::vector<TListedEntry>& Entries = Result.Entries;
+  Entries.reserve(static_cast<std::size_t>(Exports.Count()));
+  // Sorted ignoring case under the user's locale, stably. Entries whose text is one string (the
+  // same name or rewrite, such as the empty name of every unnamed slot) are ranked once: the
+  // sort handles the distinct texts, then the entries are counted into place by rank.
   std::vector<std::u16string_view> Texts;
-  Texts.reserve(Items.size());
-  for (const reader::TPeExportFuncItem* Item : Items) {
+  std::vector<std::uint32_t> TextOf;
+  TextOf.reserve(Entries.capacity());
+  // Sized for as many texts as a table has names; tables of unnamed slots need far fewer.
+  Texts.reserve(std::min<std::size_t>(Entries.capacity(), 0x10000));
+  constexpr std::size_t kLongText = 32;
+  TNameHashTable TextAt;
+  std::optional<std::uint32_t> EmptyId;
+  for (int I = 0; I < Exports.Count(); ++I) {
+    const reader::TPeExportFuncItem& Item = Exports.Items(I);
+    if (Item.IsExportedVariable()) continue;
     const std::u16string* Rewritten =
-        Rewrites.For(Options, Item->Name(), [&] { return Notes.Find(*Item); });
-    Texts.emplace_back(Rewritten != nullptr ? *Rewritten : Item->Name());
-    Entries.emplace_back(*Item, Rewritten);
-  }
-  std::vector<std::size_t> Order = platform::CollationOrder(Texts);
-  // Put each entry in its place by following the permutation's cycles: no second copy.
-  for (std::size_t Start = 0; Start < Order.size(); ++Start) {
-    std::size_t At = Start;
-    while (Order[At] != Start) {
-      std::swap(Entries[At], Entries[Order[At]]);
-      const std::size_t Next = Order[At];
-      Order[At] = At;
-      At = Next;
+        Rewrites.For(Options, Item.Name(), [&] { return Notes.Find(Item); });
+    const std::u16string& Text = Rewritten != nullptr ? *Rewritten : Item.Name();
+    // The empty text, and long texts by where they are stored, are ranked once; a short text
+    // costs no more than its own rank.
+    const auto Next = static_cast<std::uint32_t>(Texts.size());
+    std::uint32_t Id = Next;
+    if (Text.empty()) {
+      if (!EmptyId) EmptyId = Next;
+      Id = *EmptyId;
+    } else if (Text.size() >= kLongText) {
+      Id = TextAt.FindOrInsert(HashPlace(&Text), Next, [&](std::uint32_t Stored) {
+        return Texts[Stored].data() == Text.data();
+      });
     }
-    Order[At] = At;
+    if (Id == Next) Texts.emplace_back(Text);
+    TextOf.push_back(Id);
+    Entries.emplace_back(Item, Rewritten);
   }
-  Result.Entries = std::move(Entries);
+  const std::vector<std::uint32_t> Ranks = platform::CollationRanks(Texts);
+  // Where each rank's entries start; then each entry's place, kept in TextOf.
+  std::vector<std::uint32_t> Start(Texts.size() + 1, 0);
+  for (const std::uint32_t Id : TextOf) ++Start[Ranks[Id] + 1];
+  for (std::size_t R = 1; R < Start.size(); ++R) Start[R] += Start[R - 1];
+  for (std::uint32_t& Place : TextOf) Place = Start[Ranks[Place]]++;
+  // Put each entry in its place by following the permutation's cycles: no second copy.
+  for (std::size_t I = 0; I < TextOf.size(); ++I) {
+    while (TextOf[I] != I) {
+      const std::uint32_t To = TextOf[I];
+      std::swap(Entries[I], Entries[To]);
+      std::swap(TextOf[I], TextOf[To]);
+    }
+  }
 }
 
 void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {

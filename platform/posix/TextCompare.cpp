@@ -131,7 +131,11 @@ std::string CollationKey(std::u16string_view Text) {
 
 }  // namespace
 
-std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts) {
+namespace {
+
+// The positions of Texts in collation order; with OrderRanks, also each text's rank in it.
+std::vector<std::size_t> SortByCollation(const std::vector<std::u16string_view>& Texts,
+                                         std::vector<std::uint32_t>* OrderRanks) {
   constexpr std::size_t kNoPosition = ~std::size_t{0};
   // Each text gets the quick key where it can (ASCII under per-character rules), else the
   // collator's own; a pair of one of each compares with collator keys, made when first needed.
@@ -209,14 +213,35 @@ std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& 
     if (New) It->second = CollationKey(Texts[I]);
     return It->second;
   };
-  std::vector<std::size_t> Order(Texts.size());
-  std::iota(Order.begin(), Order.end(), std::size_t{0});
-  std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
+  const auto Before = [&](std::size_t A, std::size_t B) {
     // Texts that share a key are equal without a look at it.
     if (Quick[A] == Quick[B]) return Spans[A] != Spans[B] && KeyOf(A) < KeyOf(B);
     return FullKey(A) < FullKey(B);
-  });
+  };
+  std::vector<std::size_t> Order(Texts.size());
+  std::iota(Order.begin(), Order.end(), std::size_t{0});
+  std::stable_sort(Order.begin(), Order.end(), Before);
+  if (OrderRanks != nullptr) {
+    OrderRanks->resize(Texts.size());
+    std::uint32_t Rank = 0;
+    for (std::size_t I = 0; I < Order.size(); ++I) {
+      if (I > 0 && Before(Order[I - 1], Order[I])) ++Rank;
+      (*OrderRanks)[Order[I]] = Rank;
+    }
+  }
   return Order;
+}
+
+}  // namespace
+
+std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts) {
+  return SortByCollation(Texts, nullptr);
+}
+
+std::vector<std::uint32_t> CollationRanks(const std::vector<std::u16string_view>& Texts) {
+  std::vector<std::uint32_t> Ranks;
+  SortByCollation(Texts, &Ranks);
+  return Ranks;
 }
 
 std::u16string LowerCaseText(std::u16string_view Text) {

@@ -21,16 +21,35 @@ int CompareTextIgnoreCase(std::u16string_view A, std::u16string_view B) {
          CSTR_EQUAL;
 }
 
+namespace {
+
+// Whether A sorts before B. One text in one place (a name many entries show) is equal to itself
+// without a look.
+bool Before(std::u16string_view A, std::u16string_view B) {
+  if (A.data() == B.data() && A.size() == B.size()) return false;
+  return CompareTextIgnoreCase(A, B) < 0;
+}
+
+}  // namespace
+
 // Sorted with the system's comparison itself, so the order is exactly the one it gives.
 std::vector<std::size_t> CollationOrder(const std::vector<std::u16string_view>& Texts) {
   std::vector<std::size_t> Order(Texts.size());
   std::iota(Order.begin(), Order.end(), std::size_t{0});
-  std::stable_sort(Order.begin(), Order.end(), [&](std::size_t A, std::size_t B) {
-    // One text in one place (a name many entries show) is equal to itself without a look.
-    if (Texts[A].data() == Texts[B].data() && Texts[A].size() == Texts[B].size()) return false;
-    return CompareTextIgnoreCase(Texts[A], Texts[B]) < 0;
-  });
+  std::stable_sort(Order.begin(), Order.end(),
+                   [&](std::size_t A, std::size_t B) { return Before(Texts[A], Texts[B]); });
   return Order;
+}
+
+std::vector<std::uint32_t> CollationRanks(const std::vector<std::u16string_view>& Texts) {
+  const std::vector<std::size_t> Order = CollationOrder(Texts);
+  std::vector<std::uint32_t> Ranks(Texts.size());
+  std::uint32_t Rank = 0;
+  for (std::size_t I = 0; I < Order.size(); ++I) {
+    if (I > 0 && Before(Texts[Order[I - 1]], Texts[Order[I]])) ++Rank;
+    Ranks[Order[I]] = Rank;
+  }
+  return Ranks;
 }
 
 std::u16string LowerCaseText(std::u16string_view Text) {
