@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint16_t kNoHint = 0xFFFF;
 constexpr std::size_t kOrdinalRange = 0x10000;
 
-std::u16string TextAt(const TPeImage& Image, std::uint32_t Rva) {
+std::u16string DecodedTextAt(const TPeImage& Image, std::uint32_t Rva) {
   const std::optional<TFileOffset> Offset = Image.RvaToVa(Rva);
   return Offset ? DecodeNameBytes(Image.MappedAddress()->CString(*Offset)) : std::u16string();
 }
@@ -30,53 +30,55 @@ class TTextsByRva {
     FBuckets.resize(Capacity);
   }
 
-  // The text kept for Rva; null the first time, when the caller fills it in.
-  const std::u16string*& At(std::uint32_t Rva) {
+  // The place of the text kept for Rva, plus one; 0 the first time, when the caller fills it in.
+  std::uint32_t& At(std::uint32_t Rva) {
     if (FDistinct) {
-      FUnshared = nullptr;
+      FUnshared = 0;
       return FUnshared;
     }
     const std::size_t Mask = FBuckets.size() - 1;
     std::size_t I = static_cast<std::size_t>((Rva * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
-    while (FBuckets[I].Text != nullptr && FBuckets[I].Rva != Rva) I = (I + 1) & Mask;
+    while (FBuckets[I].PlacePlusOne != 0 && FBuckets[I].Rva != Rva) I = (I + 1) & Mask;
     FBuckets[I].Rva = Rva;
-    return FBuckets[I].Text;
+    return FBuckets[I].PlacePlusOne;
   }
 
  private:
   struct TBucket {
     std::uint32_t Rva = 0;
-    const std::u16string* Text = nullptr;
+    std::uint32_t PlacePlusOne = 0;
   };
   bool FDistinct;
-  const std::u16string* FUnshared = nullptr;
+  std::uint32_t FUnshared = 0;
   std::vector<TBucket> FBuckets;
 };
 
 }  // namespace
 
-TPeExportFuncItem::TPeExportFuncItem(TPeExportFuncList& AExportList, const std::u16string& AName,
-                                     const std::u16string& AForwardedName, std::uint32_t AAddress,
+TPeExportFuncItem::TPeExportFuncItem(TPeExportFuncList& AExportList, std::uint32_t AName,
+                                     std::uint32_t AForwardedName, std::uint32_t AAddress,
                                      std::uint16_t AHint, std::uint16_t AOrdinal)
     : FAddress(AAddress),
       FHint(AHint),
       FOrdinal(AOrdinal),
       FExportList(&AExportList),
-      FForwardedName(&AForwardedName),
-      FName(&AName) {}
+      FName(AName),
+      FForwardedName(AForwardedName) {}
 
 bool TPeExportFuncItem::IsExportedVariable() const {
   // A forwarder always names a function in another library, wherever its string lies.
   return FExportList->FBaseOfData && !IsForwarded() && FAddress >= *FExportList->FBaseOfData;
 }
 
-TPeExportFuncList::TPeExportFuncList(TPeImage& AImage) : TPeImageBaseList(AImage) { Build(); }
+TPeExportFuncList::TPeExportFuncList(TPeImage& AImage) : TPeImageBaseList(AImage) {
+  FTexts.push_back(std::make_unique<std::u16string>());
+  Build();
+}
 
-const std::u16string& TPeExportFuncList::Keep(std::u16string Text) {
-  static const std::u16string kEmpty;
-  if (Text.empty()) return kEmpty;
+std::uint32_t TPeExportFuncList::Keep(std::u16string Text) {
+  if (Text.empty()) return 0;
   FTexts.push_back(std::make_unique<std::u16string>(std::move(Text)));
-  return *FTexts.back();
+  return static_cast<std::uint32_t>(FTexts.size() - 1);
 }
 
 void TPeExportFuncList::Build() {
@@ -95,7 +97,6 @@ void TPeExportFuncList::Build() {
   const auto SlotCount = static_cast<std::int32_t>(FFunctionCount);
 
   ItemsStore().reserve(static_cast<std::size_t>(SlotCount));
-  const std::u16string& NoName = Keep({});
   // Forwarder strings written by a linker come in slot order: then no two slots share one.
   std::size_t Forwarders = 0;
   bool DistinctForwarders = true;
@@ -110,13 +111,13 @@ void TPeExportFuncList::Build() {
   TTextsByRva ForwarderTexts(Forwarders, DistinctForwarders);
   for (std::int32_t I = 0; I < SlotCount; ++I) {
     const std::uint32_t Rva = Bytes.U32(Tables->Functions + TFileOffset(I) * 4);
-    const std::u16string* Forwarded = &NoName;
+    std::uint32_t Forwarded = 0;
     if (Tables->IsForwarderRva(Rva)) {
-      const std::u16string*& Text = ForwarderTexts.At(Rva);
-      if (Text == nullptr) Text = &Keep(TextAt(PeImage, Rva));
-      Forwarded = Text;
+      std::uint32_t& Text = ForwarderTexts.At(Rva);
+      if (Text == 0) Text = Keep(DecodedTextAt(PeImage, Rva)) + 1;
+      Forwarded = Text - 1;
     }
-    Emplace(*this, NoName, *Forwarded, Rva, kNoHint,
+    Emplace(*this, 0u, Forwarded, Rva, kNoHint,
             static_cast<std::uint16_t>(FBase + std::uint32_t(I)));
   }
   // When several name entries name one slot the last one wins: find it first, so that each
@@ -128,9 +129,9 @@ void TPeExportFuncList::Build() {
     if (J == kNoNameEntry) continue;
     TPeExportFuncItem& Item = Items(static_cast<int>(I));
     const std::uint32_t Rva = Bytes.U32(Tables->Names + TFileOffset{J} * 4);
-    const std::u16string*& Text = NameTexts.At(Rva);
-    if (Text == nullptr) Text = &Keep(TextAt(PeImage, Rva));
-    Item.FName = Text;
+    std::uint32_t& Text = NameTexts.At(Rva);
+    if (Text == 0) Text = Keep(DecodedTextAt(PeImage, Rva)) + 1;
+    Item.FName = Text - 1;
     Item.FHint = static_cast<std::uint16_t>(J);
   }
 }

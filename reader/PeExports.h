@@ -17,20 +17,20 @@ class TPeExportFuncList;
 // One slot of the export address table.
 class TPeExportFuncItem {
  public:
-  // The names live as long as the list (its own texts, or the empty text).
-  TPeExportFuncItem(TPeExportFuncList& AExportList, const std::u16string& AName,
-                    const std::u16string& AForwardedName, std::uint32_t AAddress,
-                    std::uint16_t AHint, std::uint16_t AOrdinal);
+  // AName and AForwardedName: places of the texts in the list's store (0: the empty text).
+  TPeExportFuncItem(TPeExportFuncList& AExportList, std::uint32_t AName,
+                    std::uint32_t AForwardedName, std::uint32_t AAddress, std::uint16_t AHint,
+                    std::uint16_t AOrdinal);
 
   // The slot's value: code or data RVA, the forwarder string's RVA, or 0 for a gap.
   std::uint32_t Address() const { return FAddress; }
-  const std::u16string& Name() const { return *FName; }
+  const std::u16string& Name() const;
   std::uint16_t Ordinal() const { return FOrdinal; }
   // Index of the name-table entry naming this slot; 0xFFFF when none does.
   std::uint16_t Hint() const { return FHint; }
-  const std::u16string& ForwardedName() const { return *FForwardedName; }
+  const std::u16string& ForwardedName() const;
 
-  bool IsForwarded() const { return !FForwardedName->empty(); }
+  bool IsForwarded() const { return FForwardedName != 0; }
   // Exported data rather than a function: in a 32-bit image, a slot at or above the start of
   // data that is not a forwarder. A 64-bit image has no exported variables by this rule.
   bool IsExportedVariable() const;
@@ -41,9 +41,10 @@ class TPeExportFuncItem {
   std::uint32_t FAddress;
   std::uint16_t FHint;
   std::uint16_t FOrdinal;
+  // Twenty-four bytes: the texts are found through the list, which holds each once.
   TPeExportFuncList* FExportList;
-  const std::u16string* FForwardedName;
-  const std::u16string* FName;
+  std::uint32_t FName;
+  std::uint32_t FForwardedName;
 };
 
 // The export directory of an open image, one item per slot in table order, built completely on
@@ -71,8 +72,9 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
   friend class TPeExportFuncItem;
 
   void Build();
-  // Keeps a text for the items; the empty text is shared.
-  const std::u16string& Keep(std::u16string Text);
+  // Keeps a text for the items and gives its place; the empty text is place 0.
+  std::uint32_t Keep(std::u16string Text);
+  const std::u16string& TextAt(std::uint32_t Place) const { return *FTexts[Place]; }
 
   std::uint32_t FBase = 0;
   std::optional<TFileOffset> FExportDir;
@@ -83,5 +85,11 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
   mutable std::vector<std::int32_t> FOrdinalIndex;
   std::vector<std::unique_ptr<std::u16string>> FTexts;
 };
+
+inline const std::u16string& TPeExportFuncItem::Name() const { return FExportList->TextAt(FName); }
+
+inline const std::u16string& TPeExportFuncItem::ForwardedName() const {
+  return FExportList->TextAt(FForwardedName);
+}
 
 }  // namespace lintwell::reader
