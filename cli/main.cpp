@@ -68,8 +68,11 @@ int ListFiles(viewer::TInspectMode Mode, const TListSettings& Settings,
       std::string Out = Headers ? "==> " + File + " <==\n" : "";
       // Written a block at a time: a huge listing never needs a second copy of itself.
       constexpr std::size_t kBlock = 1 << 20;
+      std::u16string Line;
       for (const viewer::TListedEntry& Entry : Inspection.Entries) {
-        lintwell::platform::AppendUtf8(Out, Entry.Text());
+        Line.clear();
+        Entry.AppendText(Line);
+        lintwell::platform::AppendUtf8(Out, Line);
         Out += '\n';
         if (Out.size() >= kBlock) {
           Print(Out);

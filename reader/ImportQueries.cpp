@@ -20,20 +20,26 @@ bool SameTextPerUnit(std::u16string_view A, std::u16string_view B) {
 
 }  // namespace
 
-std::vector<const TPeImportFuncItem*> CollectImportedItems(TPeImage& Image,
-                                                           const std::u16string& LibraryFilter) {
+void ForEachImportedItem(TPeImage& Image, const std::u16string& LibraryFilter,
+                         const std::function<void(const TPeImportFuncItem&)>& Visit) {
   TPeImportList& Imports = Image.ImportList();
   Imports.TryGetNamesForOrdinalImports();
-  std::vector<const TPeImportFuncItem*> Items;
   const int Count = Imports.AllItemCount();
-  Items.reserve(static_cast<std::size_t>(Count));
   for (int I = 0; I < Count; ++I) {
     const TPeImportFuncItem& Item = Imports.GetAllItems(I);
     if (!LibraryFilter.empty() && !SameTextPerUnit(Item.ImportLib().Name(), LibraryFilter))
       continue;
     if (Item.Name().empty()) continue;
-    Items.push_back(&Item);
+    Visit(Item);
   }
+}
+
+std::vector<const TPeImportFuncItem*> CollectImportedItems(TPeImage& Image,
+                                                           const std::u16string& LibraryFilter) {
+  std::vector<const TPeImportFuncItem*> Items;
+  Items.reserve(static_cast<std::size_t>(Image.ImportList().AllItemCount()));
+  ForEachImportedItem(Image, LibraryFilter,
+                      [&Items](const TPeImportFuncItem& Item) { Items.push_back(&Item); });
   return Items;
 }
 

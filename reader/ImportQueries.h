@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class TPeImportFuncItem;
 // the imported libraries first; a non-empty LibraryFilter keeps only that library's functions.
 std::vector<const TPeImportFuncItem*> CollectImportedItems(TPeImage& Image,
                                                            const std::u16string& LibraryFilter);
+// The same functions handed to Visit one by one, without a list of them.
+void ForEachImportedItem(TPeImage& Image, const std::u16string& LibraryFilter,
+                         const std::function<void(const TPeImportFuncItem&)>& Visit);
 
 // Appends one entry per imported function that has a name, sorted by function name (code-unit
 // order, then library name, then ordinal): "library=Function" with the lower-cased library name

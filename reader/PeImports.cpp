@@ -5,6 +5,7 @@
 
 #include "platform/FileSearch.h"
 #include "platform/TextCompare.h"
+#include "reader/NameHashTable.h"
 #include "reader/NameText.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
@@ -230,6 +231,11 @@ void TPeImportList::ReadLibraries() {
 
 void TPeImportList::FillAllItems() {
   FAllItemsList.clear();
+  std::size_t Total = 0;
+  for (int I = 0; I < TPeImageBaseList::Count(); ++I) {
+    Total += static_cast<std::size_t>(Items(I).Count());
+  }
+  FAllItemsList.reserve(Total);
   for (int I = 0; I < TPeImageBaseList::Count(); ++I) {
     TPeImportLibItem& Library = Items(I);
     const int Functions = Library.Count();
@@ -249,8 +255,65 @@ TPeImportFuncItem& TPeImportList::GetAllItems(int Index) const {
   return *FAllItemsList[static_cast<std::size_t>(Index)];
 }
 
+namespace {
+
+// Sorts Items stably by name (see CompareImportsByName), Descending or not. Items that share
+// their name's text, library and ordinal compare equal, and a huge table is mostly such repeats:
+// each distinct key is ranked once, and the items are counted into place by rank.
+void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
+  constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  std::vector<const TPeImportFuncItem*> Keys;
+  std::vector<std::uint32_t> KeyOf(Items.size(), kNone);
+  TNameHashTable KeyAt;
+  const auto SameKey = [](const TPeImportFuncItem& A, const TPeImportFuncItem& B) {
+    return &A.Name() == &B.Name() && &A.ImportLib() == &B.ImportLib() && A.Ordinal() == B.Ordinal();
+  };
+  for (std::size_t I = 0; I < Items.size(); ++I) {
+    const TPeImportFuncItem& Item = *Items[I];
+    const std::uint32_t Hash = HashPlace(&Item.Name()) ^ HashPlace(&Item.ImportLib()) ^
+                               (std::uint32_t{Item.Ordinal()} * 0x9E3779B1u);
+    const auto Next = static_cast<std::uint32_t>(Keys.size());
+    KeyOf[I] = KeyAt.FindOrInsert(
+        Hash, Next, [&](std::uint32_t Stored) { return SameKey(*Keys[Stored], Item); });
+    if (KeyOf[I] == Next) Keys.push_back(&Item);
+  }
+  std::vector<std::uint32_t> Order(Keys.size());
+  for (std::uint32_t K = 0; K < Order.size(); ++K) Order[K] = K;
+  std::stable_sort(Order.begin(), Order.end(), [&](std::uint32_t A, std::uint32_t B) {
+    const int Compared = CompareImportsByName(*Keys[A], *Keys[B]);
+    return Descending ? Compared > 0 : Compared < 0;
+  });
+  // Ranks in sort order, equal keys sharing one; Order then holds each rank's first place.
+  std::vector<std::uint32_t> RankOf(Keys.size());
+  std::uint32_t Rank = 0;
+  for (std::size_t K = 0; K < Order.size(); ++K) {
+    if (K > 0 && CompareImportsByName(*Keys[Order[K - 1]], *Keys[Order[K]]) != 0) ++Rank;
+    RankOf[Order[K]] = Rank;
+  }
+  std::vector<std::uint32_t> Start(Keys.empty() ? 1 : Rank + 2, 0);
+  for (const std::uint32_t Key : KeyOf) ++Start[RankOf[Key] + 1];
+  for (std::size_t R = 1; R < Start.size(); ++R) Start[R] += Start[R - 1];
+  // Each item's place, then the items put there by following the permutation's cycles.
+  for (std::uint32_t& Place : KeyOf) Place = Start[RankOf[Place]]++;
+  for (std::size_t I = 0; I < Items.size(); ++I) {
+    while (KeyOf[I] != I) {
+      const std::uint32_t To = KeyOf[I];
+      std::swap(Items[I], Items[To]);
+      std::swap(KeyOf[I], KeyOf[To]);
+    }
+  }
+}
+
+}  // namespace
+
 void TPeImportList::SortAllItemsList(TPeImportSort SortType, bool Descending) {
   AllItemCount();
+  if (SortType == TPeImportSort::isName) {
+    SortByName(FAllItemsList, Descending);
+    FLastAllSortType = SortType;
+    FLastAllSortDescending = Descending;
+    return;
+  }
   auto Compare = [SortType](const TPeImportFuncItem& A, const TPeImportFuncItem& B) {
     switch (SortType) {
       case TPeImportSort::isOrdinal:

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "reader/ExportSlotNames.h"
+#include "reader/NameHashTable.h"
 #include "reader/NameText.h"
 #include "reader/SmartNames.h"
-#include "viewer/NameHashTable.h"
 
 namespace lintwell::viewer {
 
@@ -57,23 +57,23 @@ std::size_t StrippedLength(std::string_view AsciiBytes) {
 
 }  // namespace
 
-TForwarderQueries::TForwarderQueries(const reader::TExportSlotNames& Exports,
-                                     std::vector<std::u16string_view> Names)
-    : FNames(std::move(Names)) {
-  TNameHashTable Table(FNames.size());
+TForwarderQueries::TForwarderQueries(
+    const reader::TExportSlotNames& Exports, std::size_t Count,
+    const std::function<std::u16string_view(std::size_t)>& NameAt) {
+  reader::TNameHashTable Table(Count);
   const auto Sketch = std::make_unique<TKeySketch>();
-  FFirstAsked.assign(FNames.size(), kNone);
+  FFirstAsked.assign(Count, kNone);
   std::size_t Open = 0;
   // Names asked for by many entries are usually one text in one place: a long one is hashed
   // once, the repeats found by where they are.
-  TNameHashTable LongNames;
-  for (std::size_t I = 0; I < FNames.size(); ++I) {
-    const std::u16string_view Name = FNames[I];
+  reader::TNameHashTable LongNames;
+  for (std::size_t I = 0; I < Count; ++I) {
+    const std::u16string_view Name = NameAt(I);
     if (Name.empty()) continue;
     if (Name.size() >= kLongName) {
       const std::uint32_t First = LongNames.FindOrInsert(
-          HashPlace(Name.data()), static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
-            return FNames[Stored].data() == Name.data() && FNames[Stored].size() == Name.size();
+          reader::HashPlace(Name.data()), static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
+            return NameAt(Stored).data() == Name.data() && NameAt(Stored).size() == Name.size();
           });
       if (First != I) {
         FFirstAsked[I] = FFirstAsked[First];
@@ -82,13 +82,14 @@ TForwarderQueries::TForwarderQueries(const reader::TExportSlotNames& Exports,
     }
     Sketch->Add(Name.size(), Name.front(), Name.back());
     const auto Position = static_cast<std::uint32_t>(I);
-    FFirstAsked[I] = Table.FindOrInsert(
-        HashName(Name), Position, [&](std::uint32_t Stored) { return FNames[Stored] == Name; });
+    FFirstAsked[I] =
+        Table.FindOrInsert(reader::HashName(Name), Position,
+                           [&](std::uint32_t Stored) { return NameAt(Stored) == Name; });
     if (FFirstAsked[I] == Position) ++Open;
   }
   // Per first position, the slot that answers it; slots are visited in order, so the first
   // that answers stays.
-  std::vector<std::uint32_t> Answer(FNames.size(), kNone);
+  std::vector<std::uint32_t> Answer(Count, kNone);
   const auto Settle = [&](std::optional<std::uint32_t> Asked, std::uint32_t Slot) {
     if (Asked && Answer[*Asked] == kNone) {
       Answer[*Asked] = Slot;
@@ -99,15 +100,15 @@ TForwarderQueries::TForwarderQueries(const reader::TExportSlotNames& Exports,
   // passed over unread, so that repeats cost nothing. Only looked for when names can repeat.
   const bool MayRepeat = Exports.NamesMayRepeat();
   std::vector<std::uint32_t> SeenRvas;
-  TNameHashTable Seen;
+  reader::TNameHashTable Seen;
   const std::uint32_t Slots = std::min(Exports.SlotCount(), kNamedSlotLimit);
   for (std::uint32_t Slot = 0; Slot < Slots && Open > 0; ++Slot) {
     const std::optional<std::uint32_t> Rva = Exports.NameRva(Slot);
     if (!Rva) continue;
     if (MayRepeat) {
       const auto Stored = static_cast<std::uint32_t>(SeenRvas.size());
-      if (Seen.FindOrInsert(HashPlace(reinterpret_cast<const void*>(std::uintptr_t{*Rva})), Stored,
-                            [&](std::uint32_t Other) { return SeenRvas[Other] == *Rva; }) !=
+      if (Seen.FindOrInsert(reader::HashPlace(reinterpret_cast<const void*>(std::uintptr_t{*Rva})),
+                            Stored, [&](std::uint32_t Other) { return SeenRvas[Other] == *Rva; }) !=
           Stored) {
         continue;
       }
@@ -121,8 +122,8 @@ TForwarderQueries::TForwarderQueries(const reader::TExportSlotNames& Exports,
         const std::string_view Key = Bytes.substr(0, Length);
         if (Sketch->MayHold(Length, static_cast<char16_t>(Key.front()),
                             static_cast<char16_t>(Key.back()))) {
-          Settle(Table.Find(HashName(Key),
-                            [&](std::uint32_t Stored) { return SameAscii(FNames[Stored], Key); }),
+          Settle(Table.Find(reader::HashName(Key),
+                            [&](std::uint32_t Stored) { return SameAscii(NameAt(Stored), Key); }),
                  Slot);
         }
         if (Length == Stripped) break;
@@ -131,9 +132,9 @@ TForwarderQueries::TForwarderQueries(const reader::TExportSlotNames& Exports,
       const std::u16string Text = reader::DecodeNameBytes(Bytes);
       const std::u16string_view Stripped = reader::StripAnsiWideSuffix(Text);
       for (const std::u16string_view Key : {std::u16string_view(Text), Stripped}) {
-        Settle(
-            Table.Find(HashName(Key), [&](std::uint32_t Stored) { return FNames[Stored] == Key; }),
-            Slot);
+        Settle(Table.Find(reader::HashName(Key),
+                          [&](std::uint32_t Stored) { return NameAt(Stored) == Key; }),
+               Slot);
         if (Key.size() == Stripped.size()) break;
       }
     }

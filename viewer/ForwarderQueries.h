@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,9 @@ namespace lintwell::viewer {
 // decoded only when not ASCII, answers every name.
 class TForwarderQueries {
  public:
-  // Names: the names that will be asked for, by position; they must outlive this.
-  TForwarderQueries(const reader::TExportSlotNames& Exports,
-                    std::vector<std::u16string_view> Names);
+  // NameAt(Position) gives the names that will be asked for, Count of them, while this is made.
+  TForwarderQueries(const reader::TExportSlotNames& Exports, std::size_t Count,
+                    const std::function<std::u16string_view(std::size_t)>& NameAt);
 
   // The forwarder string of the export that Names[Position] finds; null when it finds none or
   // one that is no forwarder, and for the empty name.
@@ -28,7 +29,6 @@ class TForwarderQueries {
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
-  std::vector<std::u16string_view> FNames;
   // Per position, the first position asked for the same name (kNone for the empty name).
   std::vector<std::uint32_t> FFirstAsked;
   // Per first position, an index into FNotes, or kNone.

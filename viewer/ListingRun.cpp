@@ -9,12 +9,12 @@
 #include "reader/ExportQueries.h"
 #include "reader/ExportSlotNames.h"
 #include "reader/ImportQueries.h"
+#include "reader/NameHashTable.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeExports.h"
 #include "reader/Unmangle.h"
 #include "viewer/ForwarderIndex.h"
 #include "viewer/ForwarderQueries.h"
-#include "viewer/NameHashTable.h"
 
 namespace lintwell::viewer {
 
@@ -72,7 +72,7 @@ class TRewrites {
         reinterpret_cast<std::uintptr_t>(&Raw) | (Resolve ? 2u : 0u) | (Forwarders ? 1u : 0u);
     const auto Next = static_cast<std::uint32_t>(FShared.size());
     const std::uint32_t At =
-        FSharedAt.FindOrInsert(HashPlace(reinterpret_cast<const void*>(Key)), Next,
+        FSharedAt.FindOrInsert(reader::HashPlace(reinterpret_cast<const void*>(Key)), Next,
                                [&](std::uint32_t Stored) { return FShared[Stored].first == Key; });
     if (At == Next) FShared.emplace_back(Key, Keep(Rewrite(Resolve, Forwarders, Raw, FindNote)));
     return FShared[At].second;
@@ -90,7 +90,7 @@ class TRewrites {
   std::vector<std::unique_ptr<std::u16string>>& FStore;
   // The rewrites of long names by name and settings, found through FSharedAt.
   std::vector<std::pair<std::uintptr_t, const std::u16string*>> FShared;
-  TNameHashTable FSharedAt;
+  reader::TNameHashTable FSharedAt;
 };
 
 // Forwarder notes for the inspected file's own exports, from its built list. The index is made
@@ -125,19 +125,18 @@ class TExportNotes {
 // no note to any name.
 class TImportNotes {
  public:
-  TImportNotes(const reader::TPeImage& Image,
-               const std::vector<const reader::TPeImportFuncItem*>& Items)
-      : FImage(Image), FItems(Items) {}
+  // Entries: the listed imports, whose names are asked for by position.
+  TImportNotes(const reader::TPeImage& Image, const std::vector<TListedEntry>& Entries)
+      : FImage(Image), FEntries(Entries) {}
 
   const std::u16string* Find(std::size_t Position) {
     if (!FReady) {
       FReady = true;
       const reader::TExportSlotNames Exports(FImage);
       if (Exports.MayHaveForwarders()) {
-        std::vector<std::u16string_view> Names;
-        Names.reserve(FItems.size());
-        for (const reader::TPeImportFuncItem* Item : FItems) Names.emplace_back(Item->Name());
-        FQueries.emplace(Exports, std::move(Names));
+        FQueries.emplace(Exports, FEntries.size(), [this](std::size_t At) -> std::u16string_view {
+          return FEntries[At].RawName();
+        });
       }
     }
     return FQueries ? FQueries->Find(Position) : nullptr;
@@ -145,20 +144,20 @@ class TImportNotes {
 
  private:
   const reader::TPeImage& FImage;
-  const std::vector<const reader::TPeImportFuncItem*>& FItems;
+  const std::vector<TListedEntry>& FEntries;
   bool FReady = false;
   std::optional<TForwarderQueries> FQueries;
 };
 
-// Appends Text with every "=" written as "-->".
-void AppendReplacingEquals(std::u16string& Out, const std::u16string& Text) {
-  for (const char16_t C : Text) {
-    if (C == u'=') {
-      Out += u"-->";
-    } else {
-      Out += C;
-    }
+// Appends Text with every "=" written as "-->": runs without one are copied whole.
+void AppendReplacingEquals(std::u16string& Out, std::u16string_view Text) {
+  for (std::size_t Equals = Text.find(u'='); Equals != std::u16string_view::npos;
+       Equals = Text.find(u'=')) {
+    Out.append(Text.substr(0, Equals));
+    Out += u"-->";
+    Text.remove_prefix(Equals + 1);
   }
+  Out.append(Text);
 }
 
 void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
@@ -176,7 +175,7 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   // Sized for as many texts as a table has names; tables of unnamed slots need far fewer.
   Texts.reserve(std::min<std::size_t>(Entries.capacity(), 0x10000));
   constexpr std::size_t kLongText = 32;
-  TNameHashTable TextAt;
+  reader::TNameHashTable TextAt;
   std::optional<std::uint32_t> EmptyId;
   for (int I = 0; I < Exports.Count(); ++I) {
     const reader::TPeExportFuncItem& Item = Exports.Items(I);
@@ -192,7 +191,7 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
       if (!EmptyId) EmptyId = Next;
       Id = *EmptyId;
     } else if (Text.size() >= kLongText) {
-      Id = TextAt.FindOrInsert(HashPlace(&Text), Next, [&](std::uint32_t Stored) {
+      Id = TextAt.FindOrInsert(reader::HashPlace(&Text), Next, [&](std::uint32_t Stored) {
         return Texts[Stored].data() == Text.data();
       });
     }
@@ -217,14 +216,18 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
 }
 
 void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
-  const std::vector<const reader::TPeImportFuncItem*> Items =
-      reader::CollectImportedItems(Image, u"");
-  TImportNotes Notes(Image, Items);
+  // The entries first, each with its name as read; then the options' rewrites, which may look
+  // up every listed name at once.
+  Result.Entries.reserve(static_cast<std::size_t>(Image.ImportList().AllItemCount()));
+  reader::ForEachImportedItem(Image, u"", [&Result](const reader::TPeImportFuncItem& Item) {
+    Result.Entries.emplace_back(Item, nullptr);
+  });
+  TImportNotes Notes(Image, Result.Entries);
   TRewrites Rewrites(Result.Rewritten);
-  Result.Entries.reserve(Items.size());
-  for (std::size_t I = 0; I < Items.size(); ++I) {
-    Result.Entries.emplace_back(
-        *Items[I], Rewrites.For(Options, Items[I]->Name(), [&] { return Notes.Find(I); }));
+  for (std::size_t I = 0; I < Result.Entries.size(); ++I) {
+    const reader::TPeImportFuncItem& Item = *Result.Entries[I].Import();
+    Result.Entries[I] =
+        TListedEntry(Item, Rewrites.For(Options, Item.Name(), [&] { return Notes.Find(I); }));
   }
 }
 
@@ -234,14 +237,19 @@ std::u16string TListedEntry::Text() const {
   if (const reader::TPeExportFuncItem* Item = Export()) {
     return FRewritten != nullptr ? *FRewritten : Item->Name();
   }
-  const std::u16string& Library = Import()->ImportLib().Name();
-  const std::u16string& Function = FRewritten != nullptr ? *FRewritten : Import()->Name();
   std::u16string Line;
-  Line.reserve(Library.size() + Function.size() + 3);
-  AppendReplacingEquals(Line, Library);
-  Line += u"-->";
-  AppendReplacingEquals(Line, Function);
+  AppendText(Line);
   return Line;
+}
+
+void TListedEntry::AppendText(std::u16string& Out) const {
+  if (const reader::TPeExportFuncItem* Item = Export()) {
+    Out += FRewritten != nullptr ? *FRewritten : Item->Name();
+    return;
+  }
+  AppendReplacingEquals(Out, Import()->ImportLib().Name());
+  Out += u"-->";
+  AppendReplacingEquals(Out, FRewritten != nullptr ? *FRewritten : Import()->Name());
 }
 
 const std::u16string& TListedEntry::RawName() const {

@@ -48,6 +48,8 @@ class TListedEntry {
   // The line as shown: for an export its (rewritten) name; for an import
   // "library-->function", every "=" in "library=function" shown as "-->".
   std::u16string Text() const;
+  // Appends the line to Out: for many lines through one buffer, without one text each.
+  void AppendText(std::u16string& Out) const;
   // The function name as the reader gave it.
   const std::u16string& RawName() const;
   // One of the two is set, by the mode.

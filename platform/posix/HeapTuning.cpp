@@ -7,17 +7,25 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace lintwell::platform {
 
 void PrepareHeapForLargeLists() {
-  constexpr std::size_t kStep = std::size_t{64} << 20;
   constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-  // The heap grows by at least kStep at a time and is not given back until far more is free;
-  // blocks below 32 MiB come from it rather than from mappings of their own.
-  ::mallopt(M_TOP_PAD, static_cast<int>(kStep));
-  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kStep));
-  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  // The heap grows by at least a step at a time (address space only: pages are made when
+  // touched) and is never given back; every block comes from it, large ones too, so that all of
+  // it can use large pages. A step is a gigabyte, or a quarter of the memory where there is less.
+  const long Pages = ::sysconf(_SC_PHYS_PAGES);
+  const long PageSize = ::sysconf(_SC_PAGESIZE);
+  std::size_t Step = std::size_t{1} << 30;
+  if (Pages > 0 && PageSize > 0) {
+    Step = std::min(Step, static_cast<std::size_t>(Pages) * static_cast<std::size_t>(PageSize) / 4);
+  }
+  Step = std::max(Step, std::size_t{64} << 20);
+  ::mallopt(M_TOP_PAD, static_cast<int>(Step));
+  ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  ::mallopt(M_MMAP_MAX, 0);
   const auto Before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
   // A block that makes the heap grow by a whole step now (kept from being optimized away).
   void* volatile Probe = std::malloc(1 << 20);
@@ -31,7 +39,7 @@ void PrepareHeapForLargeLists() {
   // The heap's first part cannot use large pages: below the first boundary the range is too
   // short, and the block above was touched before the advice. Its pages are made in one call
   // rather than on one page fault each, the costliest part of a small run.
-  const std::uintptr_t Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto Page = static_cast<std::uintptr_t>(PageSize > 0 ? PageSize : 4096);
   const std::uintptr_t First = Before & ~(Page - 1);
   const std::uintptr_t Last = std::min(After, Start + kLargePage);
   if (Last > First) {

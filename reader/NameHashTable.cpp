@@ -1,6 +1,6 @@
-#include "viewer/NameHashTable.h"
+#include "reader/NameHashTable.h"
 
-namespace lintwell::viewer {
+namespace lintwell::reader {
 
 namespace {
 
@@ -66,4 +66,4 @@ void TNameHashTable::Grow() {
   }
 }
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::reader

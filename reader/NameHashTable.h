@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lintwell::viewer {
+namespace lintwell::reader {
 
 // The hash of a name's code units. An ASCII byte string hashes as the text it decodes to, so
 // that names read from a file can be looked up before, or without, decoding them.
@@ -64,4 +64,4 @@ class TNameHashTable {
   std::size_t FCount = 0;
 };
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::reader
