@@ -258,19 +258,21 @@ TPeImportFuncItem& TPeImportList::GetAllItems(int Index) const {
 namespace {
 
 // Sorts Items stably by name (see CompareImportsByName), Descending or not. Items that share
-// their name's text, library and ordinal compare equal, and a huge table is mostly such repeats:
+// their name, library name and ordinal compare equal, and a huge table is mostly such repeats:
 // each distinct key is ranked once, and the items are counted into place by rank.
 void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
   constexpr std::uint32_t kNone = 0xFFFFFFFF;
   std::vector<const TPeImportFuncItem*> Keys;
   std::vector<std::uint32_t> KeyOf(Items.size(), kNone);
   TNameHashTable KeyAt;
+  // Names are held once per place in the file, library names once per text.
   const auto SameKey = [](const TPeImportFuncItem& A, const TPeImportFuncItem& B) {
-    return &A.Name() == &B.Name() && &A.ImportLib() == &B.ImportLib() && A.Ordinal() == B.Ordinal();
+    return &A.Name() == &B.Name() && &A.ImportLib().Name() == &B.ImportLib().Name() &&
+           A.Ordinal() == B.Ordinal();
   };
   for (std::size_t I = 0; I < Items.size(); ++I) {
     const TPeImportFuncItem& Item = *Items[I];
-    const std::uint32_t Hash = HashPlace(&Item.Name()) ^ HashPlace(&Item.ImportLib()) ^
+    const std::uint32_t Hash = HashPlace(&Item.Name()) ^ HashPlace(&Item.ImportLib().Name()) ^
                                (std::uint32_t{Item.Ordinal()} * 0x9E3779B1u);
     const auto Next = static_cast<std::uint32_t>(Keys.size());
     KeyOf[I] = KeyAt.FindOrInsert(
