@@ -45,7 +45,8 @@ std::string AsciiLower(std::string_view Text) {
 }
 
 // A folder's entries, findable by their ASCII-lower-cased names; entries of one such name come
-// in directory order. All names live in one buffer, so a large folder costs a few allocations.
+// in directory order. All names live in one buffer and are found through a table of chains by
+// hash, so a large folder costs a few allocations and no sorting.
 class TListing {
  public:
   TListing() = default;
@@ -60,23 +61,32 @@ class TListing {
     }
     ::closedir(Dir);
     FLower = AsciiLower(FNames);
-    std::stable_sort(FEntries.begin(), FEntries.end(),
-                     [this](const TEntry& A, const TEntry& B) { return LowerOf(A) < LowerOf(B); });
+    std::size_t Buckets = 16;
+    while (Buckets < FEntries.size() * 2) Buckets *= 2;
+    FHeads.assign(Buckets, kNone);
+    FNext.assign(FEntries.size(), kNone);
+    // Put in from the last entry, so that each chain runs in directory order.
+    for (std::size_t I = FEntries.size(); I-- > 0;) {
+      std::uint32_t& Head = FHeads[BucketOf(LowerOf(FEntries[I]))];
+      FNext[I] = Head;
+      Head = static_cast<std::uint32_t>(I);
+    }
   }
 
   // The entries whose lower-cased name is Lower, in directory order.
   std::vector<std::string_view> Find(std::string_view Lower) const {
     std::vector<std::string_view> Found;
-    auto At = std::lower_bound(
-        FEntries.begin(), FEntries.end(), Lower,
-        [this](const TEntry& E, std::string_view Key) { return LowerOf(E) < Key; });
-    for (; At != FEntries.end() && LowerOf(*At) == Lower; ++At) {
-      Found.push_back(std::string_view(FNames).substr(At->Offset, At->Size));
+    if (FHeads.empty()) return Found;
+    for (std::uint32_t I = FHeads[BucketOf(Lower)]; I != kNone; I = FNext[I]) {
+      if (LowerOf(FEntries[I]) == Lower) {
+        Found.push_back(std::string_view(FNames).substr(FEntries[I].Offset, FEntries[I].Size));
+      }
     }
     return Found;
   }
 
  private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   struct TEntry {
     std::uint32_t Offset;
     std::uint32_t Size;
@@ -84,10 +94,15 @@ class TListing {
   std::string_view LowerOf(const TEntry& Entry) const {
     return std::string_view(FLower).substr(Entry.Offset, Entry.Size);
   }
+  std::size_t BucketOf(std::string_view Lower) const {
+    return std::hash<std::string_view>()(Lower) & (FHeads.size() - 1);
+  }
 
   std::string FNames;
   std::string FLower;
   std::vector<TEntry> FEntries;
+  std::vector<std::uint32_t> FHeads;
+  std::vector<std::uint32_t> FNext;
 };
 
 }  // namespace
