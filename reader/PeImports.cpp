@@ -65,14 +65,19 @@ const std::u16string& TImportNamePool::NoName() {
 
 const std::u16string& TImportNamePool::Keep(std::u16string Name) {
   if (Name.empty()) return NoName();
-  FNames.push_back(std::make_unique<std::u16string>(std::move(Name)));
-  return *FNames.back();
+  return FNames.emplace_back(std::move(Name));
 }
 
 const std::u16string& TImportNamePool::NameAt(const TByteReader& Bytes, TFileOffset Offset) {
-  const std::u16string*& Name = FAt[Offset];
-  if (Name == nullptr) Name = &Keep(lintwell::reader::NameAt(Bytes, Offset));
-  return *Name;
+  const auto Next = static_cast<std::uint32_t>(FOffsets.size());
+  const std::uint32_t At = FAt.FindOrInsert(
+      HashPlace(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(Offset))), Next,
+      [&](std::uint32_t Stored) { return FOffsets[Stored] == Offset; });
+  if (At == Next) {
+    FOffsets.push_back(Offset);
+    FRead.push_back(&Keep(lintwell::reader::NameAt(Bytes, Offset)));
+  }
+  return *FRead[At];
 }
 
 void TPeImportFuncItem::SetIndirectName(std::u16string AName) {

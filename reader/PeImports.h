@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "reader/ByteReader.h"
+#include "reader/NameHashTable.h"
 #include "reader/PeImageBaseList.h"
 #include "reader/StringList.h"
 
@@ -35,8 +37,12 @@ class TImportNamePool {
   static const std::u16string& NoName();
 
  private:
-  std::vector<std::unique_ptr<std::u16string>> FNames;
-  std::unordered_map<TFileOffset, const std::u16string*> FAt;
+  // Names in a deque: they stay put as more are kept. FAt finds the name read at an offset
+  // (values index FOffsets and FRead).
+  std::deque<std::u16string> FNames;
+  std::vector<TFileOffset> FOffsets;
+  std::vector<const std::u16string*> FRead;
+  TNameHashTable FAt;
 };
 
 // One imported function.
