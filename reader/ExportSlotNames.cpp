@@ -24,6 +24,16 @@ std::optional<std::uint32_t> TExportSlotNames::NameRva(std::uint32_t Slot) const
   return FImage.MappedAddress()->U32(FTables->Names + TFileOffset{FNameEntries[Slot]} * 4);
 }
 
+std::optional<std::pair<std::uint32_t, std::uint32_t>> TExportSlotNames::NamedSlotOf(
+    std::uint32_t Entry) const {
+  if (Entry >= NameEntryCount()) return std::nullopt;
+  if (FNameEntries.empty()) FNameEntries = NameEntryPerSlot(FImage, *FTables);
+  const TByteReader& Bytes = *FImage.MappedAddress();
+  const std::uint32_t Slot = Bytes.U16(FTables->Ordinals + TFileOffset{Entry} * 2);
+  if (Slot >= FNameEntries.size() || FNameEntries[Slot] != Entry) return std::nullopt;
+  return std::make_pair(Slot, Bytes.U32(FTables->Names + TFileOffset{Entry} * 4));
+}
+
 std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const {
   return BytesAt(FImage, Rva);
 }

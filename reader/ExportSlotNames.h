@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reader/ExportTables.h"
@@ -30,6 +31,10 @@ class TExportSlotNames {
   std::string_view NameBytes(std::uint32_t Slot) const;
   // Whether two name entries may point at one string (the name RVAs do not rise strictly).
   bool NamesMayRepeat() const;
+  // The number of name-table entries, and for one of them the slot it names and its name's RVA;
+  // none when a later entry names the same slot (the last one names it).
+  std::uint32_t NameEntryCount() const { return FTables ? FTables->NameCount : 0; }
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> NamedSlotOf(std::uint32_t Entry) const;
   // The slot's forwarder string; empty when the slot is no forwarder.
   std::u16string ForwardedName(std::uint32_t Slot) const;
   // Whether any slot's RVA points into the export directory, where forwarder strings lie.

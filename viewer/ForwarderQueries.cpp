@@ -89,33 +89,16 @@ TForwarderQueries::TForwarderQueries(
   }
   // Per first position, the slot that answers it; slots are visited in order, so the first
   // that answers stays.
+  // Per first position, the lowest slot that answers it.
   std::vector<std::uint32_t> Answer(Count, kNone);
   const auto Settle = [&](std::optional<std::uint32_t> Asked, std::uint32_t Slot) {
-    if (Asked && Answer[*Asked] == kNone) {
-      Answer[*Asked] = Slot;
-      --Open;
-    }
+    if (!Asked) return;
+    if (Answer[*Asked] == kNone) --Open;
+    Answer[*Asked] = std::min(Answer[*Asked], Slot);
   };
-  // A name that an earlier slot had at the same place in the file has been answered for: it is
-  // passed over unread, so that repeats cost nothing. Only looked for when names can repeat.
-  const bool MayRepeat = Exports.NamesMayRepeat();
-  std::vector<std::uint32_t> SeenRvas;
-  reader::TNameHashTable Seen;
-  const std::uint32_t Slots = std::min(Exports.SlotCount(), kNamedSlotLimit);
-  for (std::uint32_t Slot = 0; Slot < Slots && Open > 0; ++Slot) {
-    const std::optional<std::uint32_t> Rva = Exports.NameRva(Slot);
-    if (!Rva) continue;
-    if (MayRepeat) {
-      const auto Stored = static_cast<std::uint32_t>(SeenRvas.size());
-      if (Seen.FindOrInsert(reader::HashPlace(reinterpret_cast<const void*>(std::uintptr_t{*Rva})),
-                            Stored, [&](std::uint32_t Other) { return SeenRvas[Other] == *Rva; }) !=
-          Stored) {
-        continue;
-      }
-      SeenRvas.push_back(*Rva);
-    }
-    const std::string_view Bytes = Exports.NameBytesAt(*Rva);
-    if (Bytes.empty()) continue;
+  // Offers a slot's name, and its form without the suffix, to the names asked for.
+  const auto Offer = [&](std::string_view Bytes, std::uint32_t Slot) {
+    if (Bytes.empty()) return;
     if (IsAscii(Bytes)) {
       const std::size_t Stripped = StrippedLength(Bytes);
       for (const std::size_t Length : {Bytes.size(), Stripped}) {
@@ -128,15 +111,43 @@ TForwarderQueries::TForwarderQueries(
         }
         if (Length == Stripped) break;
       }
-    } else {
-      const std::u16string Text = reader::DecodeNameBytes(Bytes);
-      const std::u16string_view Stripped = reader::StripAnsiWideSuffix(Text);
-      for (const std::u16string_view Key : {std::u16string_view(Text), Stripped}) {
-        Settle(Table.Find(reader::HashName(Key),
-                          [&](std::uint32_t Stored) { return NameAt(Stored) == Key; }),
-               Slot);
-        if (Key.size() == Stripped.size()) break;
+      return;
+    }
+    const std::u16string Text = reader::DecodeNameBytes(Bytes);
+    const std::u16string_view Stripped = reader::StripAnsiWideSuffix(Text);
+    for (const std::u16string_view Key : {std::u16string_view(Text), Stripped}) {
+      Settle(Table.Find(reader::HashName(Key),
+                        [&](std::uint32_t Stored) { return NameAt(Stored) == Key; }),
+             Slot);
+      if (Key.size() == Stripped.size()) break;
+    }
+  };
+  if (!Exports.NamesMayRepeat()) {
+    // Every name is at its own place: the name table is read in its own order, which is the
+    // order of the strings in the file, and each name answers with the slot it names.
+    for (std::uint32_t Entry = 0; Entry < Exports.NameEntryCount(); ++Entry) {
+      if (const auto Named = Exports.NamedSlotOf(Entry)) {
+        Offer(Exports.NameBytesAt(Named->second), Named->first);
       }
+    }
+  } else {
+    // Slots in order, so the first that answers a name is the lowest. A name that an earlier
+    // slot had at the same place in the file has been answered for: it is passed over unread,
+    // so that repeats cost nothing.
+    std::vector<std::uint32_t> SeenRvas;
+    reader::TNameHashTable Seen;
+    const std::uint32_t Slots = std::min(Exports.SlotCount(), kNamedSlotLimit);
+    for (std::uint32_t Slot = 0; Slot < Slots && Open > 0; ++Slot) {
+      const std::optional<std::uint32_t> Rva = Exports.NameRva(Slot);
+      if (!Rva) continue;
+      const auto Stored = static_cast<std::uint32_t>(SeenRvas.size());
+      if (Seen.FindOrInsert(reader::HashPlace(reinterpret_cast<const void*>(std::uintptr_t{*Rva})),
+                            Stored, [&](std::uint32_t Other) { return SeenRvas[Other] == *Rva; }) !=
+          Stored) {
+        continue;
+      }
+      SeenRvas.push_back(*Rva);
+      Offer(Exports.NameBytesAt(*Rva), Slot);
     }
   }
   // Each answer becomes the place of its slot's forwarder string, if it is a forwarder.
