@@ -27,8 +27,9 @@ void PrepareHeapForLargeLists() {
   ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
   ::mallopt(M_MMAP_MAX, 0);
   const auto Before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-  // A block that makes the heap grow by a whole step now (kept from being optimized away).
-  void* volatile Probe = std::malloc(1 << 20);
+  // A block that makes the heap grow by a whole step now (kept from being optimized away); small,
+  // so that the part of the heap it touches stays below the first large-page boundary.
+  void* volatile Probe = std::malloc(256 << 10);
   const auto After = reinterpret_cast<std::uintptr_t>(::sbrk(0));
   std::free(Probe);
   const std::uintptr_t Start = (Before + kLargePage - 1) & ~(kLargePage - 1);
@@ -36,12 +37,11 @@ void PrepareHeapForLargeLists() {
   if (End > Start) {
     ::madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
   }
-  // The heap's first part cannot use large pages: below the first boundary the range is too
-  // short, and the block above was touched before the advice. Its pages are made in one call
-  // rather than on one page fault each, the costliest part of a small run.
+  // The heap's first part, below the first boundary, cannot use large pages. Its pages are made
+  // in one call rather than on one page fault each, the costliest part of a small run.
   const auto Page = static_cast<std::uintptr_t>(PageSize > 0 ? PageSize : 4096);
   const std::uintptr_t First = Before & ~(Page - 1);
-  const std::uintptr_t Last = std::min(After, Start + kLargePage);
+  const std::uintptr_t Last = std::min(After, Start);
   if (Last > First) {
     ::madvise(reinterpret_cast<void*>(First), Last - First, MADV_POPULATE_WRITE);
   }
