@@ -71,13 +71,13 @@ bool TPeExportFuncItem::IsExportedVariable() const {
 }
 
 TPeExportFuncList::TPeExportFuncList(TPeImage& AImage) : TPeImageBaseList(AImage) {
-  FTexts.push_back(std::make_unique<std::u16string>());
+  FTexts.emplace_back();
   Build();
 }
 
 std::uint32_t TPeExportFuncList::Keep(std::u16string Text) {
   if (Text.empty()) return 0;
-  FTexts.push_back(std::make_unique<std::u16string>(std::move(Text)));
+  FTexts.push_back(std::move(Text));
   return static_cast<std::uint32_t>(FTexts.size() - 1);
 }
 

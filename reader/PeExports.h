@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,7 +75,7 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
   void Build();
   // Keeps a text for the items and gives its place; the empty text is place 0.
   std::uint32_t Keep(std::u16string Text);
-  const std::u16string& TextAt(std::uint32_t Place) const { return *FTexts[Place]; }
+  const std::u16string& TextAt(std::uint32_t Place) const { return FTexts[Place]; }
 
   std::uint32_t FBase = 0;
   std::optional<TFileOffset> FExportDir;
@@ -83,7 +84,8 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
   std::optional<std::uint32_t> FBaseOfData;
   // Position of the first item per ordinal, made on the first lookup by ordinal.
   mutable std::vector<std::int32_t> FOrdinalIndex;
-  std::vector<std::unique_ptr<std::u16string>> FTexts;
+  // A deque: texts stay put as more are kept, each in one block of its own or none.
+  std::deque<std::u16string> FTexts;
 };
 
 inline const std::u16string& TPeExportFuncItem::Name() const { return FExportList->TextAt(FName); }
