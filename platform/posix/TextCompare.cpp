@@ -213,20 +213,36 @@ std::vector<std::size_t> SortByCollation(const std::vector<std::u16string_view>&
     if (New) It->second = CollationKey(Texts[I]);
     return It->second;
   };
-  const auto Before = [&](std::size_t A, std::size_t B) {
-    // Texts that share a key are equal without a look at it.
-    if (Quick[A] == Quick[B]) return Spans[A] != Spans[B] && KeyOf(A) < KeyOf(B);
-    return FullKey(A) < FullKey(B);
+  // What the sort moves: each text's key and position side by side, so that most comparisons
+  // read nothing but the two keys.
+  struct TSortItem {
+    const char* Key;
+    std::uint32_t Length;
+    std::uint32_t Position : 31;
+    std::uint32_t Quick : 1;
   };
+  std::vector<TSortItem> Items(Texts.size());
+  for (std::size_t I = 0; I < Texts.size(); ++I) {
+    Items[I] = {Pool.data() + Spans[I].first, static_cast<std::uint32_t>(Spans[I].second),
+                static_cast<std::uint32_t>(I), Quick[I] ? 1u : 0u};
+  }
+  const auto Before = [&](const TSortItem& A, const TSortItem& B) {
+    if (A.Quick == B.Quick) {
+      // Texts that share a key are equal without a look at it.
+      if (A.Key == B.Key && A.Length == B.Length) return false;
+      return std::string_view(A.Key, A.Length) < std::string_view(B.Key, B.Length);
+    }
+    return FullKey(A.Position) < FullKey(B.Position);
+  };
+  std::stable_sort(Items.begin(), Items.end(), Before);
   std::vector<std::size_t> Order(Texts.size());
-  std::iota(Order.begin(), Order.end(), std::size_t{0});
-  std::stable_sort(Order.begin(), Order.end(), Before);
+  for (std::size_t I = 0; I < Items.size(); ++I) Order[I] = Items[I].Position;
   if (OrderRanks != nullptr) {
     OrderRanks->resize(Texts.size());
     std::uint32_t Rank = 0;
-    for (std::size_t I = 0; I < Order.size(); ++I) {
-      if (I > 0 && Before(Order[I - 1], Order[I])) ++Rank;
-      (*OrderRanks)[Order[I]] = Rank;
+    for (std::size_t I = 0; I < Items.size(); ++I) {
+      if (I > 0 && Before(Items[I - 1], Items[I])) ++Rank;
+      (*OrderRanks)[Items[I].Position] = Rank;
     }
   }
   return Order;
