@@ -51,6 +51,11 @@ std::u16string TExportSlotNames::ForwardedName(std::uint32_t Slot) const {
   return FTables->IsForwarderRva(Rva) ? DecodeNameBytes(BytesAt(FImage, Rva)) : std::u16string();
 }
 
+bool TExportSlotNames::MayBeForwarded(std::uint32_t Slot) const {
+  return Slot < SlotCount() && FTables->IsForwarderRva(FImage.MappedAddress()->U32(
+                                   FTables->Functions + TFileOffset{Slot} * 4));
+}
+
 bool TExportSlotNames::MayHaveForwarders() const {
   const TByteReader& Bytes = *FImage.MappedAddress();
   for (std::uint32_t I = 0; I < SlotCount(); ++I) {

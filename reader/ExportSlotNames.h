@@ -37,8 +37,10 @@ class TExportSlotNames {
   std::optional<std::pair<std::uint32_t, std::uint32_t>> NamedSlotOf(std::uint32_t Entry) const;
   // The slot's forwarder string; empty when the slot is no forwarder.
   std::u16string ForwardedName(std::uint32_t Slot) const;
-  // Whether any slot's RVA points into the export directory, where forwarder strings lie.
+  // Whether any slot's RVA points into the export directory, where forwarder strings lie; and
+  // whether Slot's does.
   bool MayHaveForwarders() const;
+  bool MayBeForwarded(std::uint32_t Slot) const;
 
  private:
   const TPeImage& FImage;

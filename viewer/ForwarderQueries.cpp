@@ -122,15 +122,20 @@ TForwarderQueries::TForwarderQueries(
       if (Key.size() == Stripped.size()) break;
     }
   };
-  if (!Exports.NamesMayRepeat()) {
-    // Every name is at its own place: the name table is read in its own order, which is the
-    // order of the strings in the file, and each name answers with the slot it names.
-    for (std::uint32_t Entry = 0; Entry < Exports.NameEntryCount(); ++Entry) {
-      if (const auto Named = Exports.NamedSlotOf(Entry)) {
+  // Offers every named slot, or only those that may be forwarders (their RVA points into the
+  // export directory), whose names are then the only ones read.
+  const bool MayRepeat = Exports.NamesMayRepeat();
+  const auto Walk = [&](bool ForwardersOnly) {
+    if (!MayRepeat) {
+      // Every name is at its own place: the name table is read in its own order, which is the
+      // order of the strings in the file, and each name answers with the slot it names.
+      for (std::uint32_t Entry = 0; Entry < Exports.NameEntryCount(); ++Entry) {
+        const auto Named = Exports.NamedSlotOf(Entry);
+        if (!Named || (ForwardersOnly && !Exports.MayBeForwarded(Named->first))) continue;
         Offer(Exports.NameBytesAt(Named->second), Named->first);
       }
+      return;
     }
-  } else {
     // Slots in order, so the first that answers a name is the lowest. A name that an earlier
     // slot had at the same place in the file has been answered for: it is passed over unread,
     // so that repeats cost nothing.
@@ -138,6 +143,7 @@ TForwarderQueries::TForwarderQueries(
     reader::TNameHashTable Seen;
     const std::uint32_t Slots = std::min(Exports.SlotCount(), kNamedSlotLimit);
     for (std::uint32_t Slot = 0; Slot < Slots && Open > 0; ++Slot) {
+      if (ForwardersOnly && !Exports.MayBeForwarded(Slot)) continue;
       const std::optional<std::uint32_t> Rva = Exports.NameRva(Slot);
       if (!Rva) continue;
       const auto Stored = static_cast<std::uint32_t>(SeenRvas.size());
@@ -149,6 +155,15 @@ TForwarderQueries::TForwarderQueries(
       SeenRvas.push_back(*Rva);
       Offer(Exports.NameBytesAt(*Rva), Slot);
     }
+  };
+  // A name gets a note only if a slot that may be a forwarder answers it. Those slots are tried
+  // first; only when one answers a name are all slots offered, to find the lowest that does.
+  const std::size_t Asked = Open;
+  Walk(true);
+  if (Open != Asked) {
+    std::fill(Answer.begin(), Answer.end(), kNone);
+    Open = Asked;
+    Walk(false);
   }
   // Each answer becomes the place of its slot's forwarder string, if it is a forwarder.
   FNoteOf = std::move(Answer);
