@@ -1,5 +1,7 @@
 #include "reader/NameHashTable.h"
 
+#include <algorithm>
+
 namespace lintwell::reader {
 
 namespace {
@@ -54,8 +56,14 @@ TNameHashTable::TNameHashTable(std::size_t Keys) {
   FBuckets.resize(Capacity);
 }
 
-void TNameHashTable::Grow() {
-  std::vector<TBucket> Old(FBuckets.size() * 2);
+void TNameHashTable::Reserve(std::size_t Keys) {
+  std::size_t Buckets = FBuckets.size();
+  while (Buckets < (FCount + Keys) * 2) Buckets *= 2;
+  if (Buckets > FBuckets.size()) Grow(Buckets);
+}
+
+void TNameHashTable::Grow(std::size_t Buckets) {
+  std::vector<TBucket> Old(std::max(Buckets, FBuckets.size() * 2));
   Old.swap(FBuckets);
   const std::size_t Mask = FBuckets.size() - 1;
   for (const TBucket& Bucket : Old) {

@@ -22,6 +22,9 @@ class TNameHashTable {
   // Room for Keys keys at first; the table doubles whenever it would be more than half full.
   explicit TNameHashTable(std::size_t Keys = 0);
 
+  // Makes room for Keys more keys at once, rather than by doubling as they come.
+  void Reserve(std::size_t Keys);
+
   // The value stored under the key that Equal accepts; else stores Value (below 0xFFFFFFFF) and
   // returns it.
   template <typename TEqual>
@@ -57,8 +60,9 @@ class TNameHashTable {
     return At;
   }
 
-  // Twice the buckets, each stored value placed again by its hash (the keys differ already).
-  void Grow();
+  // Twice the buckets (or at least Buckets), each stored value placed again by its hash (the
+  // keys differ already).
+  void Grow(std::size_t Buckets = 0);
 
   std::vector<TBucket> FBuckets;
   std::size_t FCount = 0;

@@ -68,6 +68,8 @@ const std::u16string& TImportNamePool::Keep(std::u16string Name) {
   return FNames.emplace_back(std::move(Name));
 }
 
+void TImportNamePool::Reserve(std::size_t Names) { FAt.Reserve(Names); }
+
 const std::u16string& TImportNamePool::NameAt(const TByteReader& Bytes, TFileOffset Offset) {
   const auto Next = static_cast<std::uint32_t>(FOffsets.size());
   const std::uint32_t At = FAt.FindOrInsert(
@@ -118,6 +120,7 @@ void TPeImportLibItem::ReadFunctions() {
     ++Total;
   }
   ItemsStore().reserve(Total);
+  FFunctionNames->Reserve(std::min<std::size_t>(Total, 0x10000));
   const std::u16string& NoName = TImportNamePool::NoName();
   for (TFileOffset At = *FThunk; Bytes.Contains(At, Width); At += Width) {
     const std::uint64_t Entry = EntryAt(At);
@@ -269,7 +272,8 @@ void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
   constexpr std::uint32_t kNone = 0xFFFFFFFF;
   std::vector<const TPeImportFuncItem*> Keys;
   std::vector<std::uint32_t> KeyOf(Items.size(), kNone);
-  TNameHashTable KeyAt;
+  // Room for the keys of a usual table at once; a huge one, mostly repeats, grows as it needs.
+  TNameHashTable KeyAt(std::min<std::size_t>(Items.size(), 0x10000));
   // Names are held once per place in the file, library names once per text.
   const auto SameKey = [](const TPeImportFuncItem& A, const TPeImportFuncItem& B) {
     return &A.Name() == &B.Name() && &A.ImportLib().Name() == &B.ImportLib().Name() &&

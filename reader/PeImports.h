@@ -32,6 +32,8 @@ class TImportNamePool {
  public:
   // The name of the hint/name entry whose name starts at Offset; empty when unreadable.
   const std::u16string& NameAt(const TByteReader& Bytes, TFileOffset Offset);
+  // Makes room for this many more names read from the file.
+  void Reserve(std::size_t Names);
   // Keeps a name that comes from elsewhere.
   const std::u16string& Keep(std::u16string Name);
   static const std::u16string& NoName();
