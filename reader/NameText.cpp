@@ -100,6 +100,10 @@ std::u16string DecodeNameBytes(std::string_view Bytes) {
   return platform::AnsiBytesToText(Bytes);
 }
 
+std::size_t NameTextAllowance(std::uint64_t FileSize) {
+  return static_cast<std::size_t>(FileSize) * 4 + (std::size_t{1} << 20);
+}
+
 std::string EncodeNameBytes(std::u16string_view Text) {
   if (auto Bytes = EncodeUtf8(Text)) {
     return std::move(*Bytes);

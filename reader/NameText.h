@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,5 +11,11 @@ namespace lintwell::reader {
 // to the system's ANSI code page for the whole text when UTF-8 does not fit. Neither fails.
 std::u16string DecodeNameBytes(std::string_view Bytes);
 std::string EncodeNameBytes(std::u16string_view Text);
+
+// How many code units of decoded names one table of a file of FileSize bytes may account for.
+// Names laid end to end take at most the file's size; more means names that start inside one
+// another or are read again and again, which could multiply the text (and a listing of it)
+// without bound. Readers fail a table that goes beyond it.
+std::size_t NameTextAllowance(std::uint64_t FileSize);
 
 }  // namespace lintwell::reader

@@ -77,6 +77,10 @@ TPeExportFuncList::TPeExportFuncList(TPeImage& AImage) : TPeImageBaseList(AImage
 
 std::uint32_t TPeExportFuncList::Keep(std::u16string Text) {
   if (Text.empty()) return 0;
+  FTextKept += Text.size();
+  if (FTextKept > NameTextAllowance(Image().MappedAddress()->Size())) {
+    throw EPeImageError("The export names repeat more text than the file holds");
+  }
   FTexts.push_back(std::move(Text));
   return static_cast<std::uint32_t>(FTexts.size() - 1);
 }

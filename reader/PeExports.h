@@ -86,6 +86,7 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
   mutable std::vector<std::int32_t> FOrdinalIndex;
   // A deque: texts stay put as more are kept, each in one block of its own or none.
   std::deque<std::u16string> FTexts;
+  std::size_t FTextKept = 0;
 };
 
 inline const std::u16string& TPeExportFuncItem::Name() const { return FExportList->TextAt(FName); }

@@ -7,6 +7,7 @@
 #include "platform/TextCompare.h"
 #include "reader/NameHashTable.h"
 #include "reader/NameText.h"
+#include "reader/PeErrors.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
 
@@ -76,14 +77,23 @@ const std::u16string& TImportNamePool::NameAt(const TByteReader& Bytes, TFileOff
       HashPlace(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(Offset))), Next,
       [&](std::uint32_t Stored) { return FOffsets[Stored] == Offset; });
   if (At == Next) {
+    std::u16string Name = lintwell::reader::NameAt(Bytes, Offset);
+    FTextRead += Name.size();
+    if (FTextRead > NameTextAllowance(Bytes.Size())) {
+      throw EPeImageError("The import names repeat more text than the file holds");
+    }
     FOffsets.push_back(Offset);
-    FRead.push_back(&Keep(lintwell::reader::NameAt(Bytes, Offset)));
+    FRead.push_back(&Keep(std::move(Name)));
   }
   return *FRead[At];
 }
 
 void TPeImportFuncItem::SetIndirectName(std::u16string AName) {
-  FName = &FImportLib->FFunctionNames->Keep(std::move(AName));
+  ShareIndirectName(FImportLib->FFunctionNames->Keep(std::move(AName)));
+}
+
+void TPeImportFuncItem::ShareIndirectName(const std::u16string& Kept) {
+  FName = &Kept;
   FIndirectImportName = true;
 }
 
@@ -154,6 +164,10 @@ TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<TFileOff
   if (Name == nullptr) {
     auto Made = std::make_unique<TLibraryName>();
     Made->Name = Offset ? NameAt(*Image().MappedAddress(), Offset) : std::u16string();
+    FLibraryTextRead += Made->Name.size();
+    if (FLibraryTextRead > NameTextAllowance(Image().MappedAddress()->Size())) {
+      throw EPeImageError("The library names repeat more text than the file holds");
+    }
     Made->LowerName = platform::LowerCaseText(Made->Name);
     Name = Made.get();
     FLibraryNames.push_back(std::move(Made));
@@ -390,13 +404,18 @@ void TPeImportList::ResolveOrdinalsFromLibrary(const std::u16string& LibraryName
   LookupImage.SetFileName(Image().LocateImportedModule(LibraryName, &Search));
   if (!LookupImage.StatusOK()) return;
   const TPeExportFuncList& Exports = LookupImage.ExportList();
+  // One copy of each export's name, however many imports name it.
+  std::unordered_map<const TPeExportFuncItem*, const std::u16string*> Kept;
   for (TPeImportLibItem* Library : Libraries) {
     const int Functions = Library->Count();
     for (int J = 0; J < Functions; ++J) {
       TPeImportFuncItem& Function = Library->Items(J);
       if (!Function.IsByOrdinal()) continue;
       const TPeExportFuncItem* Export = Exports.GetItemFromOrdinal(Function.Ordinal());
-      if (Export != nullptr && !Export->Name().empty()) Function.SetIndirectName(Export->Name());
+      if (Export == nullptr || Export->Name().empty()) continue;
+      const std::u16string*& Name = Kept[Export];
+      if (Name == nullptr) Name = &FFunctionNames.Keep(Export->Name());
+      Function.ShareIndirectName(*Name);
     }
   }
 }

@@ -30,7 +30,8 @@ enum class TPeImportSort : std::uint8_t { isName, isOrdinal, isHint, isLibImport
 // list: functions of any library that point at one hint/name entry share its name.
 class TImportNamePool {
  public:
-  // The name of the hint/name entry whose name starts at Offset; empty when unreadable.
+  // The name of the hint/name entry whose name starts at Offset; empty when unreadable. Fails
+  // with EPeImageError when the names read exceed what the file's size can account for.
   const std::u16string& NameAt(const TByteReader& Bytes, TFileOffset Offset);
   // Makes room for this many more names read from the file.
   void Reserve(std::size_t Names);
@@ -42,6 +43,7 @@ class TImportNamePool {
   // Names in a deque: they stay put as more are kept. FAt finds the name read at an offset
   // (values index FOffsets and FRead).
   std::deque<std::u16string> FNames;
+  std::size_t FTextRead = 0;
   std::vector<TFileOffset> FOffsets;
   std::vector<const std::u16string*> FRead;
   TNameHashTable FAt;
@@ -67,6 +69,10 @@ class TPeImportFuncItem {
   void SetIndirectName(std::u16string AName);
 
  private:
+  friend class TPeImportList;
+  // The same, with a name the import list already keeps (shared by the imports of one export).
+  void ShareIndirectName(const std::u16string& Kept);
+
   std::uint16_t FOrdinal;
   std::uint16_t FHint;
   bool FIndirectImportName = false;
@@ -150,6 +156,7 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
   std::vector<std::unique_ptr<TLibraryName>> FLibraryNames;
   TImportNamePool FFunctionNames;
   std::unordered_map<TFileOffset, TLibraryName*> FLibraryNameAt;
+  std::size_t FLibraryTextRead = 0;
 };
 
 // Orders imports by function name (UTF-16 code units), then library name, then ordinal.

@@ -81,6 +81,21 @@ TEST(PathologicalTest, ManySlotsSharingOneLongNameHoldItOnce) {
   }
 }
 
+TEST(PathologicalTest, NamesStartingInsideOneAnotherFailTheTable) {
+  // 20,000 names, each starting one byte further into one 100 KB string: 2 GB of text from a
+  // 300 KB file. The table cannot be trusted and is not listed.
+  const TTempFile File(testing::MakeSharedLongNames(20000, 100000, 1));
+  const std::pair<TInspectMode, std::u16string> Cases[] = {
+      {TInspectMode::imExports, u"The export names repeat more text than the file holds"},
+      {TInspectMode::imImports, u"The import names repeat more text than the file holds"}};
+  for (const auto& [Mode, Failure] : Cases) {
+    const TInspection Result = InspectFile(File.Name(), Mode);
+    EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
+    EXPECT_EQ(Result.Failure, Failure);
+    EXPECT_TRUE(Result.Entries.empty());
+  }
+}
+
 TEST(PathologicalTest, ManyDescriptorsWithDistinctNamesAreListedAtLinearCost) {
   // Many libraries (100,000 on Linux), each named differently, each importing one function by name
   // and one by ordinal from a library that is nowhere: sorted name sets, not sorted inserts.

@@ -79,7 +79,8 @@ std::vector<std::uint8_t> MakeManyExportSlots(std::uint32_t Slots) {
   return Builder.Build();
 }
 
-std::vector<std::uint8_t> MakeSharedLongNames(std::uint32_t Slots, std::uint32_t Length) {
+std::vector<std::uint8_t> MakeSharedLongNames(std::uint32_t Slots, std::uint32_t Length,
+                                              std::uint32_t Step) {
   TPeBuilder Builder(TPeKind::Pe32Plus);
   const int Section = Builder.AddSection(".edata");
   const std::string Name = "?Long" + std::string(Length, 'x') + "@@YAXXZ";
@@ -96,8 +97,8 @@ std::vector<std::uint8_t> MakeSharedLongNames(std::uint32_t Slots, std::uint32_t
        {0u, 0u, 0u, Library, 1u, Slots, Slots, Functions, Names, Ordinals}) {
     PutU32(Table, Value);
   }
-  for (std::uint32_t I = 0; I < Slots; ++I) PutU32(Table, Forwarder);
-  for (std::uint32_t I = 0; I < Slots; ++I) PutU32(Table, NameRva);
+  for (std::uint32_t I = 0; I < Slots; ++I) PutU32(Table, Forwarder + I * Step);
+  for (std::uint32_t I = 0; I < Slots; ++I) PutU32(Table, NameRva + I * Step);
   for (std::uint32_t I = 0; I < Slots; ++I) {
     Table.push_back(static_cast<std::uint8_t>(I));
     Table.push_back(static_cast<std::uint8_t>(I >> 8));
@@ -116,7 +117,7 @@ std::vector<std::uint8_t> MakeSharedLongNames(std::uint32_t Slots, std::uint32_t
   for (const std::uint32_t Value : {Thunks, 0u, 0u, Library, Thunks}) PutU32(Imports, Value);
   Imports.resize(40, 0);
   for (std::uint32_t I = 0; I < Slots; ++I) {
-    PutU32(Imports, HintName);
+    PutU32(Imports, HintName + I * Step);
     PutU32(Imports, 0);
   }
   Imports.resize(Imports.size() + 8, 0);
