@@ -10,6 +10,7 @@
 #include "reader/PeErrors.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
+#include "reader/RankOrder.h"
 
 namespace lintwell::reader {
 
@@ -308,25 +309,15 @@ void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
     const int Compared = CompareImportsByName(*Keys[A], *Keys[B]);
     return Descending ? Compared > 0 : Compared < 0;
   });
-  // Ranks in sort order, equal keys sharing one; Order then holds each rank's first place.
+  // Ranks in sort order, equal keys sharing one.
   std::vector<std::uint32_t> RankOf(Keys.size());
   std::uint32_t Rank = 0;
   for (std::size_t K = 0; K < Order.size(); ++K) {
     if (K > 0 && CompareImportsByName(*Keys[Order[K - 1]], *Keys[Order[K]]) != 0) ++Rank;
     RankOf[Order[K]] = Rank;
   }
-  std::vector<std::uint32_t> Start(Keys.empty() ? 1 : Rank + 2, 0);
-  for (const std::uint32_t Key : KeyOf) ++Start[RankOf[Key] + 1];
-  for (std::size_t R = 1; R < Start.size(); ++R) Start[R] += Start[R - 1];
-  // Each item's place, then the items put there by following the permutation's cycles.
-  for (std::uint32_t& Place : KeyOf) Place = Start[RankOf[Place]]++;
-  for (std::size_t I = 0; I < Items.size(); ++I) {
-    while (KeyOf[I] != I) {
-      const std::uint32_t To = KeyOf[I];
-      std::swap(Items[I], Items[To]);
-      std::swap(KeyOf[I], KeyOf[To]);
-    }
-  }
+  for (std::uint32_t& Key : KeyOf) Key = RankOf[Key];
+  OrderByRank(Items, KeyOf, Keys.empty() ? 0 : std::size_t{Rank} + 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "reader/NameHashTable.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeExports.h"
+#include "reader/RankOrder.h"
 #include "reader/Unmangle.h"
 #include "viewer/ForwarderIndex.h"
 #include "viewer/ForwarderQueries.h"
@@ -200,19 +201,8 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
     Entries.emplace_back(Item, Rewritten);
   }
   const std::vector<std::uint32_t> Ranks = platform::CollationRanks(Texts);
-  // Where each rank's entries start; then each entry's place, kept in TextOf.
-  std::vector<std::uint32_t> Start(Texts.size() + 1, 0);
-  for (const std::uint32_t Id : TextOf) ++Start[Ranks[Id] + 1];
-  for (std::size_t R = 1; R < Start.size(); ++R) Start[R] += Start[R - 1];
-  for (std::uint32_t& Place : TextOf) Place = Start[Ranks[Place]]++;
-  // Put each entry in its place by following the permutation's cycles: no second copy.
-  for (std::size_t I = 0; I < TextOf.size(); ++I) {
-    while (TextOf[I] != I) {
-      const std::uint32_t To = TextOf[I];
-      std::swap(Entries[I], Entries[To]);
-      std::swap(TextOf[I], TextOf[To]);
-    }
-  }
+  for (std::uint32_t& Text : TextOf) Text = Ranks[Text];
+  reader::OrderByRank(Entries, TextOf, Texts.size());
 }
 
 void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
