@@ -38,11 +38,6 @@ std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const {
   return BytesAt(FImage, Rva);
 }
 
-std::string_view TExportSlotNames::NameBytes(std::uint32_t Slot) const {
-  const std::optional<std::uint32_t> Rva = NameRva(Slot);
-  return Rva ? BytesAt(FImage, *Rva) : std::string_view();
-}
-
 bool TExportSlotNames::NamesMayRepeat() const { return FTables && !NameRvasRise(FImage, *FTables); }
 
 std::u16string TExportSlotNames::ForwardedName(std::uint32_t Slot) const {

@@ -27,8 +27,6 @@ class TExportSlotNames {
   std::optional<std::uint32_t> NameRva(std::uint32_t Slot) const;
   // The bytes of the name at Rva, empty when it lies outside the file.
   std::string_view NameBytesAt(std::uint32_t Rva) const;
-  // The bytes of the name that names Slot, empty when none does or it lies outside the file.
-  std::string_view NameBytes(std::uint32_t Slot) const;
   // Whether two name entries may point at one string (the name RVAs do not rise strictly).
   bool NamesMayRepeat() const;
   // The number of name-table entries, and for one of them the slot it names and its name's RVA;

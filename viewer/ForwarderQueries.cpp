@@ -60,7 +60,9 @@ std::size_t StrippedLength(std::string_view AsciiBytes) {
 TForwarderQueries::TForwarderQueries(
     const reader::TExportSlotNames& Exports, std::size_t Count,
     const std::function<std::u16string_view(std::size_t)>& NameAt) {
-  reader::TNameHashTable Table(Count);
+  // Room for the distinct names of a usual table at once; repeats need none, so a huge list of
+  // them grows the table only as far as it has distinct names.
+  reader::TNameHashTable Table(std::min<std::size_t>(Count, 0x10000));
   const auto Sketch = std::make_unique<TKeySketch>();
   FFirstAsked.assign(Count, kNone);
   std::size_t Open = 0;
