@@ -1,6 +1,8 @@
 #include "reader/PeImports.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/FileSearch.h"
@@ -46,9 +48,24 @@ std::u16string NameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offse
   return DecodeNameBytes(Raw);
 }
 
+// The sign of the first difference between the code units of A and B, or of their lengths.
+// Names often share long beginnings: four units are compared at a time until they differ.
 int CompareCodeUnits(std::u16string_view A, std::u16string_view B) {
   const std::size_t Common = std::min(A.size(), B.size());
-  for (std::size_t I = 0; I < Common; ++I) {
+  std::size_t I = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; I + 4 <= Common; I += 4) {
+      std::uint64_t X;
+      std::uint64_t Y;
+      std::memcpy(&X, A.data() + I, sizeof X);
+      std::memcpy(&Y, B.data() + I, sizeof Y);
+      if (X != Y) {
+        I += static_cast<std::size_t>(std::countr_zero(X ^ Y)) / 16;
+        return static_cast<int>(A[I]) - static_cast<int>(B[I]);
+      }
+    }
+  }
+  for (; I < Common; ++I) {
     if (A[I] != B[I]) return static_cast<int>(A[I]) - static_cast<int>(B[I]);
   }
   return static_cast<int>(A.size()) - static_cast<int>(B.size());
@@ -303,18 +320,32 @@ void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
         Hash, Next, [&](std::uint32_t Stored) { return SameKey(*Keys[Stored], Item); });
     if (KeyOf[I] == Next) Keys.push_back(&Item);
   }
-  std::vector<std::uint32_t> Order(Keys.size());
-  for (std::uint32_t K = 0; K < Order.size(); ++K) Order[K] = K;
-  std::stable_sort(Order.begin(), Order.end(), [&](std::uint32_t A, std::uint32_t B) {
-    const int Compared = CompareImportsByName(*Keys[A], *Keys[B]);
+  // Keys that compare equal get one rank, so their order among themselves does not matter: an
+  // unstable sort will do. Each key's name is held beside it, so that most comparisons read
+  // no item.
+  struct TSortKey {
+    std::u16string_view Name;
+    std::uint32_t Key;
+  };
+  std::vector<TSortKey> Sorted(Keys.size());
+  for (std::uint32_t K = 0; K < Sorted.size(); ++K) Sorted[K] = {Keys[K]->Name(), K};
+  // A name held in one place for several keys is equal to itself without a look at the text.
+  const auto Compare = [&](const TSortKey& A, const TSortKey& B) {
+    const int ByName = A.Name.data() == B.Name.data() && A.Name.size() == B.Name.size()
+                           ? 0
+                           : CompareCodeUnits(A.Name, B.Name);
+    return ByName != 0 ? ByName : CompareImportsByName(*Keys[A.Key], *Keys[B.Key]);
+  };
+  std::sort(Sorted.begin(), Sorted.end(), [&](const TSortKey& A, const TSortKey& B) {
+    const int Compared = Compare(A, B);
     return Descending ? Compared > 0 : Compared < 0;
   });
   // Ranks in sort order, equal keys sharing one.
   std::vector<std::uint32_t> RankOf(Keys.size());
   std::uint32_t Rank = 0;
-  for (std::size_t K = 0; K < Order.size(); ++K) {
-    if (K > 0 && CompareImportsByName(*Keys[Order[K - 1]], *Keys[Order[K]]) != 0) ++Rank;
-    RankOf[Order[K]] = Rank;
+  for (std::size_t K = 0; K < Sorted.size(); ++K) {
+    if (K > 0 && Compare(Sorted[K - 1], Sorted[K]) != 0) ++Rank;
+    RankOf[Sorted[K].Key] = Rank;
   }
   for (std::uint32_t& Key : KeyOf) Key = RankOf[Key];
   OrderByRank(Items, KeyOf, Keys.empty() ? 0 : std::size_t{Rank} + 1);
