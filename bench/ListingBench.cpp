@@ -20,7 +20,9 @@ const std::u16string& BenchFile(std::uint32_t Slots) {
   if (It == Files.end()) {
     const fs::path Path =
         fs::temp_directory_path() / ("lintwell-bench-" + std::to_string(Slots) + ".dll");
-    const auto Bytes = lintwell::bench::MakeBenchDll(Slots, Slots * 100000 / 65536);
+    // A name count in proportion to the largest file's 100,000 names for 65,536 slots.
+    const auto Names = static_cast<std::uint32_t>(std::uint64_t{Slots} * 100000 / 65536);
+    const auto Bytes = lintwell::bench::MakeBenchDll(Slots, Names);
     std::ofstream(Path, std::ios::binary)
         .write(reinterpret_cast<const char*>(Bytes.data()),
                static_cast<std::streamsize>(Bytes.size()));
