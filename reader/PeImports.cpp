@@ -7,6 +7,7 @@
 
 #include "platform/FileSearch.h"
 #include "platform/TextCompare.h"
+#include "reader/CodeUnitRanks.h"
 #include "reader/NameHashTable.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
@@ -297,9 +298,22 @@ TPeImportFuncItem& TPeImportList::GetAllItems(int Index) const {
 
 namespace {
 
+// Compares the library names, then the ordinals: how imports of one name are ordered.
+int CompareLibraryAndOrdinal(const TPeImportFuncItem& A, const TPeImportFuncItem& B) {
+  if (&A.ImportLib() != &B.ImportLib()) {
+    if (const int ByLibrary = CompareCodeUnits(A.ImportLib().Name(), B.ImportLib().Name());
+        ByLibrary != 0) {
+      return ByLibrary;
+    }
+  }
+  return static_cast<int>(A.Ordinal()) - static_cast<int>(B.Ordinal());
+}
+
 // Sorts Items stably by name (see CompareImportsByName), Descending or not. Items that share
 // their name, library name and ordinal compare equal, and a huge table is mostly such repeats:
-// each distinct key is ranked once, and the items are counted into place by rank.
+// each distinct key is ranked once, and the items are counted into place by rank. The keys'
+// distinct names are ranked by their code units first; keys of one name, few as a rule, are
+// then ordered by library name and ordinal.
 void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
   constexpr std::uint32_t kNone = 0xFFFFFFFF;
   std::vector<const TPeImportFuncItem*> Keys;
@@ -320,35 +334,61 @@ void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
         Hash, Next, [&](std::uint32_t Stored) { return SameKey(*Keys[Stored], Item); });
     if (KeyOf[I] == Next) Keys.push_back(&Item);
   }
-  // Keys that compare equal get one rank, so their order among themselves does not matter: an
-  // unstable sort will do. Each key's name is held beside it, so that most comparisons read
-  // no item.
-  struct TSortKey {
-    std::u16string_view Name;
-    std::uint32_t Key;
+  // The keys' names, each place once, ranked by text.
+  std::vector<std::u16string_view> Names;
+  std::vector<std::uint32_t> NameRank(Keys.size());
+  {
+    TNameHashTable NameAt(std::min<std::size_t>(Keys.size(), 0x10000));
+    for (std::size_t K = 0; K < Keys.size(); ++K) {
+      const std::u16string& Name = Keys[K]->Name();
+      const auto Next = static_cast<std::uint32_t>(Names.size());
+      NameRank[K] = NameAt.FindOrInsert(HashPlace(&Name), Next, [&](std::uint32_t Stored) {
+        return Names[Stored].data() == Name.data();
+      });
+      if (NameRank[K] == Next) Names.emplace_back(Name);
+    }
+  }
+  const std::vector<std::uint32_t> RankOfName = RankByCodeUnits(Names);
+  std::uint32_t NameRanks = 0;
+  for (std::uint32_t& Rank : NameRank) {
+    Rank = RankOfName[Rank];
+    NameRanks = std::max(NameRanks, Rank + 1);
+  }
+  // The keys in order of their names' ranks, then each run of one name by library and ordinal.
+  std::vector<std::uint32_t> Order(Keys.size());
+  for (std::uint32_t K = 0; K < Order.size(); ++K) Order[K] = K;
+  {
+    std::vector<std::uint32_t> Ranks = NameRank;
+    OrderByRank(Order, Ranks, NameRanks);
+  }
+  const auto SameName = [&](std::uint32_t A, std::uint32_t B) {
+    return NameRank[A] == NameRank[B];
   };
-  std::vector<TSortKey> Sorted(Keys.size());
-  for (std::uint32_t K = 0; K < Sorted.size(); ++K) Sorted[K] = {Keys[K]->Name(), K};
-  // A name held in one place for several keys is equal to itself without a look at the text.
-  const auto Compare = [&](const TSortKey& A, const TSortKey& B) {
-    const int ByName = A.Name.data() == B.Name.data() && A.Name.size() == B.Name.size()
-                           ? 0
-                           : CompareCodeUnits(A.Name, B.Name);
-    return ByName != 0 ? ByName : CompareImportsByName(*Keys[A.Key], *Keys[B.Key]);
-  };
-  std::sort(Sorted.begin(), Sorted.end(), [&](const TSortKey& A, const TSortKey& B) {
-    const int Compared = Compare(A, B);
-    return Descending ? Compared > 0 : Compared < 0;
-  });
+  for (auto Run = Order.begin(); Run != Order.end();) {
+    auto End =
+        std::find_if_not(Run, Order.end(), [&](std::uint32_t K) { return SameName(K, *Run); });
+    if (End - Run > 1) {
+      std::sort(Run, End, [&](std::uint32_t A, std::uint32_t B) {
+        return CompareLibraryAndOrdinal(*Keys[A], *Keys[B]) < 0;
+      });
+    }
+    Run = End;
+  }
   // Ranks in sort order, equal keys sharing one.
   std::vector<std::uint32_t> RankOf(Keys.size());
   std::uint32_t Rank = 0;
-  for (std::size_t K = 0; K < Sorted.size(); ++K) {
-    if (K > 0 && Compare(Sorted[K - 1], Sorted[K]) != 0) ++Rank;
-    RankOf[Sorted[K].Key] = Rank;
+  for (std::size_t K = 0; K < Order.size(); ++K) {
+    if (K > 0 && (!SameName(Order[K - 1], Order[K]) ||
+                  CompareLibraryAndOrdinal(*Keys[Order[K - 1]], *Keys[Order[K]]) != 0)) {
+      ++Rank;
+    }
+    RankOf[Order[K]] = Rank;
   }
-  for (std::uint32_t& Key : KeyOf) Key = RankOf[Key];
-  OrderByRank(Items, KeyOf, Keys.empty() ? 0 : std::size_t{Rank} + 1);
+  const std::size_t RankCount = Keys.empty() ? 0 : std::size_t{Rank} + 1;
+  for (std::uint32_t& Key : KeyOf) {
+    Key = Descending ? static_cast<std::uint32_t>(RankCount - 1 - RankOf[Key]) : RankOf[Key];
+  }
+  OrderByRank(Items, KeyOf, RankCount);
 }
 
 }  // namespace
@@ -448,13 +488,7 @@ int CompareImportsByName(const TPeImportFuncItem& A, const TPeImportFuncItem& B)
   if (&A.Name() != &B.Name()) {
     if (const int ByName = CompareCodeUnits(A.Name(), B.Name()); ByName != 0) return ByName;
   }
-  if (&A.ImportLib() != &B.ImportLib()) {
-    if (const int ByLibrary = CompareCodeUnits(A.ImportLib().Name(), B.ImportLib().Name());
-        ByLibrary != 0) {
-      return ByLibrary;
-    }
-  }
-  return static_cast<int>(A.Ordinal()) - static_cast<int>(B.Ordinal());
+  return CompareLibraryAndOrdinal(A, B);
 }
 
 }  // namespace lintwell::reader
