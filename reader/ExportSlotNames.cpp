@@ -1,5 +1,7 @@
 #include "reader/ExportSlotNames.h"
 
+#include <algorithm>
+
 #include "reader/NameText.h"
 #include "reader/PeImage.h"
 
@@ -32,6 +34,16 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> TExportSlotNames::NamedSl
   const std::uint32_t Slot = Bytes.U16(FTables->Ordinals + TFileOffset{Entry} * 2);
   if (Slot >= FNameEntries.size() || FNameEntries[Slot] != Entry) return std::nullopt;
   return std::make_pair(Slot, Bytes.U32(FTables->Names + TFileOffset{Entry} * 4));
+}
+
+std::pair<std::uint32_t, std::uint32_t> TExportSlotNames::EntryAt(std::uint32_t Entry) const {
+  const TByteReader& Bytes = *FImage.MappedAddress();
+  return {Bytes.U16(FTables->Ordinals + TFileOffset{Entry} * 2),
+          Bytes.U32(FTables->Names + TFileOffset{Entry} * 4)};
+}
+
+std::uint32_t TExportSlotNames::NameableSlotCount() const {
+  return std::min<std::uint32_t>(SlotCount(), 0x10000);
 }
 
 std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const {

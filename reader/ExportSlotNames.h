@@ -33,6 +33,11 @@ class TExportSlotNames {
   // none when a later entry names the same slot (the last one names it).
   std::uint32_t NameEntryCount() const { return FTables ? FTables->NameCount : 0; }
   std::optional<std::pair<std::uint32_t, std::uint32_t>> NamedSlotOf(std::uint32_t Entry) const;
+  // The slot that name-table entry Entry (below NameEntryCount) names and its name's RVA,
+  // whether or not a later entry names the slot too.
+  std::pair<std::uint32_t, std::uint32_t> EntryAt(std::uint32_t Entry) const;
+  // The number of slots a name can reach (the first 65,536).
+  std::uint32_t NameableSlotCount() const;
   // The slot's forwarder string; empty when the slot is no forwarder.
   std::u16string ForwardedName(std::uint32_t Slot) const;
   // Whether any slot's RVA points into the export directory, where forwarder strings lie; and

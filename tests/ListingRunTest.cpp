@@ -94,6 +94,30 @@ std::vector<std::uint8_t> NonAsciiImage() {
   return Builder.Build();
 }
 
+// A forwarder slot named by two entries: the later one names it, and only that name may find
+// it. Shared, the last entry points at the string of an earlier one, so that the name RVAs do
+// not rise.
+std::vector<std::uint8_t> AliasImage(bool Shared) {
+  const TExportSpec Spec{1,
+                         {{0, "X.Slot0"}, {0x2000}, {0, "X.Slot2"}},
+                         {{"Alias", 0}, {"Real", 0}, {"Code", 1}, {"Other", 2}}};
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const int Exports = Builder.AddSection(".edata", 0x1000);
+  const testing::TExportTables Tables = AddExports(Builder, Exports, Spec);
+  AddImports(Builder, Builder.AddSection(".idata"),
+             {{"KERNEL32.dll", {Named("Real"), Named("Code")}}});
+  auto Full = Builder.Build();
+  if (Shared) {
+    const auto Entry = [&](std::uint32_t At) {
+      return Builder.FileOffsetOf(Tables.Names + At * 4);
+    };
+    std::uint32_t RealRva = 0;
+    for (int Byte = 3; Byte >= 0; --Byte) RealRva = (RealRva << 8) | Full[Entry(1) + Byte];
+    testing::PatchU32(Full, Entry(3), RealRva);
+  }
+  return Full;
+}
+
 std::vector<std::u16string> Lines(const TInspection& Inspection) {
   std::vector<std::u16string> Out;
   for (const TListedEntry& Entry : Inspection.Entries) Out.push_back(Entry.Text());
@@ -114,12 +138,14 @@ TEST(InspectionTest, GivesTheSameLinesAsTheStepByStepRun) {
   const TTempFile File64(TrickyImage(TPeKind::Pe32Plus, false));
   const TTempFile File32(TrickyImage(TPeKind::Pe32, false));
   const TTempFile NonAscii(NonAsciiImage());
+  const TTempFile Alias(AliasImage(false));
+  const TTempFile SharedAlias(AliasImage(true));
   const std::u16string Winpthread = testing::PathText(testing::HostPath(
       "/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll"));  // installed with the cross compiler
   const std::u16string Fixture =
       testing::PathText(testing::FixtureDirectory() / "win32" / "importer.exe");
-  for (const std::u16string& File :
-       {File64.Name(), File32.Name(), NonAscii.Name(), Winpthread, Fixture}) {
+  for (const std::u16string& File : {File64.Name(), File32.Name(), NonAscii.Name(), Alias.Name(),
+                                     SharedAlias.Name(), Winpthread, Fixture}) {
     for (const bool Imports : {false, true}) {
       for (const bool Unmangle : {false, true}) {
         for (const bool Forwarders : {false, true}) {

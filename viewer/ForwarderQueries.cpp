@@ -126,9 +126,8 @@ TForwarderQueries::TForwarderQueries(
   };
   // Offers every named slot, or only those that may be forwarders (their RVA points into the
   // export directory), whose names are then the only ones read.
-  const bool MayRepeat = Exports.NamesMayRepeat();
   const auto Walk = [&](bool ForwardersOnly) {
-    if (!MayRepeat) {
+    if (!Exports.NamesMayRepeat()) {
       // Every name is at its own place: the name table is read in its own order, which is the
       // order of the strings in the file, and each name answers with the slot it names.
       for (std::uint32_t Entry = 0; Entry < Exports.NameEntryCount(); ++Entry) {
@@ -158,10 +157,31 @@ TForwarderQueries::TForwarderQueries(
       Offer(Exports.NameBytesAt(*Rva), Slot);
     }
   };
+  // The first pass offers the slots that may be forwarders. It reads the name table once, from
+  // its end, so that the first entry seen for a slot is the last one, the one that names it;
+  // and it checks on the way that the names' RVAs rise. Should they not, two entries may point
+  // at one string, and the pass is made again in slot order, passing over repeats.
+  const auto WalkForwardersFromEnd = [&]() {
+    std::vector<bool> Seen(Exports.NameableSlotCount());
+    std::uint32_t Later = 0;
+    for (std::uint32_t Entry = Exports.NameEntryCount(); Entry-- > 0;) {
+      const auto [Slot, Rva] = Exports.EntryAt(Entry);
+      if (Entry + 1 < Exports.NameEntryCount() && Rva >= Later) return false;
+      Later = Rva;
+      if (Seen[Slot]) continue;
+      Seen[Slot] = true;
+      if (Exports.MayBeForwarded(Slot)) Offer(Exports.NameBytesAt(Rva), Slot);
+    }
+    return true;
+  };
   // A name gets a note only if a slot that may be a forwarder answers it. Those slots are tried
   // first; only when one answers a name are all slots offered, to find the lowest that does.
   const std::size_t Asked = Open;
-  Walk(true);
+  if (!WalkForwardersFromEnd()) {
+    std::fill(Answer.begin(), Answer.end(), kNone);
+    Open = Asked;
+    Walk(true);
+  }
   if (Open != Asked) {
     std::fill(Answer.begin(), Answer.end(), kNone);
     Open = Asked;
