@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "reader/NameText.h"
+#include "reader/PeErrors.h"
 #include "reader/PeImage.h"
 
 namespace lintwell::reader {
@@ -46,8 +47,15 @@ std::uint32_t TExportSlotNames::NameableSlotCount() const {
   return std::min<std::uint32_t>(SlotCount(), 0x10000);
 }
 
-std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const {
-  return BytesAt(FImage, Rva);
+std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const { return Read(Rva); }
+
+std::string_view TExportSlotNames::Read(std::uint32_t Rva) const {
+  const std::string_view Bytes = BytesAt(FImage, Rva);
+  FBytesRead += Bytes.size();
+  if (FBytesRead > NameTextAllowance(FImage.MappedAddress()->Size())) {
+    throw EPeImageError("The export names repeat more text than the file holds");
+  }
+  return Bytes;
 }
 
 bool TExportSlotNames::NamesMayRepeat() const { return FTables && !NameRvasRise(FImage, *FTables); }
@@ -55,7 +63,7 @@ bool TExportSlotNames::NamesMayRepeat() const { return FTables && !NameRvasRise(
 std::u16string TExportSlotNames::ForwardedName(std::uint32_t Slot) const {
   if (Slot >= SlotCount()) return {};
   const std::uint32_t Rva = FImage.MappedAddress()->U32(FTables->Functions + TFileOffset{Slot} * 4);
-  return FTables->IsForwarderRva(Rva) ? DecodeNameBytes(BytesAt(FImage, Rva)) : std::u16string();
+  return FTables->IsForwarderRva(Rva) ? DecodeNameBytes(Read(Rva)) : std::u16string();
 }
 
 bool TExportSlotNames::MayBeForwarded(std::uint32_t Slot) const {

@@ -25,7 +25,10 @@ class TExportSlotNames {
   // The RVA of the name that names Slot (of several name entries, the last); none when no entry
   // names it.
   std::optional<std::uint32_t> NameRva(std::uint32_t Slot) const;
-  // The bytes of the name at Rva, empty when it lies outside the file.
+  // The bytes of the name at Rva, empty when it lies outside the file. The names and forwarder
+  // strings read through one object may hold no more text than the file could account for
+  // (NameTextAllowance): past that, names start inside one another or are read again and
+  // again, and the read fails with EPeImageError.
   std::string_view NameBytesAt(std::uint32_t Rva) const;
   // Whether two name entries may point at one string (the name RVAs do not rise strictly).
   bool NamesMayRepeat() const;
@@ -46,8 +49,11 @@ class TExportSlotNames {
   bool MayBeForwarded(std::uint32_t Slot) const;
 
  private:
+  std::string_view Read(std::uint32_t Rva) const;
+
   const TPeImage& FImage;
   std::optional<TExportTables> FTables;
+  mutable std::uint64_t FBytesRead = 0;
   mutable std::vector<std::uint32_t> FNameEntries;  // per slot, made on the first name asked for
 };
 

@@ -65,7 +65,8 @@ std::optional<TExportTables> LocateExportTables(const TPeImage& PeImage) {
                                Tables.NameCount, 4, "name table");
     Tables.Ordinals = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNameOrdinals),
                                   Tables.NameCount, 2, "ordinal table");
-    for (std::uint32_t J = 0; J < Tables.NameCount; ++J) {
+    // An ordinal is 16 bits: with 65,536 slots or more, every one lies inside the table.
+    for (std::uint32_t J = 0; Tables.FunctionCount <= 0xFFFF && J < Tables.NameCount; ++J) {
       if (Bytes.U16(Tables.Ordinals + TFileOffset{J} * 2) >= Tables.FunctionCount) {
         throw EPeImageError("An export name refers to a slot outside the address table");
       }

@@ -94,6 +94,12 @@ TEST(PathologicalTest, NamesStartingInsideOneAnotherFailTheTable) {
     EXPECT_EQ(Result.Failure, Failure);
     EXPECT_TRUE(Result.Entries.empty());
   }
+  // The imports here all name the whole string, once: only the forwarder notes read the export
+  // names, and they stop as building the export list would.
+  const TTempFile SharedImport(testing::MakeSharedLongNames(20000, 100000, 1, true));
+  const TInspection Result = InspectFile(SharedImport.Name(), TInspectMode::imImports);
+  EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
+  EXPECT_EQ(Result.Failure, u"The export names repeat more text than the file holds");
 }
 
 TEST(PathologicalTest, ManyDescriptorsWithDistinctNamesAreListedAtLinearCost) {

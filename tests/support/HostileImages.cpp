@@ -80,7 +80,7 @@ std::vector<std::uint8_t> MakeManyExportSlots(std::uint32_t Slots) {
 }
 
 std::vector<std::uint8_t> MakeSharedLongNames(std::uint32_t Slots, std::uint32_t Length,
-                                              std::uint32_t Step) {
+                                              std::uint32_t Step, bool SharedImport) {
   TPeBuilder Builder(TPeKind::Pe32Plus);
   const int Section = Builder.AddSection(".edata");
   const std::string Name = "?Long" + std::string(Length, 'x') + "@@YAXXZ";
@@ -117,7 +117,7 @@ std::vector<std::uint8_t> MakeSharedLongNames(std::uint32_t Slots, std::uint32_t
   for (const std::uint32_t Value : {Thunks, 0u, 0u, Library, Thunks}) PutU32(Imports, Value);
   Imports.resize(40, 0);
   for (std::uint32_t I = 0; I < Slots; ++I) {
-    PutU32(Imports, HintName + I * Step);
+    PutU32(Imports, HintName + (SharedImport ? 0 : I * Step));
     PutU32(Imports, 0);
   }
   Imports.resize(Imports.size() + 8, 0);
