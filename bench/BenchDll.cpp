@@ -44,7 +44,8 @@ std::vector<std::uint8_t> MakeBenchDll(std::uint32_t Slots, std::uint32_t Names)
   for (std::uint32_t L = 0; L < 10; ++L) {
     testing::TImportLibrary Library{Formatted("BENCHLIB%02u.dll", L), {}, true};
     for (std::uint32_t F = 0; F < PerLibrary; ++F) {
-      if (F % 8 == 7) {
+      // An eighth of each library's imports are by ordinal, after those by name.
+      if (F >= PerLibrary - PerLibrary / 8) {
         Library.Functions.push_back(
             testing::TImportFunction::ByOrdinal(static_cast<std::uint16_t>(F + 1), true));
       } else {

@@ -18,8 +18,10 @@ fi
 
 files="$build/bench-files"
 mkdir -p "$files"
-[ -f "$files/generated-65536.dll" ] || "$build/bench/lintwell-make-bench-dll" "$files/generated-65536.dll" 65536 100000
-[ -f "$files/generated-6554.dll" ] || "$build/bench/lintwell-make-bench-dll" "$files/generated-6554.dll" 6554 10000
+# Made again whenever the generator is newer than the file.
+maker="$build/bench/lintwell-make-bench-dll"
+[ "$files/generated-65536.dll" -nt "$maker" ] || "$maker" "$files/generated-65536.dll" 65536 100000
+[ "$files/generated-6554.dll" -nt "$maker" ] || "$maker" "$files/generated-6554.dll" 6554 10000
 cp -f /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll "$files/"
 cp -f /usr/lib/gcc/x86_64-w64-mingw32/12-posix/adalib/libgnat-12.dll "$files/"
 
