@@ -6,11 +6,6 @@
 #include <vector>
 
 #include "reader/CodeUnitRanks.h"
-#include "reader/PeImage.h"
-#include "reader/PeImports.h"
-#include "tests/support/ImportBuilder.h"
-#include "tests/support/PeBuilder.h"
-#include "tests/support/TempFile.h"
 
 namespace lintwell::reader {
 namespace {
@@ -49,29 +44,6 @@ TEST(CodeUnitRanksTest, MatchesAComparisonSort) {
   const std::vector<std::u16string_view> EdgeViews(Edge.begin(), Edge.end());
   EXPECT_EQ(RankByCodeUnits(EdgeViews), ReferenceRanks(EdgeViews));
   EXPECT_TRUE(RankByCodeUnits({}).empty());
-}
-
-TEST(CodeUnitRanksTest, ImportsSortByNameThenLibraryThenOrdinalEitherWay) {
-  testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
-  const auto Named = [](const char* Name) { return testing::TImportFunction::ByName(Name); };
-  testing::AddImports(Builder, Builder.AddSection(".idata"),
-                      {{"b.dll", {Named("Same"), Named("Zeta"), Named("Same")}, true},
-                       {"a.dll", {Named("Same"), Named("Alpha")}, true}});
-  const testing::TTempFile File(Builder.Build());
-  const auto Image = CreatePeImageForFile(File.Name());
-  TPeImportList& List = Image->ImportList();
-  const auto Listed = [&List] {
-    std::u16string Text;
-    for (int I = 0; I < List.AllItemCount(); ++I) {
-      const TPeImportFuncItem& Item = List.GetAllItems(I);
-      Text += Item.ImportLib().Name() + u":" + Item.Name() + u"|";
-    }
-    return Text;
-  };
-  List.SortAllItemsList(TPeImportSort::isName, false);
-  EXPECT_EQ(Listed(), u"a.dll:Alpha|a.dll:Same|b.dll:Same|b.dll:Same|b.dll:Zeta|");
-  List.SortAllItemsList(TPeImportSort::isName, true);
-  EXPECT_EQ(Listed(), u"b.dll:Zeta|b.dll:Same|b.dll:Same|a.dll:Same|a.dll:Alpha|");
 }
 
 }  // namespace

@@ -64,6 +64,28 @@ TEST(ImportListTest, ReadsBothDescriptorFormsAndSortsByCodeUnits) {
   }
 }
 
+TEST(ImportListTest, SortsByNameThenLibraryThenOrdinalEitherWay) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  AddImports(Builder, Builder.AddSection(".idata"),
+             {{"b.dll", {Named("Same"), Named("Zeta"), Named("Same")}, true},
+              {"a.dll", {Named("Same"), Named("Alpha")}, true}});
+  const TTempFile File(Builder.Build());
+  const auto Image = CreatePeImageForFile(File.Name());
+  TPeImportList& List = Image->ImportList();
+  const auto Listed = [&List] {
+    std::u16string Text;
+    for (int I = 0; I < List.AllItemCount(); ++I) {
+      const TPeImportFuncItem& Item = List.GetAllItems(I);
+      Text += Item.ImportLib().Name() + u":" + Item.Name() + u"|";
+    }
+    return Text;
+  };
+  List.SortAllItemsList(TPeImportSort::isName, false);
+  EXPECT_EQ(Listed(), u"a.dll:Alpha|a.dll:Same|b.dll:Same|b.dll:Same|b.dll:Zeta|");
+  List.SortAllItemsList(TPeImportSort::isName, true);
+  EXPECT_EQ(Listed(), u"b.dll:Zeta|b.dll:Same|b.dll:Same|a.dll:Same|a.dll:Alpha|");
+}
+
 TEST(ImportListTest, LastDescriptorWithOriginalFirstThunkMeansMicrosoftLinker) {
   TPeBuilder Builder(TPeKind::Pe32);
   const int Section = Builder.AddSection(".idata");
