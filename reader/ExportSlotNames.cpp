@@ -49,6 +49,18 @@ std::uint32_t TExportSlotNames::NameableSlotCount() const {
 
 std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const { return Read(Rva); }
 
+std::uint32_t TExportSlotNames::NameStartAt(std::uint32_t Rva) const {
+  const std::optional<TFileOffset> Offset = FImage.RvaToVa(Rva);
+  if (!Offset) return 0;
+  const TByteReader& Bytes = *FImage.MappedAddress();
+  if (Bytes.Contains(*Offset, 4)) return Bytes.U32(*Offset);
+  std::uint32_t Start = 0;
+  for (TFileOffset I = 0; I < 4; ++I) {
+    Start |= std::uint32_t{Bytes.U8(*Offset + I)} << (8 * I);
+  }
+  return Start;
+}
+
 std::string_view TExportSlotNames::Read(std::uint32_t Rva) const {
   const std::string_view Bytes = BytesAt(FImage, Rva);
   FBytesRead += Bytes.size();

@@ -30,6 +30,9 @@ class TExportSlotNames {
   // (NameTextAllowance): past that, names start inside one another or are read again and
   // again, and the read fails with EPeImageError.
   std::string_view NameBytesAt(std::uint32_t Rva) const;
+  // The first four bytes at Rva, the first in the lowest byte: zeros where the file ends or Rva
+  // resolves to nothing. Cheap, for telling most names apart before their end is looked for.
+  std::uint32_t NameStartAt(std::uint32_t Rva) const;
   // Whether two name entries may point at one string (the name RVAs do not rise strictly).
   bool NamesMayRepeat() const;
   // The number of name-table entries, and for one of them the slot it names and its name's RVA;

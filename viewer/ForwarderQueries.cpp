@@ -46,6 +46,34 @@ class TKeySketch {
   std::bitset<0x10000> FBits;
 };
 
+// The names' first three code units (zeros past the end of a shorter one): a name read from
+// the file that starts unlike all of them is passed over before its end is looked for.
+class TStartSketch {
+ public:
+  void Add(std::u16string_view Name) {
+    FBits[Of(Unit(Name, 0), Unit(Name, 1), Unit(Name, 2))] = true;
+  }
+  // Whether a name read from the file may be one of those added, or the name without its suffix
+  // may be: Start holds its first four bytes, the first lowest. Only a name of four ASCII bytes
+  // or more (whose suffix, if any, lies past its third unit) is judged; the others may be.
+  bool MayHold(std::uint32_t Start) const {
+    for (int Shift = 0; Shift < 32; Shift += 8) {
+      const std::uint32_t Byte = (Start >> Shift) & 0xFF;
+      if (Byte == 0 || Byte >= 0x80) return true;
+    }
+    return FBits[Of(Start & 0xFF, (Start >> 8) & 0xFF, (Start >> 16) & 0xFF)];
+  }
+
+ private:
+  static char16_t Unit(std::u16string_view Name, std::size_t At) {
+    return At < Name.size() ? Name[At] : u'\0';
+  }
+  static std::size_t Of(std::uint32_t A, std::uint32_t B, std::uint32_t C) {
+    return (A * 0x9E37 + B * 0x85EB + C * 0x2F1D) & 0xFFFF;
+  }
+  std::bitset<0x10000> FBits;
+};
+
 // How many units the name without its "A" or "W" suffix keeps: all of them when it has none.
 std::size_t StrippedLength(std::string_view AsciiBytes) {
   const std::size_t N = AsciiBytes.size();
@@ -64,6 +92,7 @@ TForwarderQueries::TForwarderQueries(
   // them grows the table only as far as it has distinct names.
   reader::TNameHashTable Table(std::min<std::size_t>(Count, 0x10000));
   const auto Sketch = std::make_unique<TKeySketch>();
+  const auto Starts = std::make_unique<TStartSketch>();
   FFirstAsked.assign(Count, kNone);
   std::size_t Open = 0;
   // Names asked for by many entries are usually one text in one place: a long one is hashed
@@ -83,6 +112,7 @@ TForwarderQueries::TForwarderQueries(
       }
     }
     Sketch->Add(Name.size(), Name.front(), Name.back());
+    Starts->Add(Name);
     const auto Position = static_cast<std::uint32_t>(I);
     FFirstAsked[I] =
         Table.FindOrInsert(reader::HashName(Name), Position,
@@ -98,8 +128,10 @@ TForwarderQueries::TForwarderQueries(
     if (Answer[*Asked] == kNone) --Open;
     Answer[*Asked] = std::min(Answer[*Asked], Slot);
   };
-  // Offers a slot's name, and its form without the suffix, to the names asked for.
-  const auto Offer = [&](std::string_view Bytes, std::uint32_t Slot) {
+  // Offers the slot's name at Rva, and its form without the suffix, to the names asked for.
+  const auto Offer = [&](std::uint32_t Rva, std::uint32_t Slot) {
+    if (!Starts->MayHold(Exports.NameStartAt(Rva))) return;
+    const std::string_view Bytes = Exports.NameBytesAt(Rva);
     if (Bytes.empty()) return;
     if (IsAscii(Bytes)) {
       const std::size_t Stripped = StrippedLength(Bytes);
@@ -133,7 +165,7 @@ TForwarderQueries::TForwarderQueries(
       for (std::uint32_t Entry = 0; Entry < Exports.NameEntryCount(); ++Entry) {
         const auto Named = Exports.NamedSlotOf(Entry);
         if (!Named || (ForwardersOnly && !Exports.MayBeForwarded(Named->first))) continue;
-        Offer(Exports.NameBytesAt(Named->second), Named->first);
+        Offer(Named->second, Named->first);
       }
       return;
     }
@@ -154,7 +186,7 @@ TForwarderQueries::TForwarderQueries(
         continue;
       }
       SeenRvas.push_back(*Rva);
-      Offer(Exports.NameBytesAt(*Rva), Slot);
+      Offer(*Rva, Slot);
     }
   };
   // The first pass offers the slots that may be forwarders. It reads the name table once, from
@@ -170,7 +202,7 @@ TForwarderQueries::TForwarderQueries(
       Later = Rva;
       if (Seen[Slot]) continue;
       Seen[Slot] = true;
-      if (Exports.MayBeForwarded(Slot)) Offer(Exports.NameBytesAt(Rva), Slot);
+      if (Exports.MayBeForwarded(Slot)) Offer(Rva, Slot);
     }
     return true;
   };

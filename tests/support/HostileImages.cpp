@@ -109,7 +109,9 @@ std::vector<std::uint8_t> MakeSharedLongNames(std::uint32_t Slots, std::uint32_t
   Builder.Append(Section, Table);
   Builder.SetDirectory(0, Directory, static_cast<std::uint32_t>(Table.size()));
   // The imports: one hint/name entry, Slots thunks pointing at it.
-  const std::uint32_t HintName = Builder.AppendString(Section, std::string("\0\0", 2) + Name);
+  // Shared, the one name imported is the long name from its run of "x" on.
+  const std::uint32_t HintName = Builder.AppendString(
+      Section, std::string("\0\0", 2) + (SharedImport ? Name.substr(5) : Name));
   Builder.Align(Section, 8);
   const std::uint32_t DescriptorRva = Builder.NextRva(Section);
   const std::uint32_t Thunks = DescriptorRva + 40;

@@ -19,8 +19,9 @@ std::vector<std::uint8_t> MakeManyExportSlots(std::uint32_t Slots);
 // A PE32+ image whose export table has Slots slots, every one named by the same mangled name of
 // about Length bytes and forwarded to the same forwarder string of about Length bytes, and
 // whose one import descriptor imports that name Slots times. With Step above 0, slot I's name
-// and forwarder (and import I's hint/name entry, unless SharedImport) start I * Step bytes
-// further into those strings instead: names that start inside one another.
+// and forwarder (and import I's hint/name entry) start I * Step bytes further into those
+// strings instead: names that start inside one another. SharedImport imports one name Slots
+// times instead, the long name from its run of "x" on, which most of those names start like.
 std::vector<std::uint8_t> MakeSharedLongNames(std::uint32_t Slots, std::uint32_t Length,
                                               std::uint32_t Step = 0, bool SharedImport = false);
 
