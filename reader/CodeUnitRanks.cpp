@@ -46,14 +46,6 @@ std::size_t SharedLength(std::u16string_view A, std::u16string_view B, std::size
   return I;
 }
 
-// The sign of the first difference between A and B from unit Depth on (both have at least that
-// many), or of their lengths.
-int CompareFrom(std::u16string_view A, std::u16string_view B, std::size_t Depth) {
-  const std::size_t At = Depth + SharedLength(A.substr(Depth), B.substr(Depth), A.size());
-  if (At < A.size() && At < B.size()) return static_cast<int>(A[At]) - static_cast<int>(B[At]);
-  return static_cast<int>(A.size() > B.size()) - static_cast<int>(A.size() < B.size());
-}
-
 }  // namespace
 
 std::vector<std::uint32_t> RankByCodeUnits(const std::vector<std::u16string_view>& Texts) {
@@ -76,7 +68,8 @@ std::vector<std::uint32_t> RankByCodeUnits(const std::vector<std::u16string_view
     const auto Last = Entries.begin() + static_cast<std::ptrdiff_t>(Range.Last);
     if (Range.Last - Range.First <= kSmallRange) {
       std::sort(First, Last, [&](const TEntry& A, const TEntry& B) {
-        return CompareFrom(Texts[A.Text], Texts[B.Text], Range.Depth) < 0;
+        return CompareCodeUnits(Texts[A.Text].substr(Range.Depth),
+                                Texts[B.Text].substr(Range.Depth)) < 0;
       });
       continue;
     }
@@ -104,10 +97,16 @@ std::vector<std::uint32_t> RankByCodeUnits(const std::vector<std::u16string_view
   std::vector<std::uint32_t> Ranks(Texts.size());
   std::uint32_t Rank = 0;
   for (std::size_t I = 0; I < Entries.size(); ++I) {
-    if (I > 0 && CompareFrom(Texts[Entries[I - 1].Text], Texts[Entries[I].Text], 0) != 0) ++Rank;
+    if (I > 0 && CompareCodeUnits(Texts[Entries[I - 1].Text], Texts[Entries[I].Text]) != 0) ++Rank;
     Ranks[Entries[I].Text] = Rank;
   }
   return Ranks;
+}
+
+int CompareCodeUnits(std::u16string_view A, std::u16string_view B) {
+  const std::size_t At = SharedLength(A, B, A.size());
+  if (At < A.size() && At < B.size()) return static_cast<int>(A[At]) - static_cast<int>(B[At]);
+  return static_cast<int>(A.size() > B.size()) - static_cast<int>(A.size() < B.size());
 }
 
 }  // namespace lintwell::reader

@@ -12,4 +12,9 @@ namespace lintwell::reader {
 // read once per text rather than once per comparison.
 std::vector<std::uint32_t> RankByCodeUnits(const std::vector<std::u16string_view>& Texts);
 
+// The sign of the first difference between the code units of A and B, or of their lengths (a
+// text before every longer one that begins with it). Four units are compared at a time, as
+// names often share long beginnings.
+int CompareCodeUnits(std::u16string_view A, std::u16string_view B);
+
 }  // namespace lintwell::reader

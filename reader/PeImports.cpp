@@ -1,8 +1,6 @@
 #include "reader/PeImports.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <unordered_map>
 
 #include "platform/FileSearch.h"
@@ -47,29 +45,6 @@ std::u16string NameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offse
   const std::string_view Raw = Bytes.CString(*Offset);
   if (!Bytes.Contains(*Offset, Raw.size() + 1)) return {};
   return DecodeNameBytes(Raw);
-}
-
-// The sign of the first difference between the code units of A and B, or of their lengths.
-// Names often share long beginnings: four units are compared at a time until they differ.
-int CompareCodeUnits(std::u16string_view A, std::u16string_view B) {
-  const std::size_t Common = std::min(A.size(), B.size());
-  std::size_t I = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; I + 4 <= Common; I += 4) {
-      std::uint64_t X;
-      std::uint64_t Y;
-      std::memcpy(&X, A.data() + I, sizeof X);
-      std::memcpy(&Y, B.data() + I, sizeof Y);
-      if (X != Y) {
-        I += static_cast<std::size_t>(std::countr_zero(X ^ Y)) / 16;
-        return static_cast<int>(A[I]) - static_cast<int>(B[I]);
-      }
-    }
-  }
-  for (; I < Common; ++I) {
-    if (A[I] != B[I]) return static_cast<int>(A[I]) - static_cast<int>(B[I]);
-  }
-  return static_cast<int>(A.size()) - static_cast<int>(B.size());
 }
 
 }  // namespace
