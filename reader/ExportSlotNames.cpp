@@ -31,10 +31,11 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> TExportSlotNames::NamedSl
     std::uint32_t Entry) const {
   if (Entry >= NameEntryCount()) return std::nullopt;
   if (FNameEntries.empty()) FNameEntries = NameEntryPerSlot(FImage, *FTables);
-  const TByteReader& Bytes = *FImage.MappedAddress();
-  const std::uint32_t Slot = Bytes.U16(FTables->Ordinals + TFileOffset{Entry} * 2);
-  if (Slot >= FNameEntries.size() || FNameEntries[Slot] != Entry) return std::nullopt;
-  return std::make_pair(Slot, Bytes.U32(FTables->Names + TFileOffset{Entry} * 4));
+  const std::pair<std::uint32_t, std::uint32_t> Named = EntryAt(Entry);
+  if (Named.first >= FNameEntries.size() || FNameEntries[Named.first] != Entry) {
+    return std::nullopt;
+  }
+  return Named;
 }
 
 std::pair<std::uint32_t, std::uint32_t> TExportSlotNames::EntryAt(std::uint32_t Entry) const {

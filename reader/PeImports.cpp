@@ -313,11 +313,11 @@ void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
   std::vector<std::u16string_view> Names;
   std::vector<std::uint32_t> NameRank(Keys.size());
   {
-    TNameHashTable NameAt(std::min<std::size_t>(Keys.size(), 0x10000));
+    TNameHashTable NameIndex(std::min<std::size_t>(Keys.size(), 0x10000));
     for (std::size_t K = 0; K < Keys.size(); ++K) {
       const std::u16string& Name = Keys[K]->Name();
       const auto Next = static_cast<std::uint32_t>(Names.size());
-      NameRank[K] = NameAt.FindOrInsert(HashPlace(&Name), Next, [&](std::uint32_t Stored) {
+      NameRank[K] = NameIndex.FindOrInsert(HashPlace(&Name), Next, [&](std::uint32_t Stored) {
         return Names[Stored].data() == Name.data();
       });
       if (NameRank[K] == Next) Names.emplace_back(Name);

@@ -14,8 +14,6 @@ namespace lintwell::viewer {
 
 namespace {
 
-// Name-table entries hold 16-bit slot numbers, so only the first 65,536 slots can have names.
-constexpr std::uint32_t kNamedSlotLimit = 0x10000;
 constexpr std::size_t kLongName = 32;
 
 bool IsAscii(std::string_view Bytes) {
@@ -157,15 +155,14 @@ TForwarderQueries::TForwarderQueries(
     }
   };
   // Offers every named slot, or only those that may be forwarders (their RVA points into the
-  // export directory), whose names are then the only ones read.
+  // export directory), whose names are then the only ones read. Only all slots are offered while
+  // the name RVAs rise: the pass over those that may be forwarders is then made from the end.
   const auto Walk = [&](bool ForwardersOnly) {
     if (!Exports.NamesMayRepeat()) {
       // Every name is at its own place: the name table is read in its own order, which is the
       // order of the strings in the file, and each name answers with the slot it names.
       for (std::uint32_t Entry = 0; Entry < Exports.NameEntryCount(); ++Entry) {
-        const auto Named = Exports.NamedSlotOf(Entry);
-        if (!Named || (ForwardersOnly && !Exports.MayBeForwarded(Named->first))) continue;
-        Offer(Named->second, Named->first);
+        if (const auto Named = Exports.NamedSlotOf(Entry)) Offer(Named->second, Named->first);
       }
       return;
     }
@@ -174,7 +171,7 @@ TForwarderQueries::TForwarderQueries(
     // so that repeats cost nothing.
     std::vector<std::uint32_t> SeenRvas;
     reader::TNameHashTable Seen;
-    const std::uint32_t Slots = std::min(Exports.SlotCount(), kNamedSlotLimit);
+    const std::uint32_t Slots = Exports.NameableSlotCount();
     for (std::uint32_t Slot = 0; Slot < Slots && Open > 0; ++Slot) {
       if (ForwardersOnly && !Exports.MayBeForwarded(Slot)) continue;
       const std::optional<std::uint32_t> Rva = Exports.NameRva(Slot);
