@@ -5,7 +5,8 @@
 
 namespace lintwell::platform {
 
-// The low 32 bits of a file's size; 0 when it cannot be opened for reading or is no file.
+// The low 32 bits of a file's size, as its folder entry gives it (also when the file may not
+// be read); 0 when it does not exist or is no file.
 std::uint32_t FileSizeLow32(std::u16string_view FileName);
 
 }  // namespace lintwell::platform

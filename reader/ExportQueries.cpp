@@ -12,7 +12,7 @@ std::vector<const TPeExportFuncItem*> CollectExportedItems(TPeImage& Image) {
   Items.reserve(static_cast<std::size_t>(Exports.Count()));
   for (int I = 0; I < Exports.Count(); ++I) {
     const TPeExportFuncItem& Item = Exports.Items(I);
-    if (!Item.IsExportedVariable()) Items.push_back(&Item);
+    if (Item.IsListed()) Items.push_back(&Item);
   }
   return Items;
 }

@@ -10,8 +10,9 @@ namespace lintwell::reader {
 
 namespace {
 
+// The text at Rva as bytes; empty where no section holds it. Fails when the file ends before it.
 std::string_view BytesAt(const TPeImage& Image, std::uint32_t Rva) {
-  const std::optional<TFileOffset> Offset = Image.RvaToVa(Rva);
+  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, "An export name");
   return Offset ? Image.MappedAddress()->CString(*Offset) : std::string_view();
 }
 
@@ -51,7 +52,7 @@ std::uint32_t TExportSlotNames::NameableSlotCount() const {
 std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const { return Read(Rva); }
 
 std::uint32_t TExportSlotNames::NameStartAt(std::uint32_t Rva) const {
-  const std::optional<TFileOffset> Offset = FImage.RvaToVa(Rva);
+  const std::optional<TFileOffset> Offset = FImage.RvaToVaInFile(Rva, "An export name");
   if (!Offset) return 0;
   const TByteReader& Bytes = *FImage.MappedAddress();
   if (Bytes.Contains(*Offset, 4)) return Bytes.U32(*Offset);

@@ -23,9 +23,10 @@ constexpr TFileOffset kExpAddressOfNameOrdinals = 36;
 // the table does not lie wholly inside the file.
 TFileOffset LocateTable(const TPeImage& Image, std::uint32_t Rva, std::uint64_t Count,
                         std::uint64_t EntrySize, const char* What) {
-  const std::optional<TFileOffset> Offset = Image.RvaToVa(Rva);
+  const std::string Table = std::string("The export ") + What;
+  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, Table);
   if (!Offset || !Image.MappedAddress()->Contains(*Offset, Count * EntrySize)) {
-    throw EPeImageError(std::string("The export ") + What + " does not fit in the file");
+    throw EPeImageError(Table + " does not fit in the file");
   }
   return *Offset;
 }
@@ -37,14 +38,12 @@ std::optional<TExportTables> LocateExportTables(const TPeImage& PeImage) {
     return std::nullopt;
   }
   const TImageDataDirectory Entry = PeImage.GetDirectories(0);
-  const std::optional<TFileOffset> Directory = PeImage.DirectoryEntryToData(0);
+  const std::optional<TFileOffset> Directory =
+      PeImage.DirectoryTable(0, kExportDirectorySize, "The export directory");
   if (!Directory) {
     return std::nullopt;
   }
   const TByteReader& Bytes = *PeImage.MappedAddress();
-  if (!Bytes.Contains(*Directory, kExportDirectorySize)) {
-    throw EPeImageError("The export directory does not fit in the file");
-  }
   TExportTables Tables;
   Tables.Directory = *Directory;
   Tables.RangeStart = Entry.VirtualAddress;
@@ -52,13 +51,13 @@ std::optional<TExportTables> LocateExportTables(const TPeImage& PeImage) {
   Tables.Base = Bytes.U32(*Directory + kExpBase);
   Tables.FunctionCount = Bytes.U32(*Directory + kExpNumberOfFunctions);
   Tables.NameCount = Bytes.U32(*Directory + kExpNumberOfNames);
-  const auto SlotCount = static_cast<std::int32_t>(Tables.FunctionCount);
-  if (SlotCount < 0) {
-    throw EListError::CountOutOfBounds(SlotCount);
-  }
-  if (SlotCount > 0) {
+  if (Tables.FunctionCount > 0) {
     Tables.Functions = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfFunctions),
                                    Tables.FunctionCount, 4, "address table");
+    // Only a file of 8 GiB or more could hold so many slots; the list counts them in 31 bits.
+    if (Tables.FunctionCount > 0x7FFFFFFF) {
+      throw EPeImageError("The export address table has more slots than can be listed");
+    }
   }
   if (Tables.NameCount > 0) {
     Tables.Names = LocateTable(PeImage, Bytes.U32(*Directory + kExpAddressOfNames),

@@ -30,7 +30,7 @@ struct TExportTables {
 // The image's export tables, none when it has none or is not open. Every table is checked
 // against the file, and every ordinal against the slot count, before anything is allocated: a
 // count in the directory is never trusted by itself. A table that cannot be trusted fails with
-// EPeImageError, a slot count of 2^31 or more with EListError.
+// EPeImageError, whose message says what is wrong in the file.
 std::optional<TExportTables> LocateExportTables(const TPeImage& Image);
 
 // For each slot that a name can reach (the first 65,536), the name-table entry that names it

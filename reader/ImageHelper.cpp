@@ -6,37 +6,30 @@
 #include <functional>
 #include <numeric>
 #include <queue>
+#include <utility>
 
 namespace lintwell::reader {
 
 namespace {
 
-struct TSectionRange {
+// A run of RVAs [Start, End) and the index of the first range in table order that covers it.
+struct TOwnerSpan {
   std::uint32_t Start;
   std::uint64_t End;
-  std::uint32_t PointerToRawData;
+  std::uint32_t Owner;
 };
 
-// Splits the RVA space into runs that each belong to the first section (in table order) whose
-// raw data covers them: a sweep over the section boundaries with the covering sections in a
-// heap ordered by table position. n log n for n sections.
-std::vector<TSectionSpan> BuildSectionSpans(const TByteReader& Bytes, TFileOffset Sections,
-                                            std::uint32_t Count) {
-  std::vector<TSectionRange> Ranges;
-  Ranges.reserve(Count);
-  for (std::uint32_t I = 0; I < Count; ++I) {
-    const TFileOffset Header = Sections + I * layout::kSectionHeaderSize;
-    const std::uint32_t Start = Bytes.U32(Header + layout::kSectionVirtualAddress);
-    const std::uint32_t Size = Bytes.U32(Header + layout::kSectionSizeOfRawData);
-    Ranges.push_back(
-        {Start, std::uint64_t{Start} + Size, Bytes.U32(Header + layout::kSectionPointerToRawData)});
-  }
+// Splits the RVA space into runs that each belong to the first range (in table order) that
+// covers them: a sweep over the range boundaries with the covering ranges in a heap ordered by
+// table position. n log n for n ranges; empty ranges cover nothing.
+std::vector<TOwnerSpan> FirstOwnerSpans(
+    const std::vector<std::pair<std::uint32_t, std::uint64_t>>& Ranges) {
   std::vector<std::uint64_t> Points;
   Points.reserve(Ranges.size() * 2);
-  for (const TSectionRange& Range : Ranges) {
-    if (Range.End > Range.Start) {
-      Points.push_back(Range.Start);
-      Points.push_back(Range.End);
+  for (const auto& [Start, End] : Ranges) {
+    if (End > Start) {
+      Points.push_back(Start);
+      Points.push_back(End);
     }
   }
   std::sort(Points.begin(), Points.end());
@@ -44,29 +37,91 @@ std::vector<TSectionSpan> BuildSectionSpans(const TByteReader& Bytes, TFileOffse
   std::vector<std::uint32_t> ByStart(Ranges.size());
   std::iota(ByStart.begin(), ByStart.end(), 0u);
   std::stable_sort(ByStart.begin(), ByStart.end(), [&](std::uint32_t A, std::uint32_t B) {
-    return Ranges[A].Start < Ranges[B].Start;
+    return Ranges[A].first < Ranges[B].first;
   });
   std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> Covering;
-  std::vector<TSectionSpan> Spans;
+  std::vector<TOwnerSpan> Spans;
   std::size_t Next = 0;
   for (std::size_t P = 0; P + 1 < Points.size(); ++P) {
     const std::uint64_t From = Points[P];
-    while (Next < ByStart.size() && Ranges[ByStart[Next]].Start <= From) {
-      if (Ranges[ByStart[Next]].End > Ranges[ByStart[Next]].Start) Covering.push(ByStart[Next]);
+    while (Next < ByStart.size() && Ranges[ByStart[Next]].first <= From) {
+      if (Ranges[ByStart[Next]].second > Ranges[ByStart[Next]].first) Covering.push(ByStart[Next]);
       ++Next;
     }
-    while (!Covering.empty() && Ranges[Covering.top()].End <= From) Covering.pop();
+    while (!Covering.empty() && Ranges[Covering.top()].second <= From) Covering.pop();
     if (Covering.empty()) continue;
-    const TSectionRange& Owner = Ranges[Covering.top()];
-    if (!Spans.empty() && Spans.back().End == From && Spans.back().VirtualAddress == Owner.Start &&
+    Spans.push_back({static_cast<std::uint32_t>(From), Points[P + 1], Covering.top()});
+  }
+  return Spans;
+}
+
+struct TSectionFields {
+  std::uint32_t VirtualAddress;
+  std::uint32_t VirtualSize;
+  std::uint32_t SizeOfRawData;
+  std::uint32_t PointerToRawData;
+  std::uint32_t Characteristics;
+};
+
+std::vector<TSectionFields> ReadSections(const TByteReader& Bytes, TFileOffset Sections,
+                                         std::uint32_t Count) {
+  std::vector<TSectionFields> Fields;
+  Fields.reserve(Count);
+  for (std::uint32_t I = 0; I < Count; ++I) {
+    const TFileOffset Header = Sections + I * layout::kSectionHeaderSize;
+    Fields.push_back({Bytes.U32(Header + layout::kSectionVirtualAddress),
+                      Bytes.U32(Header + layout::kSectionVirtualSize),
+                      Bytes.U32(Header + layout::kSectionSizeOfRawData),
+                      Bytes.U32(Header + layout::kSectionPointerToRawData),
+                      Bytes.U32(Header + layout::kSectionCharacteristics)});
+  }
+  return Fields;
+}
+
+// Where each RVA's byte lies in the file: the first section whose raw data covers it.
+std::vector<TSectionSpan> BuildSectionSpans(const std::vector<TSectionFields>& Sections) {
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> Ranges;
+  Ranges.reserve(Sections.size());
+  for (const TSectionFields& Section : Sections) {
+    Ranges.emplace_back(Section.VirtualAddress,
+                        std::uint64_t{Section.VirtualAddress} + Section.SizeOfRawData);
+  }
+  std::vector<TSectionSpan> Spans;
+  for (const TOwnerSpan& Span : FirstOwnerSpans(Ranges)) {
+    const TSectionFields& Owner = Sections[Span.Owner];
+    if (!Spans.empty() && Spans.back().End == Span.Start &&
+        Spans.back().VirtualAddress == Owner.VirtualAddress &&
         Spans.back().PointerToRawData == Owner.PointerToRawData) {
-      Spans.back().End = Points[P + 1];
+      Spans.back().End = Span.End;
     } else {
-      Spans.push_back(
-          {static_cast<std::uint32_t>(From), Points[P + 1], Owner.Start, Owner.PointerToRawData});
+      Spans.push_back({Span.Start, Span.End, Owner.VirtualAddress, Owner.PointerToRawData});
     }
   }
   return Spans;
+}
+
+// The runs of RVAs that hold data rather than code: those whose first section in table order,
+// counting its whole extent in memory or in the file, is neither code nor executable.
+std::vector<TRvaRun> BuildDataRuns(const std::vector<TSectionFields>& Sections) {
+  constexpr std::uint32_t kCode = 0x00000020;     // IMAGE_SCN_CNT_CODE
+  constexpr std::uint32_t kExecute = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
+  std::vector<std::pair<std::uint32_t, std::uint64_t>> Ranges;
+  Ranges.reserve(Sections.size());
+  for (const TSectionFields& Section : Sections) {
+    Ranges.emplace_back(Section.VirtualAddress,
+                        std::uint64_t{Section.VirtualAddress} +
+                            std::max(Section.VirtualSize, Section.SizeOfRawData));
+  }
+  std::vector<TRvaRun> Runs;
+  for (const TOwnerSpan& Span : FirstOwnerSpans(Ranges)) {
+    if ((Sections[Span.Owner].Characteristics & (kCode | kExecute)) != 0) continue;
+    if (!Runs.empty() && Runs.back().End == Span.Start) {
+      Runs.back().End = Span.End;
+    } else {
+      Runs.push_back({Span.Start, Span.End});
+    }
+  }
+  return Runs;
 }
 
 // Checks the headers that later steps read without further tests; fills the record's offsets.
@@ -90,7 +145,9 @@ bool LocateHeaders(TLoadedImage& Image) {
   Image.NumberOfSections = Count;
   Image.Sections = Sections;
   Image.SizeOfImage = Bytes.Size();
-  Image.SectionSpans = BuildSectionSpans(Bytes, Sections, Count);
+  const std::vector<TSectionFields> Fields = ReadSections(Bytes, Sections, Count);
+  Image.SectionSpans = BuildSectionSpans(Fields);
+  Image.DataRuns = BuildDataRuns(Fields);
   return true;
 }
 
@@ -121,8 +178,8 @@ bool MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage, int&
 
 void UnMapAndLoad(TLoadedImage& LoadedImage) { LoadedImage = TLoadedImage{}; }
 
-std::optional<TFileOffset> ImageDirectoryEntryToData(const TLoadedImage& LoadedImage,
-                                                     std::uint16_t DirectoryEntry) {
+std::optional<TFileOffset> ImageDirectoryEntryToFileOffset(const TLoadedImage& LoadedImage,
+                                                           std::uint16_t DirectoryEntry) {
   const TByteReader& Bytes = LoadedImage.MappedAddress;
   const TFileOffset Nt = LoadedImage.FileHeader;
   if (Bytes.Size() == 0 || DirectoryEntry >= layout::kDataDirectoryCount) {
@@ -156,10 +213,19 @@ std::optional<TFileOffset> ImageDirectoryEntryToData(const TLoadedImage& LoadedI
   if (Rva < SizeOfHeaders && Rva < Bytes.Size()) {
     return TFileOffset{Rva};
   }
-  return ImageRvaToVa(LoadedImage, Rva);
+  return ImageRvaToFileOffset(LoadedImage, Rva);
 }
 
-std::optional<TFileOffset> ImageRvaToVa(const TLoadedImage& LoadedImage, std::uint32_t Rva) {
+std::optional<TFileOffset> ImageDirectoryEntryToData(const TLoadedImage& LoadedImage,
+                                                     std::uint16_t DirectoryEntry) {
+  const std::optional<TFileOffset> Offset =
+      ImageDirectoryEntryToFileOffset(LoadedImage, DirectoryEntry);
+  if (Offset && *Offset < LoadedImage.MappedAddress.Size()) return Offset;
+  return std::nullopt;
+}
+
+std::optional<TFileOffset> ImageRvaToFileOffset(const TLoadedImage& LoadedImage,
+                                                std::uint32_t Rva) {
   const std::vector<TSectionSpan>& Spans = LoadedImage.SectionSpans;
   const auto After = std::upper_bound(
       Spans.begin(), Spans.end(), Rva,
@@ -167,9 +233,21 @@ std::optional<TFileOffset> ImageRvaToVa(const TLoadedImage& LoadedImage, std::ui
   if (After == Spans.begin()) return std::nullopt;
   const TSectionSpan& Span = *(After - 1);
   if (Rva >= Span.End) return std::nullopt;
-  const TFileOffset Offset = TFileOffset{Span.PointerToRawData} + (Rva - Span.VirtualAddress);
-  if (Offset < LoadedImage.MappedAddress.Size()) return Offset;
+  return TFileOffset{Span.PointerToRawData} + (Rva - Span.VirtualAddress);
+}
+
+std::optional<TFileOffset> ImageRvaToVa(const TLoadedImage& LoadedImage, std::uint32_t Rva) {
+  const std::optional<TFileOffset> Offset = ImageRvaToFileOffset(LoadedImage, Rva);
+  if (Offset && *Offset < LoadedImage.MappedAddress.Size()) return Offset;
   return std::nullopt;
+}
+
+bool ImageRvaHoldsData(const TLoadedImage& LoadedImage, std::uint32_t Rva) {
+  const std::vector<TRvaRun>& Runs = LoadedImage.DataRuns;
+  const auto After =
+      std::upper_bound(Runs.begin(), Runs.end(), Rva,
+                       [](std::uint32_t Value, const TRvaRun& Run) { return Value < Run.Start; });
+  return After != Runs.begin() && Rva < (After - 1)->End;
 }
 
 }  // namespace lintwell::reader

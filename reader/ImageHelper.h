@@ -21,6 +21,12 @@ struct TSectionSpan {
   std::uint32_t PointerToRawData = 0;
 };
 
+// A run of RVAs [Start, End).
+struct TRvaRun {
+  std::uint32_t Start = 0;
+  std::uint64_t End = 0;
+};
+
 // The record a successful MapAndLoad fills: the whole file mapped read-only, the offsets of the
 // NT headers and of the section table, the section count and the file's length.
 struct TLoadedImage {
@@ -31,6 +37,8 @@ struct TLoadedImage {
   TFileOffset Sections = 0;
   TFileOffset SizeOfImage = 0;
   std::vector<TSectionSpan> SectionSpans;
+  // Sorted runs of RVAs whose section holds data: neither code nor executable.
+  std::vector<TRvaRun> DataRuns;
 };
 
 // Error codes MapAndLoad reports besides the system's own.
@@ -55,8 +63,22 @@ void UnMapAndLoad(TLoadedImage& LoadedImage);
 std::optional<TFileOffset> ImageDirectoryEntryToData(const TLoadedImage& LoadedImage,
                                                      std::uint16_t DirectoryEntry);
 
+// The same offset as the headers give it, also when it lies at or past the end of the file (a
+// file cut short).
+std::optional<TFileOffset> ImageDirectoryEntryToFileOffset(const TLoadedImage& LoadedImage,
+                                                           std::uint16_t DirectoryEntry);
+
 // The file offset of the byte that holds Rva through the section table, or none when no
 // section's raw data inside the file holds it. The first section in table order wins.
 std::optional<TFileOffset> ImageRvaToVa(const TLoadedImage& LoadedImage, std::uint32_t Rva);
+
+// The same offset as the section table gives it, also when it lies at or past the end of the
+// file (a file cut short); none when no section's raw data holds Rva.
+std::optional<TFileOffset> ImageRvaToFileOffset(const TLoadedImage& LoadedImage, std::uint32_t Rva);
+
+// Whether Rva lies in a section that holds data: the first section in table order whose extent
+// in memory or in the file, whichever is larger, holds Rva, is neither code nor executable. An
+// RVA in no section holds no data.
+bool ImageRvaHoldsData(const TLoadedImage& LoadedImage, std::uint32_t Rva);
 
 }  // namespace lintwell::reader

@@ -12,8 +12,9 @@ namespace {
 constexpr std::uint16_t kNoHint = 0xFFFF;
 constexpr std::size_t kOrdinalRange = 0x10000;
 
-std::u16string DecodedTextAt(const TPeImage& Image, std::uint32_t Rva) {
-  const std::optional<TFileOffset> Offset = Image.RvaToVa(Rva);
+// The text at Rva; empty where no section holds it. Fails when the file ends before it.
+std::u16string DecodedTextAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
+  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, What);
   return Offset ? DecodeNameBytes(Image.MappedAddress()->CString(*Offset)) : std::u16string();
 }
 
@@ -67,7 +68,11 @@ TPeExportFuncItem::TPeExportFuncItem(TPeExportFuncList& AExportList, std::uint32
 
 bool TPeExportFuncItem::IsExportedVariable() const {
   // A forwarder always names a function in another library, wherever its string lies.
-  return FExportList->FBaseOfData && !IsForwarded() && FAddress >= *FExportList->FBaseOfData;
+  return !IsForwarded() && FExportList->Image().RvaHoldsData(FAddress);
+}
+
+bool TPeExportFuncItem::IsListed() const {
+  return !FExportList->FListsFunctionsOnly || !IsExportedVariable();
 }
 
 TPeExportFuncList::TPeExportFuncList(TPeImage& AImage) : TPeImageBaseList(AImage) {
@@ -92,9 +97,7 @@ void TPeExportFuncList::Build() {
     return;
   }
   const TByteReader& Bytes = *PeImage.MappedAddress();
-  if (PeImage.Target() == TPeTarget::taWin32) {
-    FBaseOfData = PeImage.OptionalHeader32().BaseOfData();
-  }
+  FListsFunctionsOnly = PeImage.Target() == TPeTarget::taWin32;
   FExportDir = Tables->Directory;
   FBase = Tables->Base;
   FFunctionCount = Tables->FunctionCount;
@@ -118,7 +121,7 @@ void TPeExportFuncList::Build() {
     std::uint32_t Forwarded = 0;
     if (Tables->IsForwarderRva(Rva)) {
       std::uint32_t& Text = ForwarderTexts.At(Rva);
-      if (Text == 0) Text = Keep(DecodedTextAt(PeImage, Rva)) + 1;
+      if (Text == 0) Text = Keep(DecodedTextAt(PeImage, Rva, "A forwarder string")) + 1;
       Forwarded = Text - 1;
     }
     Emplace(*this, 0u, Forwarded, Rva, kNoHint,
@@ -134,7 +137,7 @@ void TPeExportFuncList::Build() {
     TPeExportFuncItem& Item = Items(static_cast<int>(I));
     const std::uint32_t Rva = Bytes.U32(Tables->Names + TFileOffset{J} * 4);
     std::uint32_t& Text = NameTexts.At(Rva);
-    if (Text == 0) Text = Keep(DecodedTextAt(PeImage, Rva)) + 1;
+    if (Text == 0) Text = Keep(DecodedTextAt(PeImage, Rva, "An export name")) + 1;
     Item.FName = Text - 1;
     Item.FHint = static_cast<std::uint16_t>(J);
   }

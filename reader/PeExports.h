@@ -32,9 +32,11 @@ class TPeExportFuncItem {
   const std::u16string& ForwardedName() const;
 
   bool IsForwarded() const { return FForwardedName != 0; }
-  // Exported data rather than a function: in a 32-bit image, a slot at or above the start of
-  // data that is not a forwarder. A 64-bit image has no exported variables by this rule.
+  // Exported data rather than a function: a slot that is not a forwarder and whose RVA lies in
+  // a section that is neither code nor executable. The same rule for images of either width.
   bool IsExportedVariable() const;
+  // Whether the listing shows the slot: a 32-bit image's exported data is left out.
+  bool IsListed() const;
 
  private:
   friend class TPeExportFuncList;
@@ -80,8 +82,8 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
   std::uint32_t FBase = 0;
   std::optional<TFileOffset> FExportDir;
   std::uint32_t FFunctionCount = 0;
-  // Start of data in a 32-bit image; none for other targets.
-  std::optional<std::uint32_t> FBaseOfData;
+  // Exported data is left out of the listing (a 32-bit image).
+  bool FListsFunctionsOnly = false;
   // Position of the first item per ordinal, made on the first lookup by ordinal.
   mutable std::vector<std::int32_t> FOrdinalIndex;
   // A deque: texts stay put as more are kept, each in one block of its own or none.

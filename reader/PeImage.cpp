@@ -179,28 +179,69 @@ std::optional<TFileOffset> TPeImage::RvaToVa(std::uint32_t Rva) const {
   return ImageRvaToVa(FLoadedImage, Rva);
 }
 
-std::optional<TFileOffset> TPeImage::RvaToVaEx(std::uint32_t Rva) const {
+std::uint32_t TPeImage::ImageRelative(std::uint32_t Rva) const {
   switch (FTarget) {
     case TPeTarget::taWin32: {
       const std::uint32_t Base = OptionalHeader32().ImageBase();
       const auto End = static_cast<std::uint32_t>(Base + FLoadedImage.SizeOfImage);
-      if (Base <= Rva && Rva < End) {
-        Rva -= Base;
-      }
+      if (Base <= Rva && Rva < End) return Rva - Base;
       break;
     }
     case TPeTarget::taWin64: {
       const std::uint64_t Base = OptionalHeader64().ImageBase();
       const std::uint64_t End = Base + FLoadedImage.SizeOfImage;
-      if (Base <= Rva && Rva < End) {
-        Rva = static_cast<std::uint32_t>(Rva - Base);
-      }
+      if (Base <= Rva && Rva < End) return static_cast<std::uint32_t>(Rva - Base);
       break;
     }
     case TPeTarget::taUnknown:
-      return std::nullopt;
+      break;
   }
-  return RvaToVa(Rva);
+  return Rva;
+}
+
+std::optional<TFileOffset> TPeImage::RvaToVaEx(std::uint32_t Rva) const {
+  if (FTarget == TPeTarget::taUnknown) return std::nullopt;
+  return RvaToVa(ImageRelative(Rva));
+}
+
+namespace {
+
+// Fails for bytes the file should hold but does not: it ends before Offset + Length.
+void RequireInFile(const TByteReader& Bytes, TFileOffset Offset, TFileOffset Length,
+                   std::string_view What) {
+  if (Bytes.Contains(Offset, Length)) return;
+  throw EPeImageError(
+      std::string(What) +
+      (Offset < Bytes.Size() ? " does not fit in the file" : " lies past the end of the file") +
+      ": the file is cut short");
+}
+
+}  // namespace
+
+std::optional<TFileOffset> TPeImage::DirectoryTable(std::uint16_t Directory, TFileOffset EntrySize,
+                                                    std::string_view What) const {
+  if (!StatusOK()) return std::nullopt;
+  const std::optional<TFileOffset> Offset =
+      ImageDirectoryEntryToFileOffset(FLoadedImage, Directory);
+  if (Offset) RequireInFile(FLoadedImage.MappedAddress, *Offset, EntrySize, What);
+  return Offset;
+}
+
+std::optional<TFileOffset> TPeImage::RvaToVaInFile(std::uint32_t Rva, std::string_view What) const {
+  if (!StatusOK()) return std::nullopt;
+  const std::optional<TFileOffset> Offset = ImageRvaToFileOffset(FLoadedImage, Rva);
+  if (Offset) RequireInFile(FLoadedImage.MappedAddress, *Offset, 1, What);
+  return Offset;
+}
+
+std::optional<TFileOffset> TPeImage::RvaToVaExInFile(std::uint32_t Rva,
+                                                     std::string_view What) const {
+  if (FTarget == TPeTarget::taUnknown) return std::nullopt;
+  return RvaToVaInFile(ImageRelative(Rva), What);
+}
+
+bool TPeImage::RvaHoldsData(std::uint32_t Rva) const {
+  return StatusOK() && ImageRvaHoldsData(FLoadedImage, Rva);
 }
 
 const TPeImage::TSectionEntry& TPeImage::SectionAt(int Index) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader/ByteReader.h"
@@ -88,6 +89,18 @@ class TPeImage {
   std::optional<TFileOffset> RvaToVa(std::uint32_t Rva) const;
   // For values that may be absolute addresses (image base + RVA) instead of RVAs.
   std::optional<TFileOffset> RvaToVaEx(std::uint32_t Rva) const;
+  // Whether Rva lies in a section that holds data: neither code nor executable.
+  bool RvaHoldsData(std::uint32_t Rva) const;
+
+  // For tables and texts the file must hold. The start of a data directory's table, as
+  // DirectoryEntryToData gives it, with its first entry of EntrySize bytes inside the file; and
+  // RvaToVa, RvaToVaEx for an RVA whose bytes must be in the file. Where the headers or the
+  // section table place those bytes at or past the end of the file, the file is cut short: they
+  // fail with EPeImageError, whose message starts with What ("The import directory").
+  std::optional<TFileOffset> DirectoryTable(std::uint16_t Directory, TFileOffset EntrySize,
+                                            std::string_view What) const;
+  std::optional<TFileOffset> RvaToVaInFile(std::uint32_t Rva, std::string_view What) const;
+  std::optional<TFileOffset> RvaToVaExInFile(std::uint32_t Rva, std::string_view What) const;
 
   int ImageSectionCount() const { return static_cast<int>(FImageSections.size()); }
   const std::u16string& GetImageSectionNames(int Index) const;
@@ -116,6 +129,8 @@ class TPeImage {
   };
 
   bool MappingHeld() const;
+  // Rva, or the RVA that Rva stands for when it is an address based on the image base.
+  std::uint32_t ImageRelative(std::uint32_t Rva) const;
   TPeTarget DetectImageTarget() const;
   void LoadSectionList();
   void ReportOpenStatus() const;

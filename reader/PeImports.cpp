@@ -1,6 +1,8 @@
 #include "reader/PeImports.h"
 
 #include <algorithm>
+#include <exception>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/FileSearch.h"
@@ -36,6 +38,11 @@ constexpr std::uint16_t kDirectoryBoundImport = 11;
 constexpr std::uint16_t kDirectoryDelayImport = 13;
 
 constexpr std::size_t kReservedLibraries = 100;
+
+// How the import tables' parts are named when the file ends before them.
+constexpr std::string_view kThunksWhat = "An import name table";
+constexpr std::string_view kLibraryNameWhat = "An imported library's name";
+constexpr std::string_view kFunctionNameWhat = "An imported function's name";
 constexpr std::size_t kReservedViewEntries = 256;
 
 // A name read at a file offset: the bytes up to the first zero byte, or empty when the offset
@@ -95,14 +102,16 @@ TPeImportLibItem::TPeImportLibItem(TPeImage& AImage, TFileOffset AImportDescript
                                    TPeImportKind AImportKind, const std::u16string& AName,
                                    const std::u16string& ALowerName,
                                    std::optional<TFileOffset> AThunk,
-                                   TImportNamePool& AFunctionNames)
+                                   TImportNamePool& AFunctionNames,
+                                   std::uint64_t& AThunkEntriesLeft)
     : TPeImageBaseList(AImage),
       FImportDescriptor(AImportDescriptor),
       FImportKind(AImportKind),
       FName(&AName),
       FLowerName(&ALowerName),
       FThunk(AThunk),
-      FFunctionNames(&AFunctionNames) {}
+      FFunctionNames(&AFunctionNames),
+      FThunkEntriesLeft(&AThunkEntriesLeft) {}
 
 int TPeImportLibItem::Count() {
   if (FThunk) ReadFunctions();
@@ -119,8 +128,15 @@ void TPeImportLibItem::ReadFunctions() {
   };
   // The walk ends at a zero entry, or where the file ends without one. It is made twice: first
   // to count, so that the items take one block of exactly their size.
+  // Descriptors may point into one another's arrays: every entry read counts against what the
+  // file can hold, so that overlapping arrays cannot multiply the work.
   std::size_t Total = 0;
   for (TFileOffset At = *FThunk; Bytes.Contains(At, Width) && EntryAt(At) != 0; At += Width) {
+    if (*FThunkEntriesLeft == 0) {
+      throw EPeImageError(
+          "The import name tables overlap: they list more entries than the file holds");
+    }
+    --*FThunkEntriesLeft;
     ++Total;
   }
   ItemsStore().reserve(Total);
@@ -136,7 +152,9 @@ void TPeImportLibItem::ReadFunctions() {
     }
     const auto Rva = static_cast<std::uint32_t>(Entry);
     const std::optional<TFileOffset> HintName =
-        FImportKind == TPeImportKind::ikDelayImport ? PeImage.RvaToVaEx(Rva) : PeImage.RvaToVa(Rva);
+        FImportKind == TPeImportKind::ikDelayImport
+            ? PeImage.RvaToVaExInFile(Rva, kFunctionNameWhat)
+            : PeImage.RvaToVaInFile(Rva, kFunctionNameWhat);
     if (!HintName || !Bytes.Contains(*HintName, 2)) {
       Emplace(*this, 0, 0, NoName);
       continue;
@@ -171,13 +189,14 @@ TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<TFileOff
 
 void TPeImportList::AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, TLibraryName& Name,
                                std::optional<TFileOffset> Thunk) {
-  auto Library = std::make_unique<TPeImportLibItem>(Image(), Descriptor, Kind, Name.Name,
-                                                    Name.LowerName, Thunk, FFunctionNames);
+  auto Library =
+      std::make_unique<TPeImportLibItem>(Image(), Descriptor, Kind, Name.Name, Name.LowerName,
+                                         Thunk, FFunctionNames, FThunkEntriesLeft);
   // Every name goes in now, once; the list is sorted and thinned to the first of each name
   // once all descriptors are read, which costs n log n where sorted inserts would cost n
   // squared. A later library of the same stored name would be thinned out anyway.
   if (!Name.Listed) {
-    FUniqueNamesList.Add(Library->Name(), Library.get());
+    FUniqueNamesList.try_emplace(Library->Name(), Library.get());
     Name.Listed = true;
   }
   Add(std::move(Library));
@@ -188,8 +207,14 @@ void TPeImportList::ReadLibraries() {
   const TPeImage& PeImage = Image();
   if (!PeImage.StatusOK()) return;
   const TByteReader& Bytes = *PeImage.MappedAddress();
+  // Each entry takes 4 or 8 bytes of the file; an import and its address table usually take
+  // two. Twice what the file could hold, and a little more, leaves room for arrays that
+  // descriptors share as a linker may write them.
+  FThunkEntriesLeft =
+      2 * (Bytes.Size() / (PeImage.Target() == TPeTarget::taWin64 ? 8 : 4)) + 0x10000;
 
-  if (const std::optional<TFileOffset> Start = PeImage.DirectoryEntryToData(kDirectoryImport)) {
+  if (const std::optional<TFileOffset> Start =
+          PeImage.DirectoryTable(kDirectoryImport, kImportDescriptorSize, "The import directory")) {
     for (TFileOffset At = *Start; Bytes.Contains(At, kImportDescriptorSize);
          At += kImportDescriptorSize) {
       const std::uint32_t NameRva = Bytes.U32(At + kImpName);
@@ -197,34 +222,35 @@ void TPeImportList::ReadLibraries() {
       const std::uint32_t Original = Bytes.U32(At + kImpOriginalFirstThunk);
       std::optional<TFileOffset> Thunk;
       if (Original != 0) {
-        Thunk = PeImage.RvaToVa(Original);
+        Thunk = PeImage.RvaToVaInFile(Original, kThunksWhat);
         FLinkerProducer = TPeLinkerProducer::lrMicrosoft;
       } else {
-        Thunk = PeImage.RvaToVa(Bytes.U32(At + kImpFirstThunk));
+        Thunk = PeImage.RvaToVaInFile(Bytes.U32(At + kImpFirstThunk), kThunksWhat);
         FLinkerProducer = TPeLinkerProducer::lrBorland;
       }
-      AddLibrary(At, TPeImportKind::ikImport, LibraryNameAt(PeImage.RvaToVa(NameRva)), Thunk);
+      AddLibrary(At, TPeImportKind::ikImport,
+                 LibraryNameAt(PeImage.RvaToVaInFile(NameRva, kLibraryNameWhat)), Thunk);
     }
   }
 
-  if (const std::optional<TFileOffset> Start =
-          PeImage.DirectoryEntryToData(kDirectoryDelayImport)) {
+  if (const std::optional<TFileOffset> Start = PeImage.DirectoryTable(
+          kDirectoryDelayImport, kDelayDescriptorSize, "The delay-import directory")) {
     // 32-bit descriptors of the older form hold addresses based on the image base, the newer
     // form RVAs; RvaToVaEx reads both.
     const bool Image32 = PeImage.Target() == TPeTarget::taWin32;
-    auto Resolve = [&](std::uint32_t Value) {
-      return Image32 ? PeImage.RvaToVaEx(Value) : PeImage.RvaToVa(Value);
+    auto Resolve = [&](std::uint32_t Value, std::string_view What) {
+      return Image32 ? PeImage.RvaToVaExInFile(Value, What) : PeImage.RvaToVaInFile(Value, What);
     };
     for (TFileOffset At = *Start; Bytes.Contains(At, kDelayDescriptorSize);
          At += kDelayDescriptorSize) {
       const std::uint32_t NameField = Bytes.U32(At + kDelayName);
       if (NameField == 0) break;
-      AddLibrary(At, TPeImportKind::ikDelayImport, LibraryNameAt(Resolve(NameField)),
-                 Resolve(Bytes.U32(At + kDelayNameTable)));
+      AddLibrary(At, TPeImportKind::ikDelayImport,
+                 LibraryNameAt(Resolve(NameField, kLibraryNameWhat)),
+                 Resolve(Bytes.U32(At + kDelayNameTable), kThunksWhat));
     }
   }
 
-  FUniqueNamesList.SortAndRemoveDuplicates();
   FLibraryNameAt = {};
 
   if (const std::optional<TFileOffset> Start =
@@ -233,10 +259,8 @@ void TPeImportList::ReadLibraries() {
       const std::uint16_t NameOffset = Bytes.U16(At + kBoundOffsetModuleName);
       if (NameOffset == 0) break;
       const std::u16string Name = platform::LowerCaseText(NameAt(Bytes, *Start + NameOffset));
-      const int Index = FUniqueNamesList.IndexOf(Name);
-      if (Index >= 0) {
-        static_cast<TPeImportLibItem*>(FUniqueNamesList.Objects(Index))->FImportKind =
-            TPeImportKind::ikBoundImport;
+      if (const auto Found = FUniqueNamesList.find(Name); Found != FUniqueNamesList.end()) {
+        Found->second->FImportKind = TPeImportKind::ikBoundImport;
       }
       At += kBoundDescriptorSize * (TFileOffset{Bytes.U16(At + kBoundForwarderRefs)} + 1);
     }
@@ -398,35 +422,30 @@ void TPeImportList::SortAllItemsList(TPeImportSort SortType, bool Descending) {
 }
 
 void TPeImportList::TryGetNamesForOrdinalImports() {
-  // The upper-cased names of the libraries with imports by ordinal, each once.
-  TStringList Names;
-  std::vector<TPeImportLibItem*> WithOrdinals;
+  // The libraries with imports by ordinal, grouped by name in the order first met. Names are
+  // file names, not words of the user's language: libraries match when their lower-cased names
+  // are the same text, whatever the locale.
+  std::vector<std::vector<TPeImportLibItem*>> Groups;
+  std::unordered_map<std::u16string_view, std::size_t> GroupOf;
   for (int I = 0; I < TPeImageBaseList::Count(); ++I) {
     TPeImportLibItem& Library = Items(I);
     const int Functions = Library.Count();
     for (int J = 0; J < Functions; ++J) {
       if (Library.Items(J).IsByOrdinal()) {
-        Names.Add(platform::UpperCaseText(Library.Name()));
-        WithOrdinals.push_back(&Library);
+        const auto [At, Added] = GroupOf.try_emplace(Library.Name(), Groups.size());
+        if (Added) Groups.emplace_back();
+        Groups[At->second].push_back(&Library);
         break;
       }
     }
-  }
-  Names.SortAndRemoveDuplicates();
-  // Each name is resolved for the libraries whose own name compares equal to it, in list order:
-  // found by bisection, not by a pass over every library per name.
-  std::vector<std::vector<TPeImportLibItem*>> LibrariesOf(static_cast<std::size_t>(Names.Count()));
-  for (TPeImportLibItem* Library : WithOrdinals) {
-    const int At = Names.IndexOf(Library->Name());
-    if (At >= 0) LibrariesOf[static_cast<std::size_t>(At)].push_back(Library);
   }
   {
     // One search session for the call: each search folder is read once, however many
     // libraries are looked for.
     platform::TFileSearchSession Search;
     TPeImage LookupImage(true);
-    for (int I = 0; I < Names.Count(); ++I) {
-      ResolveOrdinalsFromLibrary(Names.Strings(I), LibrariesOf[static_cast<std::size_t>(I)],
+    for (const std::vector<TPeImportLibItem*>& Libraries : Groups) {
+      ResolveOrdinalsFromLibrary(platform::UpperCaseText(Libraries.front()->Name()), Libraries,
                                  LookupImage, Search);
     }
   }
@@ -440,7 +459,15 @@ void TPeImportList::ResolveOrdinalsFromLibrary(const std::u16string& LibraryName
   if (Libraries.empty()) return;
   LookupImage.SetFileName(Image().LocateImportedModule(LibraryName, &Search));
   if (!LookupImage.StatusOK()) return;
-  const TPeExportFuncList& Exports = LookupImage.ExportList();
+  // A library whose export table cannot be read names nothing, as if it were not found: its
+  // damage is its own, and the importer's listing goes on.
+  const TPeExportFuncList* Found = nullptr;
+  try {
+    Found = &LookupImage.ExportList();
+  } catch (const std::exception&) {
+    return;
+  }
+  const TPeExportFuncList& Exports = *Found;
   // One copy of each export's name, however many imports name it.
   std::unordered_map<const TPeExportFuncItem*, const std::u16string*> Kept;
   for (TPeImportLibItem* Library : Libraries) {

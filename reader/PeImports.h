@@ -5,13 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "reader/ByteReader.h"
 #include "reader/NameHashTable.h"
 #include "reader/PeImageBaseList.h"
-#include "reader/StringList.h"
 
 namespace lintwell::platform {
 class TFileSearchSession;
@@ -84,11 +84,12 @@ class TPeImportFuncItem {
 // that share a hint/name entry share one name.
 class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem, true> {
  public:
-  // AName and ALowerName (its lower case) live as long as the import list, as does the pool of
-  // function names.
+  // AName and ALowerName (its lower case) live as long as the import list, as do the pool of
+  // function names and the count of thunk entries left to read.
   TPeImportLibItem(TPeImage& AImage, TFileOffset AImportDescriptor, TPeImportKind AImportKind,
                    const std::u16string& AName, const std::u16string& ALowerName,
-                   std::optional<TFileOffset> AThunk, TImportNamePool& AFunctionNames);
+                   std::optional<TFileOffset> AThunk, TImportNamePool& AFunctionNames,
+                   std::uint64_t& AThunkEntriesLeft);
 
   TFileOffset ImportDescriptor() const { return FImportDescriptor; }
   std::int32_t ImportDirectoryIndex() const { return FImportDirectoryIndex; }
@@ -112,6 +113,8 @@ class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem, true> {
   const std::u16string* FLowerName;
   std::optional<TFileOffset> FThunk;
   TImportNamePool* FFunctionNames;
+  // Thunk entries the import list may still read (see TPeImportList).
+  std::uint64_t* FThunkEntriesLeft;
 };
 
 // The import, delay-import and bound-import directories of an image as a list of libraries,
@@ -152,11 +155,16 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
   TPeImportSort FLastAllSortType = TPeImportSort::isName;
   bool FLastAllSortDescending = false;
   TPeLinkerProducer FLinkerProducer = TPeLinkerProducer::lrBorland;
-  TStringList FUniqueNamesList;
+  // The first library of each lower-cased name (names of one text are the same library,
+  // whatever the user's locale), for the bound-import pass.
+  std::unordered_map<std::u16string_view, TPeImportLibItem*> FUniqueNamesList;
   std::vector<std::unique_ptr<TLibraryName>> FLibraryNames;
   TImportNamePool FFunctionNames;
   std::unordered_map<TFileOffset, TLibraryName*> FLibraryNameAt;
   std::size_t FLibraryTextRead = 0;
+  // Thunk entries its libraries may still read, a multiple of what the file can hold: reading
+  // more fails the list instead of repeating overlapping arrays without end.
+  std::uint64_t FThunkEntriesLeft = 0;
 };
 
 // Orders imports by function name (UTF-16 code units), then library name, then ordinal.

@@ -31,8 +31,10 @@ constexpr std::uint16_t kDataDirectoryCount = 16;
 
 constexpr std::uint64_t kSectionHeaderSize = 40;
 constexpr std::uint64_t kSectionNameSize = 8;
+constexpr std::uint64_t kSectionVirtualSize = 8;
 constexpr std::uint64_t kSectionVirtualAddress = 12;
 constexpr std::uint64_t kSectionSizeOfRawData = 16;
 constexpr std::uint64_t kSectionPointerToRawData = 20;
+constexpr std::uint64_t kSectionCharacteristics = 36;
 
 }  // namespace lintwell::reader::layout

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/Utf8.h"
 #include "reader/ExportQueries.h"
 #include "reader/PeErrors.h"
 #include "reader/PeExports.h"
@@ -29,9 +32,7 @@ struct TExportImage {
   TExportTables Tables;
   std::vector<std::uint8_t> Bytes;
 
-  TExportImage(TPeKind Kind, const TExportSpec& Spec, std::uint32_t BaseOfData = 0)
-      : Builder(Kind) {
-    Builder.BaseOfData = BaseOfData;
+  TExportImage(TPeKind Kind, const TExportSpec& Spec) : Builder(Kind) {
     const int Section = Builder.AddSection(".edata", 0x1000);
     Builder.AppendString(Section, "padding before the directory");
     Tables = AddExports(Builder, Section, Spec);
@@ -104,29 +105,63 @@ TEST(ExportListTest, ForwarderRangeIncludesBothEnds) {
   EXPECT_FALSE(List.Items(3).IsForwarded());
 }
 
-TEST(ExportListTest, DataExportsOfA32BitImageAreLeftOutButForwardersStay) {
-  // The export directory lies above BaseOfData, as linkers usually place it.
-  const TExportSpec Spec{1,
-                         {{0x500}, {0, "NTDLL.RtlFoo"}, {0x900}, {0x1000}, {0}},
-                         {{"Code", 0}, {"Forwarded", 1}, {"Variable", 2}, {"AtStart", 3}}};
-  const TExportImage Image32(TPeKind::Pe32, Spec, 0x900);
-  const TTempFile File32(Image32.Bytes);
-  TStringList Names32;
-  ASSERT_TRUE(CollectExportedNames(File32.Name(), Names32));
-  EXPECT_EQ(Names32.Text(u"|"), u"Code|Forwarded||");
+// An image whose exports point into sections of every kind; BaseOfData is 0, as many linkers
+// write it, so that only the sections can tell data from code.
+std::vector<std::uint8_t> SectionKindsImage(TPeKind Kind) {
+  TPeBuilder Builder(Kind);
+  const std::vector<std::uint8_t> Bytes(0x10, 0xCC);
+  const int Text = Builder.AddSection(".text", 0x1000);
+  Builder.SetCharacteristics(Text, testing::kCodeSection);
+  Builder.Append(Text, Bytes);
+  // Data, 0x10 bytes in memory but 0x200 in the file: the larger extent counts.
+  Builder.Append(Builder.AddSection(".data", 0x2000), Bytes);
+  const int Bss = Builder.AddSection(".bss", 0x3000);
+  Builder.SetCharacteristics(Bss, testing::kBssSection);
+  Builder.SetVirtualSize(Bss, 0x100);
+  const int LateCode = Builder.AddSection(".text2", 0x4000);
+  Builder.SetCharacteristics(LateCode, testing::kCodeSection);
+  Builder.Append(LateCode, Bytes);
+  const int Executable = Builder.AddSection(".xdata", 0x5000);
+  Builder.SetCharacteristics(Executable, testing::kExecutableDataSection);
+  Builder.Append(Executable, Bytes);
+  const int Exports = Builder.AddSection(".edata", 0x6000);
+  // Code that overlaps .data: the first section in table order decides.
+  const int Overlap = Builder.AddSection(".over", 0x2000);
+  Builder.SetCharacteristics(Overlap, testing::kCodeSection);
+  Builder.Append(Overlap, Bytes);
+  AddExports(Builder, Exports,
+             {1,
+              {{0x1004}, {0x2100}, {0x30F0}, {0x4004}, {0x5004}, {0x9000}, {0, "OTHER.Fn"}, {0}},
+              {{"Code", 0},
+               {"Data", 1},
+               {"Bss", 2},
+               {"LateCode", 3},
+               {"ExecutableData", 4},
+               {"NoSection", 5},
+               {"Forwarded", 6}}});
+  return Builder.Build();
+}
 
-  const TExportImage Image64(TPeKind::Pe32Plus, Spec);
-  const TTempFile File64(Image64.Bytes);
-  TStringList Names64;
-  ASSERT_TRUE(CollectExportedNames(File64.Name(), Names64));
-  EXPECT_EQ(Names64.Text(u"|"), u"Code|Forwarded|Variable|AtStart||");
-
-  // With BaseOfData 0 every slot that is not a forwarder is data, gaps included.
-  const TExportImage NoData(TPeKind::Pe32, Spec, 0);
-  const TTempFile FileNoData(NoData.Bytes);
-  TStringList NamesNoData;
-  ASSERT_TRUE(CollectExportedNames(FileNoData.Name(), NamesNoData));
-  EXPECT_EQ(NamesNoData.Text(u"|"), u"Forwarded|");
+TEST(ExportListTest, ExportedDataIsJudgedBySectionAndLeftOutOf32BitListings) {
+  const std::u16string Data[] = {u"Data", u"Bss"};
+  for (const TPeKind Kind : {TPeKind::Pe32, TPeKind::Pe32Plus}) {
+    const TTempFile File(SectionKindsImage(Kind));
+    const auto Pe = CreatePeImageForFile(File.Name());
+    const TPeExportFuncList& List = Pe->ExportList();
+    ASSERT_EQ(List.Count(), 8);
+    for (int I = 0; I < List.Count(); ++I) {
+      const TPeExportFuncItem& Item = List.Items(I);
+      const bool IsData =
+          std::find(std::begin(Data), std::end(Data), Item.Name()) != std::end(Data);
+      EXPECT_EQ(Item.IsExportedVariable(), IsData) << platform::Utf16ToUtf8(Item.Name());
+    }
+    TStringList Names;
+    ASSERT_TRUE(CollectExportedNames(File.Name(), Names));
+    EXPECT_EQ(Names.Text(u"|"),
+              Kind == TPeKind::Pe32
+                  ? u"Code|LateCode|ExecutableData|NoSection|Forwarded||"
+                  : u"Code|Data|Bss|LateCode|ExecutableData|NoSection|Forwarded||");
+  }
 }
 
 TEST(ExportListTest, SmartFindNameTriesEachSlotFullyBeforeTheNext) {
@@ -211,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "The export address table does not fit in the file"},
         TBrokenCase{"NegativeFunctionCount",
                     [](TExportImage& I) { PatchU32(I.Bytes, I.DirectoryField(20), 0x80000000); },
-                    "List count out of bounds (-2147483648)"},
+                    "The export address table does not fit in the file"},
         TBrokenCase{"HugeNameCount",
                     [](TExportImage& I) { PatchU32(I.Bytes, I.DirectoryField(24), 0x10000000); },
                     "The export name table does not fit in the file"},
@@ -256,7 +291,7 @@ TEST(ExportListTest, NamesAndForwardersEndingAtTheEndOfTheFileAreCutThere) {
 }
 
 TEST(ExportListTest, NameWhoseAddressResolvesNowhereIsEmpty) {
-  TExportImage Image(TPeKind::Pe32, {1, {{0x2000}, {0x2004}}, {{"A", 0}, {"B", 1}}}, 0x10000);
+  TExportImage Image(TPeKind::Pe32, {1, {{0x2000}, {0x2004}}, {{"A", 0}, {"B", 1}}});
   PatchU32(Image.Bytes, Image.Builder.FileOffsetOf(Image.Tables.Names + 4), 0x7FFF0000);
   const TTempFile File(Image.Bytes);
   TStringList List;

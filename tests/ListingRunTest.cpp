@@ -61,8 +61,6 @@ std::vector<std::uint8_t> TrickyImage(TPeKind Kind, bool EqualsInLibraryName = t
                           {"??4Foo@@QAEAAV0@ABV0@@Z", 14},
                           {"RangeEnd", 15}}};
   TPeBuilder Builder(Kind);
-  // Keeps every 32-bit export a function.
-  Builder.BaseOfData = 0x7FFFFFF0;
   const int Exports = Builder.AddSection(".edata", 0x1000);
   const testing::TExportTables Tables = AddExports(Builder, Exports, Spec);
   Builder.AppendString(Exports, "After.Range");

@@ -16,10 +16,12 @@ namespace {
 using enum TUiUpdateKind;
 using testing::TTempFile;
 
+// Records each update, and whether the worker was still busy when it was posted.
 class TRecordingSink : public TUiSink {
  public:
   void Post(TUiUpdate Update) override {
     if (ThrowOn && Update.Kind == *ThrowOn) throw std::runtime_error("window gone");
+    BusyWhenPosted.push_back(Busy != nullptr && Busy->load() == kRunning);
     Updates.push_back(std::move(Update));
   }
   std::vector<TUiUpdateKind> Kinds() const {
@@ -28,7 +30,9 @@ class TRecordingSink : public TUiSink {
     return Out;
   }
   std::vector<TUiUpdate> Updates;
+  std::vector<bool> BusyWhenPosted;
   std::optional<TUiUpdateKind> ThrowOn;
+  const std::atomic<std::int32_t>* Busy = nullptr;
 };
 
 std::vector<std::uint8_t> SmallDll() {
@@ -39,6 +43,7 @@ std::vector<std::uint8_t> SmallDll() {
 }
 
 struct TRun {
+  TRun() { Sink.Busy = &Busy; }
   TRecordingSink Sink;
   std::atomic<std::int32_t> Busy{kRunning};
 };
@@ -57,48 +62,52 @@ TEST(InspectionWorkerTest, ListedRunPostsItsUpdatesInOrder) {
             (std::vector{uuShowProcessing, uuClearMemo, uuSetMemoLines, uuShowResult}));
   EXPECT_EQ(R.Sink.Updates[2].Lines, (std::vector<std::u16string>{u"A", u"b"}));
   EXPECT_EQ(R.Sink.Updates[3].StatusFormat, u"[%u] Exported Functions");
+  EXPECT_EQ(R.Sink.Updates[3].Failure, u"");
+  EXPECT_EQ(R.Sink.BusyWhenPosted, (std::vector{true, true, true, true}));
   EXPECT_EQ(R.Busy.load(), kIdle);
 }
 
-TEST(InspectionWorkerTest, NotAnImageShowsAnEmptyResult) {
+TEST(InspectionWorkerTest, FileThatCannotBeListedPostsWhyBeforeItIsIdle) {
   const TTempFile Text(std::vector<std::uint8_t>(100, 'x'));
-  TRun R;
-  RunOnThread(R, Text.Name(), 1);
-  EXPECT_EQ(R.Sink.Kinds(), (std::vector{uuShowProcessing, uuClearMemo, uuShowResult}));
-  EXPECT_EQ(R.Sink.Updates[2].StatusFormat, u"[%u] Imported Functions");
-  EXPECT_EQ(R.Busy.load(), kIdle);
-}
-
-TEST(InspectionWorkerTest, MissingFileOrUnknownModeAsksForNoResult) {
-  const TTempFile File(SmallDll());
-  for (const auto& [Name, Mode] :
-       {std::pair{File.Name() + u".gone", 0}, std::pair{File.Name(), 2}}) {
-    TRun R;
-    RunOnThread(R, Name, Mode);
-    EXPECT_EQ(R.Sink.Kinds(), (std::vector{uuShowProcessing, uuClearMemo}));
-    EXPECT_EQ(R.Busy.load(), kIdle);
-  }
-}
-
-TEST(InspectionWorkerTest, FailureAsksForTheResultWithTheFormatAsItWas) {
   testing::TPeBuilder Builder(testing::TPeKind::Pe32);
   const auto Tables =
       testing::AddExports(Builder, Builder.AddSection(".edata"), {1, {{0x2000}}, {{"A", 0}}});
   auto Bytes = Builder.Build();
   testing::PatchU32(Bytes, Builder.FileOffsetOf(Tables.Directory + 24), 0x10000000);
   const TTempFile Broken(Bytes);
-  TRun R;
-  RunOnThread(R, Broken.Name(), 0);
-  EXPECT_EQ(R.Sink.Kinds(), (std::vector{uuShowProcessing, uuClearMemo, uuShowResult}));
-  EXPECT_EQ(R.Sink.Updates[2].StatusFormat, u"");
-  EXPECT_EQ(R.Busy.load(), kIdle);
+  const std::pair<std::u16string, std::u16string> Cases[] = {
+      {Text.Name(), u"not a PE image"},
+      {Text.Name() + u".gone", u"not found"},
+      {Broken.Name(), u"The export name table does not fit in the file"}};
+  for (const auto& [Name, Why] : Cases) {
+    for (const int Mode : {0, 1}) {
+      TRun R;
+      RunOnThread(R, Name, Mode);
+      if (Name == Broken.Name() && Mode == 1) continue;  // its imports list (none)
+      EXPECT_EQ(R.Sink.Kinds(), (std::vector{uuShowProcessing, uuClearMemo, uuShowResult}));
+      EXPECT_EQ(R.Sink.Updates[2].Failure, Why);
+      EXPECT_EQ(R.Sink.Updates[2].StatusFormat, u"");
+      EXPECT_EQ(R.Sink.BusyWhenPosted, (std::vector{true, true, true}));
+      EXPECT_EQ(R.Busy.load(), kIdle);
+    }
+  }
+}
 
-  // An update that cannot be delivered ends the run the same way.
+TEST(InspectionWorkerTest, UnknownModeAsksForNoResult) {
+  const TTempFile File(SmallDll());
+  TRun R;
+  RunOnThread(R, File.Name(), 2);
+  EXPECT_EQ(R.Sink.Kinds(), (std::vector{uuShowProcessing, uuClearMemo}));
+  EXPECT_EQ(R.Busy.load(), kIdle);
+}
+
+TEST(InspectionWorkerTest, UpdateThatCannotBeDeliveredEndsTheRunWithAFailure) {
   const TTempFile File(SmallDll());
   TRun Throwing;
   Throwing.Sink.ThrowOn = uuSetMemoLines;
   RunOnThread(Throwing, File.Name(), 0);
   EXPECT_EQ(Throwing.Sink.Kinds(), (std::vector{uuShowProcessing, uuClearMemo, uuShowResult}));
+  EXPECT_EQ(Throwing.Sink.Updates[2].Failure, u"window gone");
   EXPECT_EQ(Throwing.Busy.load(), kIdle);
 }
 

@@ -171,15 +171,60 @@ TEST_F(MainWindowCoreTest, NothingStartsWithoutAFileOrWhileAWorkerRuns) {
   EXPECT_EQ(View.Status, u"Status: Done.");
 }
 
-TEST_F(MainWindowCoreTest, MissingFileShowsSizeZeroAndListsNothing) {
-  View.Chosen = U16(Folder / "gone.dll");
+TEST_F(MainWindowCoreTest, FailedRunSaysWhyAndShowsNoCount) {
+  const testing::TTempFile Text(std::vector<std::uint8_t>(100, 'x'), "notes.txt");
+  const fs::path Unreadable = Folder / "locked.dll";
+  { std::ofstream(Unreadable) << std::string(1234, 'x'); }
+  fs::permissions(Unreadable, fs::perms::none);
+  const bool CanRead = std::ifstream(Unreadable).good();  // root reads every file
+  struct TCase {
+    std::u16string File;
+    std::u16string Size;
+    std::u16string Status;
+  };
+  std::vector<TCase> Cases = {
+      {U16(Folder / "gone.dll"), u"File Size: 0", u"Status: Not listed: not found."},
+      {Text.Name(), u"File Size: 100", u"Status: Not listed: not a PE image."}};
+  if (!CanRead) {
+    Cases.push_back({U16(Unreadable), u"File Size: 1234",
+                     u"Status: Not listed: unreadable: Permission denied."});
+  }
+  for (const TCase& Case : Cases) {
+    View.Chosen = Case.File;
+    Core.Button1Click();
+    View.ApplyRun(Core);
+    EXPECT_EQ(View.FileSize, Case.Size);
+    EXPECT_TRUE(View.Memo.empty());
+    Core.Timer2Timer();  // a late processing display...
+    Core.Timer1Timer();
+    EXPECT_EQ(View.Status, Case.Status);
+    EXPECT_EQ(View.Count, u"");
+    Core.Timer2Timer();  // ...is turned back by the watchdog
+    Core.Timer3Timer();
+    EXPECT_EQ(View.Status, Case.Status);
+  }
+  fs::permissions(Unreadable, fs::perms::owner_all);
+
+  // A damaged table says what is wrong in the file; the next run that lists ends on "Done.".
+  testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
+  const auto Tables =
+      testing::AddExports(Builder, Builder.AddSection(".edata"), {1, {{0x2000}}, {{"A", 0}}});
+  auto Bytes = Builder.Build();
+  testing::PatchU32(Bytes, Builder.FileOffsetOf(Tables.Directory + 24), 0x10000000);
+  const testing::TTempFile Broken(Bytes);
+  View.Chosen = Broken.Name();
   Core.Button1Click();
   View.ApplyRun(Core);
-  EXPECT_EQ(View.FileSize, u"File Size: 0");
-  EXPECT_TRUE(View.Memo.empty());
-  EXPECT_EQ(View.Timer1, 0);
-  Core.Timer3Timer();
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Status, u"Status: Not listed: The export name table does not fit in the file.");
+  EXPECT_EQ(View.Count, u"");
+  const testing::TTempFile File(Dll());
+  View.Chosen = File.Name();
+  Core.Button1Click();
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
   EXPECT_EQ(View.Status, u"Status: Done.");
+  EXPECT_EQ(View.Count, u"[3] Exported Functions");
 }
 
 TEST_F(MainWindowCoreTest, FileSizeIsTheLow32Bits) {

@@ -170,7 +170,9 @@ TEST(PathologicalTest, SectionRawDataPastTheEndOfTheFile) {
   PatchU32(Bytes, Builder.SectionHeaderOffset(Section) + 20, 0x7FFFF000);  // PointerToRawData
   const TTempFile File(Bytes);
   const TInspection Result = InspectFile(File.Name(), TInspectMode::imExports);
-  EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
+  EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
+  EXPECT_EQ(Result.Failure,
+            u"The export directory lies past the end of the file: the file is cut short");
   EXPECT_TRUE(Result.Entries.empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 #include "platform/FileSearch.h"
 #include "platform/TextCompare.h"
@@ -180,7 +181,7 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   std::optional<std::uint32_t> EmptyId;
   for (int I = 0; I < Exports.Count(); ++I) {
     const reader::TPeExportFuncItem& Item = Exports.Items(I);
-    if (Item.IsExportedVariable()) continue;
+    if (!Item.IsListed()) continue;
     const std::u16string* Rewritten =
         Rewrites.For(Options, Item.Name(), [&] { return Notes.Find(Item); });
     const std::u16string& Text = Rewritten != nullptr ? *Rewritten : Item.Name();
@@ -275,7 +276,9 @@ TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRu
     Result.StatusFormat = Mode == TInspectMode::imExports ? kExportedFormat : kImportedFormat;
   } catch (const std::exception& Error) {
     Result.Outcome = TInspectionOutcome::ioFailed;
-    Result.Failure = platform::Utf8ToUtf16(Error.what());
+    Result.Failure = dynamic_cast<const std::bad_alloc*>(&Error) != nullptr
+                         ? u"not enough memory to list this file"
+                         : platform::Utf8ToUtf16(Error.what());
     Result.Entries.clear();
     Result.Rewritten.clear();
     Result.Image.reset();

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "platform/Utf8.h"
+
 namespace lintwell::viewer {
 
 namespace {
@@ -13,38 +15,36 @@ std::vector<std::u16string> LinesOf(TInspection& Inspection) {
   return Lines;
 }
 
+// Tells the window that the run failed, if it still takes updates.
+void PostFailure(TUiSink& Sink, std::u16string Why) {
+  try {
+    Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, std::move(Why)});
+  } catch (...) {
+    // Nothing more can be told to a window that takes no updates.
+  }
+}
+
 }  // namespace
 
 void RunInspectionWorker(const std::u16string& FileName, int ModeIndex, const TRunOptions& Options,
                          TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
-  std::u16string StatusFormat;
   try {
-    Sink.Post({TUiUpdateKind::uuShowProcessing, {}, {}});
-    Sink.Post({TUiUpdateKind::uuClearMemo, {}, {}});
+    Sink.Post({TUiUpdateKind::uuShowProcessing, {}, {}, {}});
+    Sink.Post({TUiUpdateKind::uuClearMemo, {}, {}, {}});
     if (ModeIndex == 0 || ModeIndex == 1) {
       const TInspectMode Mode = ModeIndex == 0 ? TInspectMode::imExports : TInspectMode::imImports;
       TInspection Inspection = Inspect(FileName, Mode, Options);
-      if (Inspection.Outcome == TInspectionOutcome::ioFailed) {
-        Busy.store(kIdle);
-        Sink.Post({TUiUpdateKind::uuShowResult, {}, StatusFormat});
-        return;
-      }
-      if (!Inspection.StatusFormat.empty()) {
-        if (Inspection.Outcome == TInspectionOutcome::ioListed) {
-          Sink.Post({TUiUpdateKind::uuSetMemoLines, LinesOf(Inspection), {}});
-        }
-        StatusFormat = Inspection.StatusFormat;
-        Sink.Post({TUiUpdateKind::uuShowResult, {}, StatusFormat});
+      if (Inspection.Outcome == TInspectionOutcome::ioListed) {
+        Sink.Post({TUiUpdateKind::uuSetMemoLines, LinesOf(Inspection), {}, {}});
+        Sink.Post({TUiUpdateKind::uuShowResult, {}, Inspection.StatusFormat, {}});
+      } else {
+        Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, Inspection.Failure});
       }
     }
+  } catch (const std::exception& Error) {
+    PostFailure(Sink, platform::Utf8ToUtf16(Error.what()));
   } catch (...) {
-    Busy.store(kIdle);
-    try {
-      Sink.Post({TUiUpdateKind::uuShowResult, {}, StatusFormat});
-    } catch (...) {
-      // Nothing more can be told to a window that takes no updates.
-    }
-    return;
+    PostFailure(Sink, u"unexpected error");
   }
   Busy.store(kIdle);
 }

@@ -13,13 +13,17 @@ enum class TUiUpdateKind : std::uint8_t {
   uuShowProcessing,  // show "Status: Processing <mode>..."
   uuClearMemo,
   uuSetMemoLines,  // replace the memo's lines with Lines
-  uuShowResult,    // show the count line from StatusFormat (when not empty) and "Status: Done."
+  uuShowResult,    // show the count line from StatusFormat (when not empty) and "Status: Done.",
+                   // or, for a run that failed, why it failed
 };
 
 struct TUiUpdate {
   TUiUpdateKind Kind;
   std::vector<std::u16string> Lines;
   std::u16string StatusFormat;
+  // Why the run listed nothing: "not found", "not a PE image", a damaged table's message...
+  // Empty for a listed run.
+  std::u16string Failure;
 };
 
 // Hands updates from the worker to the user-interface thread, which applies them in the order
@@ -35,8 +39,9 @@ constexpr std::int32_t kRunning = 0;
 
 // One inspection run on the calling (worker) thread: ask for the processing status, clear the
 // memo, list FileName in the mode of ModeIndex (0 Exports, 1 Imports), fill the memo and ask for
-// the result. A missing file or another mode index lists nothing and asks for no result. A run
-// that fails asks for the result with the status format it had. Busy becomes kIdle last.
+// the result. A file that cannot be listed (missing, not a PE image, a damaged table) asks for
+// the result with why, and no status format; another mode index lists nothing and asks for no
+// result. Busy becomes kIdle last, after the last update is posted.
 void RunInspectionWorker(const std::u16string& FileName, int ModeIndex, const TRunOptions& Options,
                          TUiSink& Sink, std::atomic<std::int32_t>& Busy);
 

@@ -23,6 +23,15 @@ constexpr char16_t kStatusProcessing[] = u"Status: Processing ";
 
 std::u16string Number(std::uint64_t Value) { return platform::Utf8ToUtf16(std::to_string(Value)); }
 
+// The status line of a run that listed nothing: why, in the run's own words.
+std::u16string FailedStatus(std::u16string Why) {
+  while (!Why.empty() &&
+         (Why.back() == u'.' || Why.back() == u' ' || Why.back() == u'\r' || Why.back() == u'\n')) {
+    Why.pop_back();
+  }
+  return u"Status: Not listed: " + Why + u".";
+}
+
 }  // namespace
 
 // Carries the worker's updates to the view for as long as the window lives; a worker still
@@ -70,6 +79,7 @@ void TMainWindowCore::CBSelect() {
   if (FCurrentFileName.empty() || Busy()) return;
   FBusy->store(kRunning);
   FSaveFailed = false;
+  FRunStatus = kStatusDone;
   FView.SetCountLine(u"");
   FView.ProcessPendingEvents();
   try {
@@ -97,6 +107,7 @@ void TMainWindowCore::Apply(TUiUpdate Update) {
       break;
     case TUiUpdateKind::uuShowResult:
       FStatusFormat = std::move(Update.StatusFormat);
+      FRunStatus = Update.Failure.empty() ? kStatusDone : FailedStatus(std::move(Update.Failure));
       FView.EnableTimer1();
       break;
   }
@@ -106,7 +117,7 @@ void TMainWindowCore::Timer1Timer() {
   if (!FStatusFormat.empty()) {
     FView.SetCountLine(FormatCount(FStatusFormat, FView.MemoLineCount()));
   }
-  FView.SetStatusLine(kStatusDone);
+  FView.SetStatusLine(FRunStatus);
 }
 
 void TMainWindowCore::Timer2Timer() {
@@ -114,10 +125,11 @@ void TMainWindowCore::Timer2Timer() {
 }
 
 void TMainWindowCore::Timer3Timer() {
-  // Once no worker runs, a status line still showing the processing text becomes "Done."; a
-  // failed save keeps its message until the next inspection starts.
+  // Once no worker runs, a status line still showing the processing text becomes the run's end:
+  // "Done.", or why the file was not listed. A failed save keeps its message until the next
+  // inspection starts.
   if (FCurrentFileName.empty() || Busy() || FSaveFailed) return;
-  if (FView.StatusLine() != kStatusDone) FView.SetStatusLine(kStatusDone);
+  if (FView.StatusLine() != FRunStatus) FView.SetStatusLine(FRunStatus);
 }
 
 void TMainWindowCore::File1Click() { FView.SetSaveEnabled(FView.MemoLineCount() > 0); }

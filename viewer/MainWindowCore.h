@@ -57,6 +57,8 @@ class TMainWindowCore {
   std::shared_ptr<std::atomic<std::int32_t>> FBusy;
   std::shared_ptr<TRunOptions> FOptions;
   std::shared_ptr<TViewRelay> FRelay;
+  // The status line that ends the last run: "Status: Done.", or why the file was not listed.
+  std::u16string FRunStatus = u"Status: Done.";
   // Set while the status line reports a failed save, which the watchdog leaves alone.
   bool FSaveFailed = false;
 };

@@ -7,14 +7,14 @@
 namespace lintwell::platform {
 
 std::uint32_t FileSizeLow32(std::u16string_view FileName) {
+  // The folder entry tells the size: a file the user may not read still shows it.
   const std::u16string Name(FileName);
-  HANDLE File = ::CreateFileW(WidePointer(Name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (File == INVALID_HANDLE_VALUE) return 0;
-  LARGE_INTEGER Size{};
-  const bool Ok = ::GetFileType(File) == FILE_TYPE_DISK && ::GetFileSizeEx(File, &Size);
-  ::CloseHandle(File);
-  return Ok ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(Size.QuadPart)) : 0;
+  WIN32_FILE_ATTRIBUTE_DATA Info{};
+  if (!::GetFileAttributesExW(WidePointer(Name), GetFileExInfoStandard, &Info) ||
+      (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return 0;
+  }
+  return Info.nFileSizeLow;
 }
 
 }  // namespace lintwell::platform

@@ -31,7 +31,7 @@ TPeBuilder::TPeBuilder(TPeKind AKind)
 int TPeBuilder::AddSection(std::string Name, std::optional<std::uint32_t> VirtualAddress) {
   const std::uint32_t Va = VirtualAddress.value_or(
       FSections.empty() ? 0x1000 : FSections.back().VirtualAddress + kSectionSpacing);
-  FSections.push_back({std::move(Name), Va, {}});
+  FSections.push_back({std::move(Name), Va, {}, kReadOnlyDataSection, std::nullopt});
   return static_cast<int>(FSections.size()) - 1;
 }
 
@@ -72,6 +72,14 @@ void TPeBuilder::Align(int Section, std::uint32_t Alignment) {
   Data.resize(AlignUp(Data.size(), Alignment), 0);
 }
 
+void TPeBuilder::SetCharacteristics(int Section, std::uint32_t Characteristics) {
+  FSections.at(static_cast<std::size_t>(Section)).Characteristics = Characteristics;
+}
+
+void TPeBuilder::SetVirtualSize(int Section, std::uint32_t VirtualSize) {
+  FSections.at(static_cast<std::size_t>(Section)).VirtualSize = VirtualSize;
+}
+
 void TPeBuilder::SetDirectory(int Index, std::uint32_t Rva, std::uint32_t Size) {
   FDirectories[Index] = {Rva, Size};
 }
@@ -82,10 +90,16 @@ std::uint64_t TPeBuilder::HeadersSize() const {
   return AlignUp(kNtOffset + 24 + OptionalHeaderSize() + 40 * FSections.size(), kFileAlignment);
 }
 
-std::uint64_t TPeBuilder::RawPointer(std::size_t Section) const {
+std::vector<std::uint64_t> TPeBuilder::RawPointers() const {
+  std::vector<std::uint64_t> Pointers;
+  Pointers.reserve(FSections.size() + 1);
   std::uint64_t At = HeadersSize();
-  for (std::size_t I = 0; I < Section; ++I) At += AlignUp(FSections[I].Data.size(), kFileAlignment);
-  return At;
+  for (const TSection& S : FSections) {
+    Pointers.push_back(At);
+    At += AlignUp(S.Data.size(), kFileAlignment);
+  }
+  Pointers.push_back(At);
+  return Pointers;
 }
 
 std::uint64_t TPeBuilder::SectionHeaderOffset(int Section) const {
@@ -93,18 +107,20 @@ std::uint64_t TPeBuilder::SectionHeaderOffset(int Section) const {
 }
 
 std::uint64_t TPeBuilder::FileOffsetOf(std::uint32_t Rva) const {
-  for (std::size_t I = 0; I < FSections.size(); ++I) {
-    const TSection& S = FSections[I];
+  std::uint64_t At = HeadersSize();
+  for (const TSection& S : FSections) {
     if (Rva >= S.VirtualAddress &&
         Rva - S.VirtualAddress < std::max<std::size_t>(S.Data.size(), 1)) {
-      return RawPointer(I) + (Rva - S.VirtualAddress);
+      return At + (Rva - S.VirtualAddress);
     }
+    At += AlignUp(S.Data.size(), kFileAlignment);
   }
   return 0;
 }
 
 std::vector<std::uint8_t> TPeBuilder::Build() const {
-  std::vector<std::uint8_t> Out(RawPointer(FSections.size()), 0);
+  const std::vector<std::uint64_t> Raw = RawPointers();
+  std::vector<std::uint8_t> Out(Raw.back(), 0);
   Put16(Out, 0, 0x5A4D);
   Put32(Out, 0x3C, kNtOffset);
   const std::uint64_t Nt = kNtOffset;
@@ -117,7 +133,10 @@ std::vector<std::uint8_t> TPeBuilder::Build() const {
   std::uint32_t ImageEnd = 0x1000;
   for (const TSection& S : FSections) {
     ImageEnd = std::max<std::uint32_t>(
-        ImageEnd, static_cast<std::uint32_t>(AlignUp(S.VirtualAddress + S.Data.size(), 0x1000)));
+        ImageEnd,
+        static_cast<std::uint32_t>(AlignUp(
+            S.VirtualAddress + std::max<std::uint64_t>(S.Data.size(), S.VirtualSize.value_or(0)),
+            0x1000)));
   }
   if (Kind == TPeKind::Pe32) {
     Put16(Out, Opt, 0x10B);
@@ -142,13 +161,12 @@ std::vector<std::uint8_t> TPeBuilder::Build() const {
     const TSection& S = FSections[I];
     const std::uint64_t Header = SectionHeaderOffset(static_cast<int>(I));
     std::copy_n(S.Name.begin(), std::min<std::size_t>(S.Name.size(), 8), Out.begin() + Header);
-    Put32(Out, Header + 8, static_cast<std::uint32_t>(S.Data.size()));
+    Put32(Out, Header + 8, S.VirtualSize.value_or(static_cast<std::uint32_t>(S.Data.size())));
     Put32(Out, Header + 12, S.VirtualAddress);
     Put32(Out, Header + 16, static_cast<std::uint32_t>(AlignUp(S.Data.size(), kFileAlignment)));
-    Put32(Out, Header + 20, static_cast<std::uint32_t>(RawPointer(I)));
-    Put32(Out, Header + 36, 0x40000040);  // initialised data, readable
-    std::copy(S.Data.begin(), S.Data.end(),
-              Out.begin() + static_cast<std::ptrdiff_t>(RawPointer(I)));
+    Put32(Out, Header + 20, static_cast<std::uint32_t>(Raw[I]));
+    Put32(Out, Header + 36, S.Characteristics);
+    std::copy(S.Data.begin(), S.Data.end(), Out.begin() + static_cast<std::ptrdiff_t>(Raw[I]));
   }
   return Out;
 }

@@ -11,6 +11,13 @@ namespace lintwell::testing {
 
 enum class TPeKind : std::uint8_t { Pe32, Pe32Plus };
 
+// Section flags.
+constexpr std::uint32_t kDataSection = 0xC0000040;  // initialised data, read, write
+constexpr std::uint32_t kReadOnlyDataSection = 0x40000040;
+constexpr std::uint32_t kBssSection = 0xC0000080;   // uninitialised data, read, write
+constexpr std::uint32_t kCodeSection = 0x60000020;  // code, execute, read
+constexpr std::uint32_t kExecutableDataSection = 0xE0000040;
+
 // Writes small PE32 and PE32+ images for tests: DOS header, NT headers, section table and each
 // section's raw data, with data directories and contents chosen by the test. Nothing is checked,
 // so broken images are as easy to make as sound ones.
@@ -32,6 +39,10 @@ class TPeBuilder {
   // Appends the text with a terminating zero byte; gives its RVA.
   std::uint32_t AppendString(int Section, std::string_view Text);
   std::uint32_t AppendU32(int Section, std::uint32_t Value);
+  // Section flags: initialised readable data unless set (see the constants below).
+  void SetCharacteristics(int Section, std::uint32_t Characteristics);
+  // The size in memory; by default the size of the data appended.
+  void SetVirtualSize(int Section, std::uint32_t VirtualSize);
   // Pads the section's raw data to a multiple of Alignment.
   void Align(int Section, std::uint32_t Alignment);
   // The RVA the next appended byte of Section gets.
@@ -54,10 +65,13 @@ class TPeBuilder {
     std::string Name;
     std::uint32_t VirtualAddress;
     std::vector<std::uint8_t> Data;
+    std::uint32_t Characteristics;
+    std::optional<std::uint32_t> VirtualSize;
   };
   std::uint32_t OptionalHeaderSize() const;
   std::uint64_t HeadersSize() const;
-  std::uint64_t RawPointer(std::size_t Section) const;
+  // Where each section's raw data starts in the file, and (last) the file's size.
+  std::vector<std::uint64_t> RawPointers() const;
 
   std::vector<TSection> FSections;
   struct TDirectory {
