@@ -8,6 +8,8 @@
 
 #include "platform/Utf8.h"
 #include "reader/ImportQueries.h"
+#include "reader/PeErrors.h"
+#include "reader/PeExports.h"
 #include "reader/PeImage.h"
 #include "reader/PeImports.h"
 #include "tests/support/ImportBuilder.h"
@@ -107,11 +109,26 @@ TEST_F(OrdinalNamesTest, LibrariesNotFoundOrNotUsableLeaveTheirOrdinalsUnnamed) 
   Arm.Machine = 0xAA64;
   AddExports(Arm, Arm.AddSection(".edata"), kNetLib);
   WriteFile(Folder / "arm.dll", Arm.Build());
+  // A library whose export table cannot be read: its damage stays its own.
+  TPeBuilder Damaged(TPeKind::Pe32Plus);
+  const auto Tables = AddExports(Damaged, Damaged.AddSection(".edata"), kNetLib);
+  std::vector<std::uint8_t> DamagedBytes = Damaged.Build();
+  testing::PatchU32(DamagedBytes, Damaged.FileOffsetOf(Tables.Directory + 20), 0xFFFFFFFF);
+  WriteFile(Folder / "damaged.dll", DamagedBytes);
   WriteFile(Folder / "app.exe", Importer({{"lintwell-nowhere.dll", {Ordinal(1), Named("Kept")}},
                                           {"BROKEN.DLL", {Ordinal(1)}},
-                                          {"ARM.DLL", {Ordinal(1)}}}));
+                                          {"ARM.DLL", {Ordinal(1)}},
+                                          {"Damaged.dll", {Ordinal(1), Named("AlsoKept")}}}));
+  // No library of these names may lie in the program's folder, the current folder or Wine's
+  // DLL folders, which the search visits before PATH.
   const TPathOverride Path(Elsewhere.string());
-  EXPECT_EQ(Collect(Folder / "app.exe"), u"lintwell-nowhere.dll=Kept|");
+  EXPECT_EQ(Collect(Folder / "app.exe"), u"damaged.dll=AlsoKept|lintwell-nowhere.dll=Kept|");
+  try {
+    CreatePeImageForFile(U16(Folder / "damaged.dll"))->ExportList();
+    ADD_FAILURE() << "the damaged library's exports were listed";
+  } catch (const EPeImageError& Error) {
+    EXPECT_STREQ(Error.what(), "The export address table does not fit in the file");
+  }
 }
 
 TEST_F(OrdinalNamesTest, FindsTheLibraryThroughTheSearchAndPrefersTheOneBeside) {
@@ -130,6 +147,8 @@ TEST_F(OrdinalNamesTest, FindsTheLibraryThroughTheSearchAndPrefersTheOneBeside) 
 }
 
 TEST_F(OrdinalNamesTest, ExpandBySearchPathFallsBackToTheBareName) {
+  // Relies on no LINTWELL-NONE.DLL in the program's folder, the current folder or Wine's DLL
+  // folders, which the search visits before PATH.
   const TPathOverride Path(Elsewhere.string());
   EXPECT_EQ(TPeImage::ExpandBySearchPath(u"LINTWELL-NONE.DLL", u""), u"LINTWELL-NONE.DLL");
   WriteFile(Folder / "x.dll", {});
@@ -166,6 +185,7 @@ TEST_P(MingwOrdinalImportsTest, NamesOrdinalsFromTheDllBesideOrOnThePath) {
               u"ordlib.dll=Alpha|ordlib.dll=Beta|ordlib.dll=MessageBoxA|");
   }
   {
+    // Relies on no ordlib.dll in the program's folder, the current folder or Wine's DLL folders.
     const TPathOverride Path("");
     EXPECT_EQ(Collect(Alone / "importer.exe", u"ordlib.dll"), u"ordlib.dll=Beta|");
   }

@@ -29,7 +29,7 @@ TInspection InspectFile(const std::u16string& File, TInspectMode Mode) {
   return Inspect(File, Mode, Options);
 }
 
-TEST(PathologicalTest, SixtyFiveThousandSectionsStillConvertQuickly) {
+TEST(PathologicalTest, SixtyFiveThousandSectionsStillPlaceEveryTable) {
   TPeBuilder Builder(TPeKind::Pe32Plus);
   for (std::uint32_t I = 0; I < 65534; ++I) Builder.AddSection(".empty", 0x1000 + I * 0x10);
   const int Exports = Builder.AddSection(".edata", 0x10000000);
@@ -61,6 +61,20 @@ TEST(PathologicalTest, HugeImportTablesListEveryEntryThatCanBeRead) {
   const TInspection Result = InspectFile(File.Name(), TInspectMode::imImports);
   ASSERT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
   EXPECT_EQ(Result.Entries.size(), (4000000u - 8192u) / 8u);
+}
+
+TEST(PathologicalTest, OverlappingThunkArraysFailInsteadOfMultiplyingTheWork) {
+  // 50,000 descriptors into one run of 260,000 thunks: 13 billion entries from a 2 MB file.
+  const TTempFile File(testing::MakeOverlappingThunks(50000, 260000));
+  const TInspection Result = InspectFile(File.Name(), TInspectMode::imImports);
+  EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
+  EXPECT_EQ(Result.Failure,
+            u"The import name tables overlap: they list more entries than the file holds");
+  // A few descriptors sharing a run, as a linker may write them, still list.
+  const TTempFile Few(testing::MakeOverlappingThunks(4, 1000));
+  const TInspection Listed = InspectFile(Few.Name(), TInspectMode::imImports);
+  EXPECT_EQ(Listed.Outcome, TInspectionOutcome::ioListed);
+  EXPECT_EQ(Listed.Entries.size(), 1000u + 999u + 998u + 997u);
 }
 
 TEST(PathologicalTest, ManySlotsSharingOneLongNameHoldItOnce) {
@@ -102,9 +116,9 @@ TEST(PathologicalTest, NamesStartingInsideOneAnotherFailTheTable) {
   EXPECT_EQ(Result.Failure, u"The export names repeat more text than the file holds");
 }
 
-TEST(PathologicalTest, ManyDescriptorsWithDistinctNamesAreListedAtLinearCost) {
+TEST(PathologicalTest, ManyDescriptorsWithDistinctNamesAreEachListed) {
   // Many libraries (100,000 on Linux), each named differently, each importing one function by name
-  // and one by ordinal from a library that is nowhere: sorted name sets, not sorted inserts.
+  // and one by ordinal from a library that is nowhere (their cost is timed by the hostile bench).
   TPeBuilder Builder(TPeKind::Pe32);
   const int Section = Builder.AddSection(".idata");
   const std::uint32_t Function = Builder.AppendString(Section, std::string("\0\0F", 3));

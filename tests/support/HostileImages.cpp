@@ -35,6 +35,29 @@ std::vector<std::uint8_t> MakeManyDescriptors(std::uint32_t Descriptors) {
   return Builder.Build();
 }
 
+std::vector<std::uint8_t> MakeOverlappingThunks(std::uint32_t Descriptors, std::uint32_t Thunks) {
+  TPeBuilder Builder(TPeKind::Pe32);
+  const int Section = Builder.AddSection(".idata");
+  const std::uint32_t Library = Builder.AppendString(Section, "KERNEL32.dll");
+  const std::uint32_t Function = Builder.AppendString(Section, std::string("\0\0ExitProcess", 13));
+  Builder.Align(Section, 4);
+  std::vector<std::uint8_t> Run;
+  Run.reserve((static_cast<std::size_t>(Thunks) + 1) * 4);
+  for (std::uint32_t I = 0; I < Thunks; ++I) PutU32(Run, Function);
+  PutU32(Run, 0);
+  const std::uint32_t RunRva = Builder.Append(Section, Run);
+  std::vector<std::uint8_t> Table;
+  Table.reserve((static_cast<std::size_t>(Descriptors) + 1) * 20);
+  for (std::uint32_t I = 0; I < Descriptors; ++I) {
+    // Each descriptor starts a little further into the run: no two share their start.
+    const std::uint32_t Start = RunRva + 4 * (I % Thunks);
+    for (const std::uint32_t Value : {Start, 0u, 0u, Library, Start}) PutU32(Table, Value);
+  }
+  Table.resize(Table.size() + 20, 0);
+  Builder.SetDirectory(1, Builder.Append(Section, Table), static_cast<std::uint32_t>(Table.size()));
+  return Builder.Build();
+}
+
 std::vector<std::uint8_t> MakeUnterminatedThunks(std::uint64_t Bytes) {
   TPeBuilder Builder(TPeKind::Pe32Plus);
   const int Section = Builder.AddSection(".idata");

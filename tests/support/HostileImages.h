@@ -9,6 +9,12 @@ namespace lintwell::testing {
 // the same one-function thunk array (20 bytes of file per descriptor).
 std::vector<std::uint8_t> MakeManyDescriptors(std::uint32_t Descriptors);
 
+// A PE32 image whose Descriptors import descriptors each point into one shared run of Thunks
+// thunks that import one function by name: every walk reads on to the end of the run, so the
+// arrays together hold about Descriptors * Thunks entries in a file of 20 * Descriptors +
+// 4 * Thunks bytes.
+std::vector<std::uint8_t> MakeOverlappingThunks(std::uint32_t Descriptors, std::uint32_t Thunks);
+
 // A PE32+ image of about Bytes bytes whose one import descriptor has a thunk array with no
 // terminator: every 8 bytes up to the end of the file import the same function by name.
 std::vector<std::uint8_t> MakeUnterminatedThunks(std::uint64_t Bytes);
