@@ -9,7 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "reader/PeExports.h"
+#include "reader/PeImage.h"
 #include "tests/support/TempFile.h"
+#include "tests/support/TestPlatform.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ TRun RunCli(const std::string& Arguments, bool SeparateErrors = false) {
 std::string Quoted(const fs::path& Path) { return "'" + Path.string() + "'"; }
 
 const fs::path kExports32 = lintwell::testing::FixtureDirectory() / "exports32.dll";
+const fs::path kExports64 = lintwell::testing::FixtureDirectory() / "exports64.dll";
 const fs::path kImporter64 = lintwell::testing::FixtureDirectory() / "win64" / "importer.exe";
 
 TEST(CliTest, ListsWhatTheViewerShowsWithOptionsAndCount) {
@@ -86,10 +90,22 @@ TEST(CliTest, JsonDescribesEveryFileAndEntry) {
   EXPECT_EQ(Sleepy["text"], "Sleepy (Forward --> KERNEL32.Sleep)");
   EXPECT_EQ(Sleepy["ordinal"], 9);
   EXPECT_EQ(Sleepy["forwarder"], "KERNEL32.Sleep");
-  EXPECT_EQ(Sleepy["variable"], false);
-  EXPECT_TRUE(Dll["entries"][3].contains("rva"));
   EXPECT_EQ(Doc["files"][1]["listed"], false);
   EXPECT_EQ(Doc["files"][1]["error"], "not found");
+
+  // A 64-bit listing keeps its exported data and flags it; RVAs are the export table's.
+  const auto Image = lintwell::reader::CreatePeImageForFile(
+      lintwell::testing::PathText(lintwell::testing::FixtureDirectory() / "exports64.dll"));
+  const lintwell::reader::TPeExportFuncList& List = Image->ExportList();
+  const nlohmann::json Dll64 =
+      nlohmann::json::parse(RunCli("exports --json " + Quoted(kExports64), true).Out)["files"][0];
+  ASSERT_EQ(Dll64["count"], 9);
+  for (const nlohmann::json& Entry : Dll64["entries"]) {
+    const auto* Item = List.GetItemFromOrdinal(Entry["ordinal"].get<std::uint32_t>());
+    ASSERT_NE(Item, nullptr);
+    EXPECT_EQ(Entry["rva"], Item->Address());
+    EXPECT_EQ(Entry["variable"], Entry["name"] == "Counter") << Entry;
+  }
 
   const nlohmann::json Imports =
       nlohmann::json::parse(RunCli("imports --json " + Quoted(kImporter64), true).Out);

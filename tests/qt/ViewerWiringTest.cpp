@@ -1,6 +1,6 @@
 // The Qt front-end's wiring: a real window, a chosen file listed, the options toggling, Save
-// writing the file. Runs on the offscreen platform; with LINTWELL_SCREENSHOT_DIR set it also
-// saves pictures of both windows there.
+// writing the file, a file that cannot be listed saying why. Runs on the offscreen platform; with
+// LINTWELL_SCREENSHOT_DIR set it also saves pictures of both windows there.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -66,6 +66,15 @@ class ViewerWiringTest : public QObject {
     std::ifstream In(Folder / "Logs" / "SAMPLE.DLL-EXPORTS.LOG", std::ios::binary);
     const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
     QCOMPARE(QString::fromStdString(Bytes), QString("\xEF\xBB\xBF@Unit@Proc$qqrv\r\nb\r\nFoo\r\n"));
+
+    // A file that is not a PE image says so on the status line, with no count.
+    const lintwell::testing::TTempFile Text(std::vector<std::uint8_t>(64, 'x'), "notes.txt");
+    Window.SetNextFile(Text.Name());
+    QTest::mouseClick(Window.Button1, Qt::LeftButton);
+    QTRY_COMPARE(Window.Label4->text(), QString("Status: Not listed: not a PE image."));
+    QCOMPARE(Window.Label3->text(), QString());
+    QCOMPARE(Window.Label2->text(), QString("File Size: 64"));
+    QVERIFY(Window.Memo1->toPlainText().isEmpty());
 
     if (const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR")) {
       Window.grab().save(QString(Shots) + "/main-window.png");

@@ -180,16 +180,19 @@ int wmain(int argc, wchar_t** argv) {
   if (TextOf(Driver.Control(idCB)) != u"Exports") Fail("combo box starts at Exports");
   Passed("main window shown: caption, button, mode and status as designed");
 
-  ::PostMessageW(Driver.Control(idButton1), BM_CLICK, 0, 0);
-  HWND Dialog =
-      WaitForWindow("the open dialog", Process.dwProcessId, L"#32770", u"Select a PE File");
-  // The file name box is a combo box (cmb13) in the explorer-style dialog, an edit (edt1) in
-  // the older one.
-  HWND NameBox = ::GetDlgItem(Dialog, 0x47C);
-  if (NameBox == nullptr) NameBox = ::GetDlgItem(Dialog, 0x480);
-  if (NameBox == nullptr) Fail("no file name box in the open dialog");
-  ::SendMessageW(NameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(platform::WidePointer(File)));
-  ::PostMessageW(::GetDlgItem(Dialog, IDOK), BM_CLICK, 0, 0);
+  const auto Choose = [&](const std::u16string& Chosen) {
+    ::PostMessageW(Driver.Control(idButton1), BM_CLICK, 0, 0);
+    HWND Dialog =
+        WaitForWindow("the open dialog", Process.dwProcessId, L"#32770", u"Select a PE File");
+    // The file name box is a combo box (cmb13) in the explorer-style dialog, an edit (edt1) in
+    // the older one.
+    HWND NameBox = ::GetDlgItem(Dialog, 0x47C);
+    if (NameBox == nullptr) NameBox = ::GetDlgItem(Dialog, 0x480);
+    if (NameBox == nullptr) Fail("no file name box in the open dialog");
+    ::SendMessageW(NameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(platform::WidePointer(Chosen)));
+    ::PostMessageW(::GetDlgItem(Dialog, IDOK), BM_CLICK, 0, 0);
+  };
+  Choose(File);
   Passed("file chosen in the open dialog");
 
   const TExpected Exports = Expect(File, viewer::TInspectMode::imExports, true);
@@ -214,6 +217,14 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring SavedPath(reinterpret_cast<const wchar_t*>(Saved.c_str()), Saved.size());
   WaitFor("the saved list", [&] { return ReadAll(SavedPath) == Bytes; });
   Passed("list saved as " + Utf8(platform::LastPathComponent(Saved)));
+
+  // The saved list is no PE image: the status line says so and the count line stays empty.
+  Choose(Saved);
+  WaitFor("the failure on the status line", [&] {
+    return TextOf(Driver.Control(idLabel4)) == u"Status: Not listed: not a PE image." &&
+           TextOf(Driver.Control(idLabel3)).empty() && TextOf(Driver.Control(idMemo1)).empty();
+  });
+  Passed("a file that is not a PE image shown as not listed");
 
   Driver.Menu(idAbout);
   HWND About = WaitForWindow("the About window", Process.dwProcessId, kAboutWindowClass);
