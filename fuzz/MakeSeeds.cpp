@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HostileImages.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 
@@ -37,6 +38,30 @@ std::vector<std::uint8_t> Image(TPeKind Kind, bool Ordinals) {
   AddDelayImports(Builder, Section, {{"delay.dll", {TImportFunction::ByOrdinal(2, Wide)}}},
                   !Wide && Ordinals);
   AddBoundImports(Builder, Section, {"FUZZLIB.DLL", "kernel32.dll"});
+  return Builder.Build();
+}
+
+// Exports into sections of every kind (code, data, uninitialised data, executable data, code
+// after data, overlapping sections, no section at all), BaseOfData 0.
+std::vector<std::uint8_t> SectionKinds(TPeKind Kind) {
+  TPeBuilder Builder(Kind);
+  const std::vector<std::uint8_t> Bytes(16, 0xCC);
+  const std::pair<std::uint32_t, std::uint32_t> Sections[] = {
+      {0x1000, kCodeSection}, {0x2000, kDataSection},           {0x3000, kBssSection},
+      {0x4000, kCodeSection}, {0x5000, kExecutableDataSection}, {0x2008, kCodeSection}};
+  for (const auto& [Rva, Flags] : Sections) {
+    const int Section = Builder.AddSection(".s", Rva);
+    Builder.SetCharacteristics(Section, Flags);
+    if (Flags == kBssSection) {
+      Builder.SetVirtualSize(Section, 0x100);
+    } else {
+      Builder.Append(Section, Bytes);
+    }
+  }
+  AddExports(Builder, Builder.AddSection(".edata", 0x6000),
+             {1,
+              {{0x1004}, {0x2100}, {0x3010}, {0x4004}, {0x5004}, {0x9000}, {0, "X.Y"}, {0}},
+              {{"Code", 0}, {"Data", 1}, {"Bss", 2}, {"Late", 3}, {"Exec", 4}, {"None", 5}}});
   return Builder.Build();
 }
 
@@ -71,6 +96,13 @@ int main(int argc, char** argv) {
         WithLibrary(Image(TPeKind::Pe32, false), Image(TPeKind::Pe32, false)));
   Write(Root / "pe" / "pe32plus-with-library",
         WithLibrary(Image(TPeKind::Pe32Plus, true), Image(TPeKind::Pe32Plus, true)));
+  Write(Root / "pe" / "section-kinds32.dll", SectionKinds(TPeKind::Pe32));
+  Write(Root / "pe" / "section-kinds64.dll", SectionKinds(TPeKind::Pe32Plus));
+  Write(Root / "pe" / "overlapping-thunks.exe", MakeOverlappingThunks(300, 600));
+  // A copy cut inside its import tables.
+  std::vector<std::uint8_t> Cut = Image(TPeKind::Pe32Plus, false);
+  Cut.resize(Cut.size() - 300);
+  Write(Root / "pe" / "cut-short.dll", Cut);
   int I = 0;
   for (const char16_t* Name :
        {u"@Unit@TFoo@Bar$qqrv", u"@$xp$14System@TObject", u"@Unit@@Proc$qqrv",
