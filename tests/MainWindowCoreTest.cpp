@@ -230,7 +230,7 @@ TEST_F(MainWindowCoreTest, FailedRunSaysWhyAndShowsNoCount) {
 TEST_F(MainWindowCoreTest, FileSizeIsTheLow32Bits) {
   const fs::path Sparse = Folder / "big.bin";
   { std::ofstream(Sparse) << ""; }
-  fs::resize_file(Sparse, (std::uint64_t{1} << 32) + 10);
+  testing::ResizeFile(Sparse, (std::uint64_t{1} << 32) + 10);
   View.Chosen = U16(Sparse);
   Core.Button1Click();
   View.ApplyRun(Core);

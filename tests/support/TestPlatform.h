@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@ std::u16string PathText(const std::filesystem::path& Path);
 // A path of the build machine as the program under test sees it: Wine shows the machine's root
 // folder as drive Z:.
 std::filesystem::path HostPath(const std::string& PosixPath);
+
+// Makes a file Size bytes long; the bytes past its old end are never written.
+void ResizeFile(const std::filesystem::path& Path, std::uint64_t Size);
 
 // Sets (or, without a value, removes) an environment variable of this process.
 void SetEnvironmentValue(const char* Name, const std::optional<std::string>& Value);
