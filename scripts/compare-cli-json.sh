@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
 # Checks that the Windows command-line tools print what the Linux one prints, for both modes
-# with --json, on a set of fixtures: compare-cli-json.sh LINUX_BUILD_DIR WIN_BUILD_DIR BITS...
+# with --json, on a set of fixtures: compare-cli-json.sh LINUX_BUILD_DIR WIN_BUILD_DIR...
+# Each WIN_BUILD_DIR holds lintwell-cli64.exe or lintwell-cli32.exe.
+# A Windows tool must list the same entries as the Linux one, taken as sets: the exports are
+# sorted by each system's own collation (CompareStringW and ICU order punctuation such as "$",
+# "?" and "_" differently); every other field of a file must match exactly. Windows tools of
+# both widths run on the same system and must print the same bytes.
 # Each tool runs in the fixture's own folder with bare file names, so that the paths they
-# print are the same.
+# print are the same. Run it inside scripts/wine32-session.sh when a 32-bit tool is compared:
+# otherwise each of its runs starts a session of its own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 linux_build=$(realpath "$1")
-win_build=$(realpath "$2")
-shift 2
+shift
+windows_tools=()
+for build in "$@"; do
+  build=$(realpath "$build")
+  tool=$(find "$build" -maxdepth 1 -name 'lintwell-cli??.exe' | head -1)
+  if [ -z "$tool" ]; then
+    echo "compare-cli-json.sh: no lintwell-cli32.exe or lintwell-cli64.exe in $build" >&2
+    exit 2
+  fi
+  windows_tools+=("$tool")
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -21,26 +36,106 @@ for bits in 64 32; do
   mkdir -p "$work/win$bits"
   cp "$fixtures/win$bits/importer.exe" "$fixtures/win$bits/ordlib.dll" "$work/win$bits/"
 done
+# Wine's C runtimes of both widths: names beginning with "$", "?" and "_", which the two
+# systems' collations order differently.
+mkdir -p "$work/runtimes"
+for dll in crtdll msvcr71; do
+  cp "/usr/lib/i386-linux-gnu/wine/i386-windows/$dll.dll" "$work/runtimes/$dll-32.dll"
+  cp "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/$dll.dll" "$work/runtimes/$dll-64.dll"
+done
+
+# FOLDER MODE [OPTIONS...]. The runtimes' C++ names are compared as stored: the Linux
+# undecorator does not yet spell every special member (`vector deleting destructor' and
+# the like) as the system's does.
+cases=(
+  "dlls exports" "dlls imports"
+  "win64 exports" "win64 imports"
+  "win32 exports" "win32 imports"
+  "runtimes exports --no-unmangle" "runtimes imports --no-unmangle"
+)
+
+# Prints what differs between two JSON documents, entries taken as sets; silent when none.
+set_differences() {
+  python3 - "$1" "$2" <<'EOF'
+import json, sys
+
+def load(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+def key(entry):
+    return json.dumps(entry, sort_keys=True, ensure_ascii=False)
+
+linux, windows = load(sys.argv[1]), load(sys.argv[2])
+lines = []
+if linux.get("mode") != windows.get("mode"):
+    lines.append(f"mode: {linux.get('mode')} against {windows.get('mode')}")
+linux_files, windows_files = linux.get("files", []), windows.get("files", [])
+if len(linux_files) != len(windows_files):
+    lines.append(f"{len(linux_files)} files against {len(windows_files)}")
+for ours, theirs in zip(linux_files, windows_files):
+    path = ours.get("path")
+    for field in sorted(set(ours) | set(theirs)):
+        if field in ("entries", "unlisted"):
+            mine = sorted(map(key, ours.get(field) or []))
+            other = sorted(map(key, theirs.get(field) or []))
+            if mine != other:
+                mine_set, other_set = set(mine), set(other)
+                only_linux = [e for e in mine if e not in other_set]
+                only_windows = [e for e in other if e not in mine_set]
+                lines.append(f"{path}: {field}: {len(only_linux)} only in Linux's, "
+                             f"{len(only_windows)} only in Windows' (or repeated)")
+                lines += [f"  linux:   {e}" for e in only_linux[:5]]
+                lines += [f"  windows: {e}" for e in only_windows[:5]]
+        elif ours.get(field) != theirs.get(field):
+            lines.append(f"{path}: {field}: {ours.get(field)!r} against {theirs.get(field)!r}")
+print("\n".join(lines[:60]))
+EOF
+}
 
 failed=0
-for bits in "$@"; do
-  cli="$win_build/lintwell-cli$bits.exe"
-  for folder in "$work"/dlls "$work"/win64 "$work"/win32; do
-    files=()
-    for file in "$folder"/*; do files+=("$(basename "$file")"); done
-    for mode in exports imports; do
-      (cd "$folder" && "$linux_build/lintwell-cli" "$mode" --json "${files[@]}" >"$work/linux.json" 2>/dev/null) || true
-      (cd "$folder" && "$root/scripts/wine-run.sh" "$bits" "$cli" "$mode" --json "${files[@]}" \
-         >"$work/windows.json" 2>/dev/null) || true
-      if [ ! -s "$work/linux.json" ] || [ ! -s "$work/windows.json" ]; then
-        echo "lintwell-cli$bits.exe $mode: no JSON in $(basename "$folder")"
-        failed=1
-      elif ! cmp -s "$work/linux.json" "$work/windows.json"; then
-        echo "lintwell-cli$bits.exe $mode differs from lintwell-cli in $(basename "$folder"):"
-        diff "$work/linux.json" "$work/windows.json" | head -40
-        failed=1
-      fi
-    done
+index=0
+for case in "${cases[@]}"; do
+  read -r -a words <<<"$case"
+  folder="$work/${words[0]}"
+  mode_and_options=("${words[@]:1}")
+  files=()
+  for file in "$folder"/*; do files+=("$(basename "$file")"); done
+  index=$((index + 1))
+  (cd "$folder" && "$linux_build/lintwell-cli" "${mode_and_options[@]}" --json "${files[@]}" \
+     >"$work/linux-$index.json" 2>/dev/null) || true
+  first=""
+  for tool in "${windows_tools[@]}"; do
+    name=$(basename "$tool")
+    bits=${name//[^0-9]/}
+    out="$work/$name-$index.json"
+    (cd "$folder" && "$root/scripts/wine-run.sh" "$bits" "$tool" "${mode_and_options[@]}" --json \
+       "${files[@]}" >"$out" 2>/dev/null) || true
+    what="$name ${mode_and_options[*]} in ${words[0]}"
+    if [ ! -s "$work/linux-$index.json" ] || [ ! -s "$out" ]; then
+      echo "$what: no JSON"
+      failed=1
+      continue
+    fi
+    differences=$(set_differences "$work/linux-$index.json" "$out")
+    if [ -n "$differences" ]; then
+      echo "$what lists other entries than lintwell-cli:"
+      echo "$differences"
+      failed=1
+    elif cmp -s "$work/linux-$index.json" "$out"; then
+      echo "$what: as lintwell-cli, byte for byte"
+    else
+      echo "$what: the same entries as lintwell-cli, in the system's order"
+    fi
+    if [ -z "$first" ]; then
+      first=$out
+    elif ! cmp -s "$first" "$out"; then
+      echo "$what differs from $(basename "${first%-*.json}"):"
+      diff "$first" "$out" | head -40
+      failed=1
+    else
+      echo "$what: as $(basename "${first%-*.json}"), byte for byte"
+    fi
   done
 done
 exit $failed
