@@ -35,10 +35,19 @@ unset WINELOADER
 ulimit -c 0
 
 # This process is the namespace's init: it gets only the signals it handles, and when it ends
-# the kernel ends every other process in the namespace. COMMAND runs in the background so
-# that a signal is handled at once.
-trap 'exit 143' TERM
-trap 'exit 130' INT
+# the kernel kills every other process in the namespace. Stopped, it first asks them all to
+# end and gives them a few seconds to tidy up (an X server removes its lock file). COMMAND
+# runs in the background so that a signal is handled at once.
+stop() {
+  kill -TERM -1 2>/dev/null || true
+  for _ in {1..20}; do
+    kill -0 -1 2>/dev/null || break
+    sleep 0.25
+  done
+  exit "$1"
+}
+trap 'stop 143' TERM
+trap 'stop 130' INT
 if [ ! -e "$WINEPREFIX/system.reg" ]; then
   # The first program run makes the prefix; its wineserver ends before the lasting one starts.
   echo "wine32-session.sh: making the Wine prefix $WINEPREFIX" >&2
