@@ -1,9 +1,11 @@
-#include "viewer/ListingRun.h"
+#include "inspect/Inspection.h"
 
 #include <algorithm>
 #include <exception>
 #include <new>
 
+#include "inspect/ForwarderIndex.h"
+#include "inspect/ForwarderQueries.h"
 #include "platform/FileSearch.h"
 #include "platform/TextCompare.h"
 #include "platform/Utf8.h"
@@ -15,10 +17,8 @@
 #include "reader/PeExports.h"
 #include "reader/RankOrder.h"
 #include "reader/Unmangle.h"
-#include "viewer/ForwarderIndex.h"
-#include "viewer/ForwarderQueries.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 
 namespace {
 
@@ -296,4 +296,4 @@ std::u16string FormatCount(const std::u16string& Format, std::size_t Count) {
   return Out;
 }
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "inspect/Inspection.h"
 #include "platform/Utf8.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/StepByStepListing.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
-#include "viewer/ListingRun.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 namespace {
 
 using testing::AddExports;
@@ -266,4 +266,4 @@ TEST(InspectionTest, FilesThatCannotBeListed) {
 }
 
 }  // namespace
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

@@ -1,4 +1,4 @@
-#include "viewer/ForwarderQueries.h"
+#include "inspect/ForwarderQueries.h"
 
 #include <algorithm>
 #include <bitset>
@@ -10,7 +10,7 @@
 #include "reader/NameText.h"
 #include "reader/SmartNames.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 
 namespace {
 
@@ -236,4 +236,4 @@ const std::u16string* TForwarderQueries::Find(std::size_t Position) const {
   return Note == kNone ? nullptr : &FNotes[Note];
 }
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

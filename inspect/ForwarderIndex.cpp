@@ -1,4 +1,4 @@
-#include "viewer/ForwarderIndex.h"
+#include "inspect/ForwarderIndex.h"
 
 #include <algorithm>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include "reader/PeExports.h"
 #include "reader/SmartNames.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 
 namespace {
 
@@ -68,4 +68,4 @@ const reader::TPeExportFuncItem* TForwarderIndex::Find(
   return &FExports.Items(static_cast<int>(FAnswers[Slot] - 1));
 }
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect
