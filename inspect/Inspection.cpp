@@ -6,6 +6,7 @@
 
 #include "inspect/ForwarderIndex.h"
 #include "inspect/ForwarderQueries.h"
+#include "inspect/LibrarySearch.h"
 #include "platform/FileSearch.h"
 #include "platform/TextCompare.h"
 #include "platform/Utf8.h"
@@ -210,9 +211,13 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   // The entries first, each with its name as read; then the options' rewrites, which may look
   // up every listed name at once.
   Result.Entries.reserve(static_cast<std::size_t>(Image.ImportList().AllItemCount()));
-  reader::ForEachImportedItem(Image, u"", [&Result](const reader::TPeImportFuncItem& Item) {
-    Result.Entries.emplace_back(Item, nullptr);
-  });
+  {
+    TLibrarySearch Libraries;
+    reader::ForEachImportedItem(Image, u"", &Libraries,
+                                [&Result](const reader::TPeImportFuncItem& Item) {
+                                  Result.Entries.emplace_back(Item, nullptr);
+                                });
+  }
   TImportNotes Notes(Image, Result.Entries);
   TRewrites Rewrites(Result.Rewritten);
   for (std::size_t I = 0; I < Result.Entries.size(); ++I) {

@@ -1,8 +1,6 @@
 #include "reader/PeImage.h"
 
 #include "platform/FileMapping.h"
-#include "platform/FileSearch.h"
-#include "platform/PathParts.h"
 #include "platform/Utf8.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
@@ -273,28 +271,6 @@ TPeImportList& TPeImage::ImportList() {
     FImportList = std::make_unique<TPeImportList>(*this);
   }
   return *FImportList;
-}
-
-std::u16string TPeImage::LocateImportedModule(const std::u16string& ModuleName,
-                                              platform::TFileSearchSession* Session) const {
-  return ExpandBySearchPath(ModuleName, platform::DirectoryPart(FFileName), Session);
-}
-
-std::u16string TPeImage::ExpandBySearchPath(const std::u16string& ModuleName,
-                                            const std::u16string& BasePath,
-                                            platform::TFileSearchSession* Session) {
-  std::u16string Directory = platform::DirectoryPart(BasePath);
-  if (Directory.empty() || Directory.back() != platform::kPathSeparator) {
-    Directory += platform::kPathSeparator;
-  }
-  if (std::optional<std::u16string> Found =
-          platform::FindExistingFile(Directory + ModuleName, Session)) {
-    return std::move(*Found);
-  }
-  if (std::optional<std::u16string> Found = platform::SearchDefaultPath(ModuleName, Session)) {
-    return std::move(*Found);
-  }
-  return ModuleName;
 }
 
 std::unique_ptr<TPeImage> CreatePeImageForFile(const std::u16string& FileName) {
