@@ -8,12 +8,12 @@
 #include "inspect/ForwarderQueries.h"
 #include "inspect/LibrarySearch.h"
 #include "platform/FileSearch.h"
+#include "platform/NameHashTable.h"
 #include "platform/TextCompare.h"
 #include "platform/Utf8.h"
 #include "reader/ExportQueries.h"
 #include "reader/ExportSlotNames.h"
 #include "reader/ImportQueries.h"
-#include "reader/NameHashTable.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeExports.h"
 #include "reader/RankOrder.h"
@@ -69,21 +69,19 @@ class TRewrites {
                             TFindNote&& FindNote) {
     const bool Resolve = Options.ResolveMangledNames();
     const bool Forwarders = Options.IdentifyForwarders();
-    if (Raw.size() < kLongName) return Keep(Rewrite(Resolve, Forwarders, Raw, FindNote));
+    if (Raw.size() < platform::kLongText) return Keep(Rewrite(Resolve, Forwarders, Raw, FindNote));
     // Texts are aligned to at least four bytes: the two settings go in the lowest bits.
     const std::uintptr_t Key =
         reinterpret_cast<std::uintptr_t>(&Raw) | (Resolve ? 2u : 0u) | (Forwarders ? 1u : 0u);
     const auto Next = static_cast<std::uint32_t>(FShared.size());
     const std::uint32_t At =
-        FSharedAt.FindOrInsert(reader::HashPlace(reinterpret_cast<const void*>(Key)), Next,
+        FSharedAt.FindOrInsert(platform::HashPlace(reinterpret_cast<const void*>(Key)), Next,
                                [&](std::uint32_t Stored) { return FShared[Stored].first == Key; });
     if (At == Next) FShared.emplace_back(Key, Keep(Rewrite(Resolve, Forwarders, Raw, FindNote)));
     return FShared[At].second;
   }
 
  private:
-  static constexpr std::size_t kLongName = 32;
-
   const std::u16string* Keep(std::unique_ptr<std::u16string> Text) {
     if (!Text) return nullptr;
     FStore.push_back(std::move(Text));
@@ -93,7 +91,7 @@ class TRewrites {
   std::vector<std::unique_ptr<std::u16string>>& FStore;
   // The rewrites of long names by name and settings, found through FSharedAt.
   std::vector<std::pair<std::uintptr_t, const std::u16string*>> FShared;
-  reader::TNameHashTable FSharedAt;
+  platform::TNameHashTable FSharedAt;
 };
 
 // Forwarder notes for the inspected file's own exports, from its built list. The index is made
@@ -177,8 +175,7 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   TextOf.reserve(Entries.capacity());
   // Sized for as many texts as a table has names; tables of unnamed slots need far fewer.
   Texts.reserve(std::min<std::size_t>(Entries.capacity(), 0x10000));
-  constexpr std::size_t kLongText = 32;
-  reader::TNameHashTable TextAt;
+  platform::TNameHashTable TextAt;
   std::optional<std::uint32_t> EmptyId;
   for (int I = 0; I < Exports.Count(); ++I) {
     const reader::TPeExportFuncItem& Item = Exports.Items(I);
@@ -193,8 +190,8 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
     if (Text.empty()) {
       if (!EmptyId) EmptyId = Next;
       Id = *EmptyId;
-    } else if (Text.size() >= kLongText) {
-      Id = TextAt.FindOrInsert(reader::HashPlace(&Text), Next, [&](std::uint32_t Stored) {
+    } else {
+      Id = platform::FirstAtPlace(TextAt, Text, Next, [&](std::uint32_t Stored) {
         return Texts[Stored].data() == Text.data();
       });
     }

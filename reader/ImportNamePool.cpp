@@ -27,7 +27,7 @@ void TImportNamePool::Reserve(std::size_t Names) { FAt.Reserve(Names); }
 const std::u16string& TImportNamePool::NameAt(const TByteReader& Bytes, TFileOffset Offset) {
   const auto Next = static_cast<std::uint32_t>(FOffsets.size());
   const std::uint32_t At = FAt.FindOrInsert(
-      HashPlace(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(Offset))), Next,
+      platform::HashPlace(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(Offset))), Next,
       [&](std::uint32_t Stored) { return FOffsets[Stored] == Offset; });
   if (At == Next) {
     std::u16string Name = ImportNameAt(Bytes, Offset);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "reader/ByteReader.h"
-#include "reader/NameHashTable.h"
+#include "platform/NameHashTable.h"
 
 namespace lintwell::reader {
 
@@ -35,7 +35,7 @@ class TImportNamePool {
   std::size_t FTextRead = 0;
   std::vector<TFileOffset> FOffsets;
   std::vector<const std::u16string*> FRead;
-  TNameHashTable FAt;
+  platform::TNameHashTable FAt;
 };
 
 }  // namespace lintwell::reader

@@ -83,23 +83,9 @@ bool TPeImage::MappingHeld() const {
 }
 
 TPeTarget TPeImage::DetectImageTarget() const {
-  const TByteReader& Bytes = FLoadedImage.MappedAddress;
-  if (!Bytes.Contains(0, layout::kDosHeaderSize) || Bytes.U16(0) != layout::kDosMagic) {
-    return TPeTarget::taUnknown;
-  }
-  const TFileOffset Nt = Bytes.U32(layout::kDosLfanew);
-  if (Nt == 0 || !Bytes.Contains(Nt, layout::kNtHeaders32Size) ||
-      Bytes.U32(Nt) != layout::kNtSignature) {
-    return TPeTarget::taUnknown;
-  }
-  switch (Bytes.U16(Nt + layout::kNtMachine)) {
-    case kMachineI386:
-      return TPeTarget::taWin32;
-    case kMachineAmd64:
-      return TPeTarget::taWin64;
-    default:
-      return TPeTarget::taUnknown;
-  }
+  const TImageWidth* Width = FLoadedImage.Width;
+  if (Width == nullptr) return TPeTarget::taUnknown;
+  return Width->Is64 ? TPeTarget::taWin64 : TPeTarget::taWin32;
 }
 
 void TPeImage::LoadSectionList() {
@@ -162,8 +148,7 @@ TImageDataDirectory TPeImage::GetDirectories(std::uint16_t Directory) const {
     return {};
   }
   const TFileOffset Table =
-      FLoadedImage.FileHeader +
-      (FTarget == TPeTarget::taWin32 ? layout::kNt32DataDirectory : layout::kNt64DataDirectory);
+      FLoadedImage.FileHeader + layout::kNtOptionalHeader + FLoadedImage.Width->DataDirectories;
   const TFileOffset Entry = Table + Directory * layout::kDataDirectoryEntrySize;
   const TByteReader& Bytes = FLoadedImage.MappedAddress;
   return {Bytes.U32(Entry), Bytes.U32(Entry + 4)};
@@ -178,22 +163,13 @@ std::optional<TFileOffset> TPeImage::RvaToVa(std::uint32_t Rva) const {
 }
 
 std::uint32_t TPeImage::ImageRelative(std::uint32_t Rva) const {
-  switch (FTarget) {
-    case TPeTarget::taWin32: {
-      const std::uint32_t Base = OptionalHeader32().ImageBase();
-      const auto End = static_cast<std::uint32_t>(Base + FLoadedImage.SizeOfImage);
-      if (Base <= Rva && Rva < End) return Rva - Base;
-      break;
-    }
-    case TPeTarget::taWin64: {
-      const std::uint64_t Base = OptionalHeader64().ImageBase();
-      const std::uint64_t End = Base + FLoadedImage.SizeOfImage;
-      if (Base <= Rva && Rva < End) return static_cast<std::uint32_t>(Rva - Base);
-      break;
-    }
-    case TPeTarget::taUnknown:
-      break;
-  }
+  const TImageWidth& Width = *FLoadedImage.Width;
+  const TFileOffset Field =
+      FLoadedImage.FileHeader + layout::kNtOptionalHeader + Width.ImageBaseField;
+  const TByteReader& Bytes = FLoadedImage.MappedAddress;
+  const std::uint64_t Base = Bytes.Word(Field, Width.ImageBaseSize);
+  const std::uint64_t End = (Base + FLoadedImage.SizeOfImage) & Width.AddressMask;
+  if (Base <= Rva && Rva < End) return static_cast<std::uint32_t>(Rva - Base);
   return Rva;
 }
 

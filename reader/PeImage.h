@@ -69,6 +69,8 @@ class TPeImage {
   TPeImageStatus Status() const { return FStatus; }
   bool StatusOK() const { return FStatus == TPeImageStatus::stOk; }
   TPeTarget Target() const { return FTarget; }
+  // What differs between PE32 and PE32+, for an image whose target is known.
+  const TImageWidth& Width() const { return *FLoadedImage.Width; }
   // The mapping step's error code of the last open that failed with stError.
   int LastError() const { return FLastError; }
   bool ReadOnlyAccess() const { return FReadOnlyAccess; }

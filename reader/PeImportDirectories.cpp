@@ -67,8 +67,7 @@ void TPeImportList::ReadLibraries() {
   // Each entry takes 4 or 8 bytes of the file; an import and its address table usually take
   // two. Twice what the file could hold, and a little more, leaves room for arrays that
   // descriptors share as a linker may write them.
-  FThunkEntriesLeft =
-      2 * (Bytes.Size() / (PeImage.Target() == TPeTarget::taWin64 ? 8 : 4)) + 0x10000;
+  FThunkEntriesLeft = 2 * (Bytes.Size() / PeImage.Width().ThunkSize) + 0x10000;
 
   if (const std::optional<TFileOffset> Start = PeImage.DirectoryTable(
           layout::kDirectoryImport, layout::kImportDescriptorSize, "The import directory")) {
@@ -95,9 +94,10 @@ void TPeImportList::ReadLibraries() {
                                  "The delay-import directory")) {
     // 32-bit descriptors of the older form hold addresses based on the image base, the newer
     // form RVAs; RvaToVaEx reads both.
-    const bool Image32 = PeImage.Target() == TPeTarget::taWin32;
+    const bool MayBeAddresses = PeImage.Width().DelayFieldsMayBeAddresses;
     auto Resolve = [&](std::uint32_t Value, std::string_view What) {
-      return Image32 ? PeImage.RvaToVaExInFile(Value, What) : PeImage.RvaToVaInFile(Value, What);
+      return MayBeAddresses ? PeImage.RvaToVaExInFile(Value, What)
+                            : PeImage.RvaToVaInFile(Value, What);
     };
     for (TFileOffset At = *Start; Bytes.Contains(At, layout::kDelayDescriptorSize);
          At += layout::kDelayDescriptorSize) {

@@ -42,17 +42,15 @@ int TPeImportLibItem::Count() {
 void TPeImportLibItem::ReadFunctions() {
   const TPeImage& PeImage = Image();
   const TByteReader& Bytes = *PeImage.MappedAddress();
-  const bool Wide = PeImage.Target() == TPeTarget::taWin64;
-  const TFileOffset Width = Wide ? 8 : 4;
-  auto EntryAt = [&](TFileOffset At) -> std::uint64_t {
-    return Wide ? Bytes.U64(At) : Bytes.U32(At);
-  };
+  const TImageWidth& Width = PeImage.Width();
+  const TFileOffset Size = Width.ThunkSize;
+  auto EntryAt = [&](TFileOffset At) { return Bytes.Word(At, Size); };
   // The walk ends at a zero entry, or where the file ends without one. It is made twice: first
   // to count, so that the items take one block of exactly their size.
   // Descriptors may point into one another's arrays: every entry read counts against what the
   // file can hold, so that overlapping arrays cannot multiply the work.
   std::size_t Total = 0;
-  for (TFileOffset At = *FThunk; Bytes.Contains(At, Width) && EntryAt(At) != 0; At += Width) {
+  for (TFileOffset At = *FThunk; Bytes.Contains(At, Size) && EntryAt(At) != 0; At += Size) {
     if (*FThunkEntriesLeft == 0) {
       throw EPeImageError(
           "The import name tables overlap: they list more entries than the file holds");
@@ -63,11 +61,10 @@ void TPeImportLibItem::ReadFunctions() {
   ItemsStore().reserve(Total);
   FFunctionNames->Reserve(std::min<std::size_t>(Total, 0x10000));
   const std::u16string& NoName = TImportNamePool::NoName();
-  for (TFileOffset At = *FThunk; Bytes.Contains(At, Width); At += Width) {
+  for (TFileOffset At = *FThunk; Bytes.Contains(At, Size); At += Size) {
     const std::uint64_t Entry = EntryAt(At);
     if (Entry == 0) break;
-    const bool ByOrdinal = Wide ? (Entry >> 63) != 0 : (Entry >> 31) != 0;
-    if (ByOrdinal) {
+    if ((Entry & Width.OrdinalFlag) != 0) {
       Emplace(*this, static_cast<std::uint16_t>(Entry), 0, NoName);
       continue;
     }

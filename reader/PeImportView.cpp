@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "platform/NameHashTable.h"
 #include "reader/CodeUnitRanks.h"
-#include "reader/NameHashTable.h"
 #include "reader/PeErrors.h"
 #include "reader/PeImports.h"
 #include "reader/RankOrder.h"
@@ -57,7 +57,7 @@ void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
   std::vector<const TPeImportFuncItem*> Keys;
   std::vector<std::uint32_t> KeyOf(Items.size(), kNone);
   // Room for the keys of a usual table at once; a huge one, mostly repeats, grows as it needs.
-  TNameHashTable KeyAt(std::min<std::size_t>(Items.size(), 0x10000));
+  platform::TNameHashTable KeyAt(std::min<std::size_t>(Items.size(), 0x10000));
   // Names are held once per place in the file, library names once per text.
   const auto SameKey = [](const TPeImportFuncItem& A, const TPeImportFuncItem& B) {
     return &A.Name() == &B.Name() && &A.ImportLib().Name() == &B.ImportLib().Name() &&
@@ -65,7 +65,8 @@ void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
   };
   for (std::size_t I = 0; I < Items.size(); ++I) {
     const TPeImportFuncItem& Item = *Items[I];
-    const std::uint32_t Hash = HashPlace(&Item.Name()) ^ HashPlace(&Item.ImportLib().Name()) ^
+    const std::uint32_t Hash = platform::HashPlace(&Item.Name()) ^
+                               platform::HashPlace(&Item.ImportLib().Name()) ^
                                (std::uint32_t{Item.Ordinal()} * 0x9E3779B1u);
     const auto Next = static_cast<std::uint32_t>(Keys.size());
     KeyOf[I] = KeyAt.FindOrInsert(
@@ -76,13 +77,13 @@ void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
   std::vector<std::u16string_view> Names;
   std::vector<std::uint32_t> NameRank(Keys.size());
   {
-    TNameHashTable NameIndex(std::min<std::size_t>(Keys.size(), 0x10000));
+    platform::TNameHashTable NameIndex(std::min<std::size_t>(Keys.size(), 0x10000));
     for (std::size_t K = 0; K < Keys.size(); ++K) {
       const std::u16string& Name = Keys[K]->Name();
       const auto Next = static_cast<std::uint32_t>(Names.size());
-      NameRank[K] = NameIndex.FindOrInsert(HashPlace(&Name), Next, [&](std::uint32_t Stored) {
-        return Names[Stored].data() == Name.data();
-      });
+      NameRank[K] = NameIndex.FindOrInsert(
+          platform::HashPlace(&Name), Next,
+          [&](std::uint32_t Stored) { return Names[Stored].data() == Name.data(); });
       if (NameRank[K] == Next) Names.emplace_back(Name);
     }
   }
