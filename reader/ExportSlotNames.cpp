@@ -68,7 +68,7 @@ std::string_view TExportSlotNames::Read(std::uint32_t Rva) const {
   const std::string_view Bytes = BytesAt(FImage, Rva);
   FBytesRead += Bytes.size();
   if (FBytesRead > NameTextAllowance(FImage.MappedAddress()->Size())) {
-    throw EPeImageError("The export names repeat more text than the file holds");
+    throw EPeImageError::RepeatedText("export names");
   }
   return Bytes;
 }

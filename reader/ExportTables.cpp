@@ -18,7 +18,7 @@ TFileOffset LocateTable(const TPeImage& Image, std::uint32_t Rva, std::uint64_t 
   const std::string Table = std::string("The export ") + What;
   const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, Table);
   if (!Offset || !Image.MappedAddress()->Contains(*Offset, Count * EntrySize)) {
-    throw EPeImageError(Table + " does not fit in the file");
+    throw EPeImageError::DoesNotFit(Table);
   }
   return *Offset;
 }

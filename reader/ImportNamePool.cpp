@@ -33,7 +33,7 @@ const std::u16string& TImportNamePool::NameAt(const TByteReader& Bytes, TFileOff
     std::u16string Name = ImportNameAt(Bytes, Offset);
     FTextRead += Name.size();
     if (FTextRead > NameTextAllowance(Bytes.Size())) {
-      throw EPeImageError("The import names repeat more text than the file holds");
+      throw EPeImageError::RepeatedText("import names");
     }
     FOffsets.push_back(Offset);
     FRead.push_back(&Keep(std::move(Name)));

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "reader/ByteReader.h"
 #include "platform/NameHashTable.h"
+#include "reader/ByteReader.h"
 
 namespace lintwell::reader {
 

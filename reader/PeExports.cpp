@@ -79,7 +79,7 @@ std::uint32_t TPeExportFuncList::Keep(std::u16string Text) {
   if (Text.empty()) return 0;
   FTextKept += Text.size();
   if (FTextKept > NameTextAllowance(Image().MappedAddress()->Size())) {
-    throw EPeImageError("The export names repeat more text than the file holds");
+    throw EPeImageError::RepeatedText("export names");
   }
   FTexts.push_back(std::move(Text));
   return static_cast<std::uint32_t>(FTexts.size() - 1);

@@ -184,10 +184,7 @@ namespace {
 void RequireInFile(const TByteReader& Bytes, TFileOffset Offset, TFileOffset Length,
                    std::string_view What) {
   if (Bytes.Contains(Offset, Length)) return;
-  throw EPeImageError(
-      std::string(What) +
-      (Offset < Bytes.Size() ? " does not fit in the file" : " lies past the end of the file") +
-      ": the file is cut short");
+  throw EPeImageError::CutShort(What, Offset >= Bytes.Size());
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<TFileOff
     Made->Name = ImportNameAt(*Image().MappedAddress(), Offset);
     FLibraryTextRead += Made->Name.size();
     if (FLibraryTextRead > NameTextAllowance(Image().MappedAddress()->Size())) {
-      throw EPeImageError("The library names repeat more text than the file holds");
+      throw EPeImageError::RepeatedText("library names");
     }
     Made->LowerName = platform::LowerCaseText(Made->Name);
     Name = Made.get();
