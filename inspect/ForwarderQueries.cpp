@@ -86,7 +86,7 @@ TForwarderQueries::TForwarderQueries(
     const std::function<std::u16string_view(std::size_t)>& NameAt) {
   // Room for the distinct names of a usual table at once; repeats need none, so a huge list of
   // them grows the table only as far as it has distinct names.
-  platform::TNameHashTable Table(std::min<std::size_t>(Count, 0x10000));
+  platform::TNameHashTable Table(std::min(Count, platform::kUsualKeys));
   const auto Sketch = std::make_unique<TKeySketch>();
   const auto Starts = std::make_unique<TStartSketch>();
   FFirstAsked.assign(Count, kNone);

@@ -174,7 +174,7 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   std::vector<std::uint32_t> TextOf;
   TextOf.reserve(Entries.capacity());
   // Sized for as many texts as a table has names; tables of unnamed slots need far fewer.
-  Texts.reserve(std::min<std::size_t>(Entries.capacity(), 0x10000));
+  Texts.reserve(std::min(Entries.capacity(), platform::kUsualKeys));
   platform::TNameHashTable TextAt;
   std::optional<std::uint32_t> EmptyId;
   for (int I = 0; I < Exports.Count(); ++I) {

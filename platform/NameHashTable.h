@@ -68,6 +68,9 @@ class TNameHashTable {
   std::size_t FCount = 0;
 };
 
+// Room made at first for the keys of a usual table; a larger one grows as it needs.
+constexpr std::size_t kUsualKeys = 0x10000;
+
 // Texts held once per place (a name read once per place in the file, however many entries point
 // at it) are known by where they are stored when they are long: work done for one is then done
 // once for every entry that shows it. Shorter texts cost no more than their own work.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/NameHashTable.h"
 #include "reader/PeErrors.h"
 #include "reader/PeImage.h"
 #include "reader/PeImports.h"
@@ -59,7 +60,7 @@ void TPeImportLibItem::ReadFunctions() {
     ++Total;
   }
   ItemsStore().reserve(Total);
-  FFunctionNames->Reserve(std::min<std::size_t>(Total, 0x10000));
+  FFunctionNames->Reserve(std::min(Total, platform::kUsualKeys));
   const std::u16string& NoName = TImportNamePool::NoName();
   for (TFileOffset At = *FThunk; Bytes.Contains(At, Size); At += Size) {
     const std::uint64_t Entry = EntryAt(At);

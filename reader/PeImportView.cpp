@@ -57,7 +57,7 @@ void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
   std::vector<const TPeImportFuncItem*> Keys;
   std::vector<std::uint32_t> KeyOf(Items.size(), kNone);
   // Room for the keys of a usual table at once; a huge one, mostly repeats, grows as it needs.
-  platform::TNameHashTable KeyAt(std::min<std::size_t>(Items.size(), 0x10000));
+  platform::TNameHashTable KeyAt(std::min(Items.size(), platform::kUsualKeys));
   // Names are held once per place in the file, library names once per text.
   const auto SameKey = [](const TPeImportFuncItem& A, const TPeImportFuncItem& B) {
     return &A.Name() == &B.Name() && &A.ImportLib().Name() == &B.ImportLib().Name() &&
@@ -77,7 +77,7 @@ void SortByName(std::vector<TPeImportFuncItem*>& Items, bool Descending) {
   std::vector<std::u16string_view> Names;
   std::vector<std::uint32_t> NameRank(Keys.size());
   {
-    platform::TNameHashTable NameIndex(std::min<std::size_t>(Keys.size(), 0x10000));
+    platform::TNameHashTable NameIndex(std::min(Keys.size(), platform::kUsualKeys));
     for (std::size_t K = 0; K < Keys.size(); ++K) {
       const std::u16string& Name = Keys[K]->Name();
       const auto Next = static_cast<std::uint32_t>(Names.size());
