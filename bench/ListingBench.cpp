@@ -6,8 +6,8 @@
 #include <map>
 
 #include "bench/BenchDll.h"
+#include "inspect/Inspection.h"
 #include "platform/Utf8.h"
-#include "viewer/ListingRun.h"
 
 namespace {
 
@@ -31,20 +31,20 @@ const std::u16string& BenchFile(std::uint32_t Slots) {
   return It->second;
 }
 
-void Run(benchmark::State& State, lintwell::viewer::TInspectMode Mode) {
+void Run(benchmark::State& State, lintwell::inspect::TInspectMode Mode) {
   const std::u16string& File = BenchFile(static_cast<std::uint32_t>(State.range(0)));
-  const lintwell::viewer::TRunOptions Options;
+  const lintwell::inspect::TRunOptions Options;
   std::size_t Lines = 0;
   for (auto _ : State) {
-    const auto Result = lintwell::viewer::Inspect(File, Mode, Options);
+    const auto Result = lintwell::inspect::Inspect(File, Mode, Options);
     Lines = Result.Entries.size();
     benchmark::DoNotOptimize(Lines);
   }
   State.counters["lines"] = static_cast<double>(Lines);
 }
 
-void BM_Exports(benchmark::State& State) { Run(State, lintwell::viewer::TInspectMode::imExports); }
-void BM_Imports(benchmark::State& State) { Run(State, lintwell::viewer::TInspectMode::imImports); }
+void BM_Exports(benchmark::State& State) { Run(State, lintwell::inspect::TInspectMode::imExports); }
+void BM_Imports(benchmark::State& State) { Run(State, lintwell::inspect::TInspectMode::imImports); }
 
 BENCHMARK(BM_Exports)->Arg(6554)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Imports)->Arg(6554)->Arg(65536)->Unit(benchmark::kMillisecond);

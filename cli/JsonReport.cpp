@@ -50,7 +50,7 @@ const char* KindName(reader::TPeImportKind Kind) {
   return "import";
 }
 
-nlohmann::ordered_json EntryReport(const viewer::TListedEntry& Entry) {
+nlohmann::ordered_json EntryReport(const inspect::TListedEntry& Entry) {
   nlohmann::ordered_json Json = {{"name", Utf16ToUtf8(Entry.RawName())},
                                  {"text", Utf16ToUtf8(Entry.Text())}};
   if (const reader::TPeExportFuncItem* Export = Entry.Export()) {
@@ -73,12 +73,12 @@ nlohmann::ordered_json EntryReport(const viewer::TListedEntry& Entry) {
 
 }  // namespace
 
-nlohmann::ordered_json FileReport(const std::string& Path, const viewer::TInspection& Inspection) {
+nlohmann::ordered_json FileReport(const std::string& Path, const inspect::TInspection& Inspection) {
   nlohmann::ordered_json Entries = nlohmann::ordered_json::array();
-  for (const viewer::TListedEntry& Entry : Inspection.Entries) {
+  for (const inspect::TListedEntry& Entry : Inspection.Entries) {
     Entries.push_back(EntryReport(Entry));
   }
-  const bool Listed = Inspection.Outcome == viewer::TInspectionOutcome::ioListed;
+  const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
   return {{"path", Path},
           {"status", StatusName(Inspection.Status)},
           {"target", TargetName(Inspection.Target)},

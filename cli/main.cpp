@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "cli/JsonReport.h"
+#include "inspect/Inspection.h"
+#include "inspect/SavedList.h"
 #include "platform/CommandLine.h"
 #include "platform/FileSearch.h"
 #include "platform/HeapTuning.h"
 #include "platform/Utf8.h"
 #include "reader/Unmangle.h"
-#include "viewer/ListingRun.h"
-#include "viewer/SavedList.h"
 
 namespace {
 
 using lintwell::platform::Utf16ToUtf8;
 using lintwell::platform::Utf8ToUtf16;
-namespace viewer = lintwell::viewer;
+namespace inspect = lintwell::inspect;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFileFailed = 1;
@@ -45,9 +45,9 @@ void ReportFailure(const std::string& File, const std::string& Why) {
 void Print(const std::string& Text) { std::fwrite(Text.data(), 1, Text.size(), stdout); }
 
 // Last keeps the last file's listing: the process ends without taking it apart.
-int ListFiles(viewer::TInspectMode Mode, const TListSettings& Settings,
-              std::optional<viewer::TInspection>& Last) {
-  viewer::TRunOptions Options;
+int ListFiles(inspect::TInspectMode Mode, const TListSettings& Settings,
+              std::optional<inspect::TInspection>& Last) {
+  inspect::TRunOptions Options;
   Options.SetResolveMangledNames(!Settings.NoUnmangle);
   Options.SetIdentifyForwarders(!Settings.NoForwarders);
   int Exit = kExitOk;
@@ -56,8 +56,8 @@ int ListFiles(viewer::TInspectMode Mode, const TListSettings& Settings,
   for (const std::string& File : Settings.Files) {
     const std::u16string Name = Utf8ToUtf16(File);
     Last.reset();
-    const viewer::TInspection& Inspection = Last.emplace(viewer::Inspect(Name, Mode, Options));
-    const bool Listed = Inspection.Outcome == viewer::TInspectionOutcome::ioListed;
+    const inspect::TInspection& Inspection = Last.emplace(inspect::Inspect(Name, Mode, Options));
+    const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
     if (!Listed) {
       ReportFailure(File, Utf16ToUtf8(Inspection.Failure));
       Exit = kExitFileFailed;
@@ -69,7 +69,7 @@ int ListFiles(viewer::TInspectMode Mode, const TListSettings& Settings,
       // Written a block at a time: a huge listing never needs a second copy of itself.
       constexpr std::size_t kBlock = 1 << 20;
       std::u16string Line;
-      for (const viewer::TListedEntry& Entry : Inspection.Entries) {
+      for (const inspect::TListedEntry& Entry : Inspection.Entries) {
         Line.clear();
         Entry.AppendText(Line);
         lintwell::platform::AppendUtf8(Out, Line);
@@ -80,27 +80,28 @@ int ListFiles(viewer::TInspectMode Mode, const TListSettings& Settings,
         }
       }
       if (Settings.Count && Listed) {
-        Out += Utf16ToUtf8(viewer::FormatCount(Inspection.StatusFormat, Inspection.Entries.size()));
+        Out +=
+            Utf16ToUtf8(inspect::FormatCount(Inspection.StatusFormat, Inspection.Entries.size()));
         Out += '\n';
       }
       Print(Out);
     }
     std::vector<std::u16string> Lines;
     if (Settings.Save && Listed) {
-      for (const viewer::TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text());
+      for (const inspect::TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text());
     }
     if (Settings.Save && Listed &&
-        !viewer::SaveList(lintwell::platform::ProgramFolder(), Name, viewer::ModeText(Mode),
-                          Lines)) {
-      ReportFailure(File, "could not save " + Utf16ToUtf8(viewer::SavedListFileName(
+        !inspect::SaveList(lintwell::platform::ProgramFolder(), Name, inspect::ModeText(Mode),
+                           Lines)) {
+      ReportFailure(File, "could not save " + Utf16ToUtf8(inspect::SavedListFileName(
                                                   lintwell::platform::ProgramFolder(), Name,
-                                                  viewer::ModeText(Mode))));
+                                                  inspect::ModeText(Mode))));
       Exit = kExitFileFailed;
     }
   }
   if (Settings.Json) {
     const nlohmann::ordered_json Document = {
-        {"mode", Mode == viewer::TInspectMode::imExports ? "exports" : "imports"},
+        {"mode", Mode == inspect::TInspectMode::imExports ? "exports" : "imports"},
         {"files", std::move(Files)}};
     Print(Document.dump(2) + '\n');
   }
@@ -176,9 +177,9 @@ int main(int argc, char** argv) {
   }
   if (Unmangle->parsed()) return UnmangleNames(Names);
   (void)Exports;
-  std::optional<viewer::TInspection> Last;
+  std::optional<inspect::TInspection> Last;
   const int Exit = ListFiles(
-      Imports->parsed() ? viewer::TInspectMode::imImports : viewer::TInspectMode::imExports,
+      Imports->parsed() ? inspect::TInspectMode::imImports : inspect::TInspectMode::imExports,
       Settings, Last);
   // A large listing takes longer to free than to print; the system reclaims it at once.
   std::fflush(stdout);

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "inspect/Inspection.h"
 #include "platform/Utf8.h"
-#include "viewer/ListingRun.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     fs::remove(Folder() / "FUZZLIB.DLL", Ignored);
   }
   const std::u16string Name = lintwell::platform::Utf8ToUtf16(Image.string());
-  const lintwell::viewer::TRunOptions Options;
+  const lintwell::inspect::TRunOptions Options;
   for (const auto Mode :
-       {lintwell::viewer::TInspectMode::imExports, lintwell::viewer::TInspectMode::imImports}) {
-    const lintwell::viewer::TInspection Result = lintwell::viewer::Inspect(Name, Mode, Options);
+       {lintwell::inspect::TInspectMode::imExports, lintwell::inspect::TInspectMode::imImports}) {
+    const lintwell::inspect::TInspection Result = lintwell::inspect::Inspect(Name, Mode, Options);
     std::size_t Total = 0;
     for (const auto& Entry : Result.Entries) Total += Entry.Text().size();
     (void)Total;

@@ -29,6 +29,10 @@ class TByteReader {
   std::uint16_t U16(TFileOffset Offset) const { return Load<std::uint16_t>(Offset); }
   std::uint32_t U32(TFileOffset Offset) const { return Load<std::uint32_t>(Offset); }
   std::uint64_t U64(TFileOffset Offset) const { return Load<std::uint64_t>(Offset); }
+  // A 4- or 8-byte field, as Size says (fields whose width follows the image's).
+  std::uint64_t Word(TFileOffset Offset, TFileOffset Size) const {
+    return Size == 8 ? U64(Offset) : U32(Offset);
+  }
 
   // The bytes from Offset up to, not including, the first zero byte; cut at the end of the file
   // when no zero byte comes first. Empty when Offset lies outside the file.

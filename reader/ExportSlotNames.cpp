@@ -5,6 +5,7 @@
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
 #include "reader/PeImage.h"
+#include "reader/PeLayout.h"
 
 namespace lintwell::reader {
 
@@ -46,7 +47,7 @@ std::pair<std::uint32_t, std::uint32_t> TExportSlotNames::EntryAt(std::uint32_t 
 }
 
 std::uint32_t TExportSlotNames::NameableSlotCount() const {
-  return std::min<std::uint32_t>(SlotCount(), 0x10000);
+  return std::min(SlotCount(), layout::kOrdinalRange);
 }
 
 std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const { return Read(Rva); }
@@ -67,7 +68,7 @@ std::string_view TExportSlotNames::Read(std::uint32_t Rva) const {
   const std::string_view Bytes = BytesAt(FImage, Rva);
   FBytesRead += Bytes.size();
   if (FBytesRead > NameTextAllowance(FImage.MappedAddress()->Size())) {
-    throw EPeImageError("The export names repeat more text than the file holds");
+    throw EPeImageError::RepeatedText("export names");
   }
   return Bytes;
 }

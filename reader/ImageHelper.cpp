@@ -103,8 +103,6 @@ std::vector<TSectionSpan> BuildSectionSpans(const std::vector<TSectionFields>& S
 // The runs of RVAs that hold data rather than code: those whose first section in table order,
 // counting its whole extent in memory or in the file, is neither code nor executable.
 std::vector<TRvaRun> BuildDataRuns(const std::vector<TSectionFields>& Sections) {
-  constexpr std::uint32_t kCode = 0x00000020;     // IMAGE_SCN_CNT_CODE
-  constexpr std::uint32_t kExecute = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
   std::vector<std::pair<std::uint32_t, std::uint64_t>> Ranges;
   Ranges.reserve(Sections.size());
   for (const TSectionFields& Section : Sections) {
@@ -114,7 +112,9 @@ std::vector<TRvaRun> BuildDataRuns(const std::vector<TSectionFields>& Sections) 
   }
   std::vector<TRvaRun> Runs;
   for (const TOwnerSpan& Span : FirstOwnerSpans(Ranges)) {
-    if ((Sections[Span.Owner].Characteristics & (kCode | kExecute)) != 0) continue;
+    if ((Sections[Span.Owner].Characteristics & (layout::kSectionCode | layout::kSectionExecute)) !=
+        0)
+      continue;
     if (!Runs.empty() && Runs.back().End == Span.Start) {
       Runs.back().End = Span.End;
     } else {
@@ -142,6 +142,9 @@ bool LocateHeaders(TLoadedImage& Image) {
     return false;
   }
   Image.FileHeader = Nt;
+  if (Bytes.Contains(Nt, layout::kNtHeaders32Size)) {
+    Image.Width = WidthForMachine(Bytes.U16(Nt + layout::kNtMachine));
+  }
   Image.NumberOfSections = Count;
   Image.Sections = Sections;
   Image.SizeOfImage = Bytes.Size();
@@ -185,23 +188,15 @@ std::optional<TFileOffset> ImageDirectoryEntryToFileOffset(const TLoadedImage& L
   if (Bytes.Size() == 0 || DirectoryEntry >= layout::kDataDirectoryCount) {
     return std::nullopt;
   }
-  TFileOffset CountField = 0;
-  TFileOffset Directory = 0;
-  switch (Bytes.U16(Nt + layout::kNtMachine)) {
-    case kMachineI386:
-      CountField = Nt + layout::kNtOptionalHeader + layout::kOpt32NumberOfRvaAndSizes;
-      Directory = Nt + layout::kNt32DataDirectory;
-      break;
-    case kMachineAmd64:
-      CountField = Nt + layout::kNtOptionalHeader + layout::kOpt64NumberOfRvaAndSizes;
-      Directory = Nt + layout::kNt64DataDirectory;
-      break;
-    default:
-      return std::nullopt;
-  }
-  if (DirectoryEntry >= Bytes.U32(CountField)) {
+  const TImageWidth* Width = LoadedImage.Width;
+  if (Width == nullptr) {
     return std::nullopt;
   }
+  const TFileOffset Optional = Nt + layout::kNtOptionalHeader;
+  if (DirectoryEntry >= Bytes.U32(Optional + Width->NumberOfRvaAndSizesField)) {
+    return std::nullopt;
+  }
+  const TFileOffset Directory = Optional + Width->DataDirectories;
   const std::uint32_t Rva = Bytes.U32(Directory + DirectoryEntry * layout::kDataDirectoryEntrySize);
   if (Rva == 0) {
     return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "platform/FileMapping.h"
 #include "reader/ByteReader.h"
+#include "reader/ImageWidth.h"
 
 namespace lintwell::reader {
 
@@ -33,6 +34,9 @@ struct TLoadedImage {
   std::unique_ptr<platform::TFileMapping> Mapping;
   TByteReader MappedAddress;
   TFileOffset FileHeader = 0;
+  // The image's width, by its machine; null for a machine the reader does not read, or NT
+  // headers too short for the PE32 layout.
+  const TImageWidth* Width = nullptr;
   std::uint32_t NumberOfSections = 0;
   TFileOffset Sections = 0;
   TFileOffset SizeOfImage = 0;
@@ -45,11 +49,9 @@ struct TLoadedImage {
 constexpr int kErrorNotAnImage = 0;
 constexpr int kErrorFileNotFound = 2;
 
-constexpr std::uint16_t kMachineI386 = 0x014C;
-constexpr std::uint16_t kMachineAmd64 = 0x8664;
-
-// Maps the file and checks that its DOS header, NT headers (with the whole optional header the
-// file header announces) and section table lie inside it. On failure LastError is
+// Maps the file and checks, once for every later step, that its DOS header, NT headers (with the
+// whole optional header the file header announces) and section table lie inside it, and decides
+// the image's width. On failure LastError is
 // kErrorNotAnImage for a file that is not a PE image, kErrorFileNotFound for a missing file, or
 // the system's code. The mapping is always read-only: the reader never writes a file.
 bool MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage, int& LastError);
@@ -59,7 +61,7 @@ void UnMapAndLoad(TLoadedImage& LoadedImage);
 
 // The file offset of the first byte of a data directory's data (its VirtualAddress taken through
 // the section table, or as it stands when it lies inside the headers), or none when the image has
-// no such directory. The optional-header layout follows the machine type.
+// no such directory. The optional-header layout follows the image's width.
 std::optional<TFileOffset> ImageDirectoryEntryToData(const TLoadedImage& LoadedImage,
                                                      std::uint16_t DirectoryEntry);
 

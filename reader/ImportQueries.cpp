@@ -21,9 +21,10 @@ bool SameTextPerUnit(std::u16string_view A, std::u16string_view B) {
 }  // namespace
 
 void ForEachImportedItem(TPeImage& Image, const std::u16string& LibraryFilter,
+                         TModuleLocator* Locator,
                          const std::function<void(const TPeImportFuncItem&)>& Visit) {
   TPeImportList& Imports = Image.ImportList();
-  Imports.TryGetNamesForOrdinalImports();
+  Imports.TryGetNamesForOrdinalImports(Locator);
   const int Count = Imports.AllItemCount();
   for (int I = 0; I < Count; ++I) {
     const TPeImportFuncItem& Item = Imports.GetAllItems(I);
@@ -35,19 +36,22 @@ void ForEachImportedItem(TPeImage& Image, const std::u16string& LibraryFilter,
 }
 
 std::vector<const TPeImportFuncItem*> CollectImportedItems(TPeImage& Image,
-                                                           const std::u16string& LibraryFilter) {
+                                                           const std::u16string& LibraryFilter,
+                                                           TModuleLocator* Locator) {
   std::vector<const TPeImportFuncItem*> Items;
   Items.reserve(static_cast<std::size_t>(Image.ImportList().AllItemCount()));
-  ForEachImportedItem(Image, LibraryFilter,
+  ForEachImportedItem(Image, LibraryFilter, Locator,
                       [&Items](const TPeImportFuncItem& Item) { Items.push_back(&Item); });
   return Items;
 }
 
 bool CollectImportedNames(const std::u16string& FileName, TStringList& Strings,
-                          const std::u16string& LibraryFilter, bool IncludeLibraryNames) {
+                          const std::u16string& LibraryFilter, bool IncludeLibraryNames,
+                          TModuleLocator* Locator) {
   const std::unique_ptr<TPeImage> Image = CreatePeImageForFile(FileName);
   if (!Image->StatusOK()) return false;
-  const std::vector<const TPeImportFuncItem*> Items = CollectImportedItems(*Image, LibraryFilter);
+  const std::vector<const TPeImportFuncItem*> Items =
+      CollectImportedItems(*Image, LibraryFilter, Locator);
   const TUpdateScope Update(Strings);
   for (const TPeImportFuncItem* Item : Items) {
     Strings.Add(IncludeLibraryNames ? Item->ImportLib().Name() + u"=" + Item->Name()

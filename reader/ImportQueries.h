@@ -8,24 +8,29 @@
 
 namespace lintwell::reader {
 
+class TModuleLocator;
 class TPeImage;
 class TPeImportFuncItem;
 
 // The named imported functions of an open image in listing order, imports by ordinal named from
-// the imported libraries first; a non-empty LibraryFilter keeps only that library's functions.
+// the imported libraries that Locator finds first (none without one); a non-empty LibraryFilter
+// keeps only that library's functions.
 std::vector<const TPeImportFuncItem*> CollectImportedItems(TPeImage& Image,
-                                                           const std::u16string& LibraryFilter);
+                                                           const std::u16string& LibraryFilter,
+                                                           TModuleLocator* Locator);
 // The same functions handed to Visit one by one, without a list of them.
 void ForEachImportedItem(TPeImage& Image, const std::u16string& LibraryFilter,
+                         TModuleLocator* Locator,
                          const std::function<void(const TPeImportFuncItem&)>& Visit);
 
 // Appends one entry per imported function that has a name, sorted by function name (code-unit
 // order, then library name, then ordinal): "library=Function" with the lower-cased library name
 // when IncludeLibraryNames is true, else the name alone. Imports by ordinal are named from the
-// imported library's own export table where it can be found; those that stay unnamed are left
+// imported library's own export table where Locator finds it; those that stay unnamed are left
 // out. A non-empty LibraryFilter keeps only that library's functions (compared ignoring case).
 // False, with Strings unchanged, when the file is not a usable PE image.
 bool CollectImportedNames(const std::u16string& FileName, TStringList& Strings,
-                          const std::u16string& LibraryFilter, bool IncludeLibraryNames);
+                          const std::u16string& LibraryFilter, bool IncludeLibraryNames,
+                          TModuleLocator* Locator = nullptr);
 
 }  // namespace lintwell::reader

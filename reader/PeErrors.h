@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace lintwell::reader {
 
@@ -12,10 +13,27 @@ class EPeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A file that cannot be used as a PE image, or a table in it that cannot be trusted.
+// A file that cannot be used as a PE image, or a table in it that cannot be trusted. Its
+// message says what is wrong in the file; the kinds of damage the reader finds are made here.
 class EPeImageError : public EPeError {
  public:
   using EPeError::EPeError;
+  // What ("The export name table") lies partly or wholly outside the file.
+  static EPeImageError DoesNotFit(std::string_view What) {
+    return EPeImageError(std::string(What) + " does not fit in the file");
+  }
+  // What lies where the headers place it but the file ends before it: the file is cut short.
+  static EPeImageError CutShort(std::string_view What, bool StartsPastTheEnd) {
+    return EPeImageError(
+        std::string(What) +
+        (StartsPastTheEnd ? " lies past the end of the file" : " does not fit in the file") +
+        ": the file is cut short");
+  }
+  // Names ("export names") that start inside one another, or are read again and again, so
+  // that they would hold more text than the file could account for.
+  static EPeImageError RepeatedText(std::string_view Names) {
+    return EPeImageError("The " + std::string(Names) + " repeat more text than the file holds");
+  }
 };
 
 // An operating-system failure, with the system's error code.

@@ -1,16 +1,17 @@
 #include "reader/PeExports.h"
 
+#include "platform/NameHashTable.h"
 #include "reader/ExportTables.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
 #include "reader/PeImage.h"
+#include "reader/PeLayout.h"
 
 namespace lintwell::reader {
 
 namespace {
 
 constexpr std::uint16_t kNoHint = 0xFFFF;
-constexpr std::size_t kOrdinalRange = 0x10000;
 
 // The text at Rva; empty where no section holds it. Fails when the file ends before it.
 std::u16string DecodedTextAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
@@ -19,39 +20,33 @@ std::u16string DecodedTextAt(const TPeImage& Image, std::uint32_t Rva, std::stri
 }
 
 // Texts found by the RVA they were read at, so that slots pointing at one string share one
-// text: however many slots name one long string, it is decoded and held once. A flat table of
-// (RVA, text) pairs sized for the RVAs to come; none at all when the RVAs are known to differ
-// (tables written by a linker list their strings in order).
+// text: however many slots name one long string, it is decoded and held once. No table at all
+// when the RVAs are known to differ (tables written by a linker list their strings in order).
 class TTextsByRva {
  public:
-  TTextsByRva(std::size_t Expected, bool Distinct) : FDistinct(Distinct) {
-    if (Distinct) return;
-    std::size_t Capacity = 16;
-    while (Capacity < Expected * 2) Capacity *= 2;
-    FBuckets.resize(Capacity);
-  }
+  TTextsByRva(std::size_t Expected, bool Distinct)
+      : FDistinct(Distinct), FPlaceOf(Distinct ? 0 : Expected) {}
 
-  // The place of the text kept for Rva, plus one; 0 the first time, when the caller fills it in.
-  std::uint32_t& At(std::uint32_t Rva) {
-    if (FDistinct) {
-      FUnshared = 0;
-      return FUnshared;
+  // The place of the text read at Rva; Read reads and keeps it the first time.
+  template <typename TRead>
+  std::uint32_t Place(std::uint32_t Rva, TRead&& Read) {
+    if (FDistinct) return Read();
+    const auto Next = static_cast<std::uint32_t>(FRvas.size());
+    const std::uint32_t At = FPlaceOf.FindOrInsert(
+        platform::HashPlace(reinterpret_cast<const void*>(std::uintptr_t{Rva})), Next,
+        [&](std::uint32_t Stored) { return FRvas[Stored] == Rva; });
+    if (At == Next) {
+      FRvas.push_back(Rva);
+      FPlaces.push_back(Read());
     }
-    const std::size_t Mask = FBuckets.size() - 1;
-    std::size_t I = static_cast<std::size_t>((Rva * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
-    while (FBuckets[I].PlacePlusOne != 0 && FBuckets[I].Rva != Rva) I = (I + 1) & Mask;
-    FBuckets[I].Rva = Rva;
-    return FBuckets[I].PlacePlusOne;
+    return FPlaces[At];
   }
 
  private:
-  struct TBucket {
-    std::uint32_t Rva = 0;
-    std::uint32_t PlacePlusOne = 0;
-  };
   bool FDistinct;
-  std::uint32_t FUnshared = 0;
-  std::vector<TBucket> FBuckets;
+  platform::TNameHashTable FPlaceOf;
+  std::vector<std::uint32_t> FRvas;
+  std::vector<std::uint32_t> FPlaces;
 };
 
 }  // namespace
@@ -84,7 +79,7 @@ std::uint32_t TPeExportFuncList::Keep(std::u16string Text) {
   if (Text.empty()) return 0;
   FTextKept += Text.size();
   if (FTextKept > NameTextAllowance(Image().MappedAddress()->Size())) {
-    throw EPeImageError("The export names repeat more text than the file holds");
+    throw EPeImageError::RepeatedText("export names");
   }
   FTexts.push_back(std::move(Text));
   return static_cast<std::uint32_t>(FTexts.size() - 1);
@@ -120,9 +115,8 @@ void TPeExportFuncList::Build() {
     const std::uint32_t Rva = Bytes.U32(Tables->Functions + TFileOffset(I) * 4);
     std::uint32_t Forwarded = 0;
     if (Tables->IsForwarderRva(Rva)) {
-      std::uint32_t& Text = ForwarderTexts.At(Rva);
-      if (Text == 0) Text = Keep(DecodedTextAt(PeImage, Rva, "A forwarder string")) + 1;
-      Forwarded = Text - 1;
+      Forwarded = ForwarderTexts.Place(
+          Rva, [&] { return Keep(DecodedTextAt(PeImage, Rva, "A forwarder string")); });
     }
     Emplace(*this, 0u, Forwarded, Rva, kNoHint,
             static_cast<std::uint16_t>(FBase + std::uint32_t(I)));
@@ -136,9 +130,8 @@ void TPeExportFuncList::Build() {
     if (J == kNoNameEntry) continue;
     TPeExportFuncItem& Item = Items(static_cast<int>(I));
     const std::uint32_t Rva = Bytes.U32(Tables->Names + TFileOffset{J} * 4);
-    std::uint32_t& Text = NameTexts.At(Rva);
-    if (Text == 0) Text = Keep(DecodedTextAt(PeImage, Rva, "An export name")) + 1;
-    Item.FName = Text - 1;
+    Item.FName =
+        NameTexts.Place(Rva, [&] { return Keep(DecodedTextAt(PeImage, Rva, "An export name")); });
     Item.FHint = static_cast<std::uint16_t>(J);
   }
 }
@@ -155,11 +148,11 @@ TPeExportFuncItem* TPeExportFuncList::SmartFindName(std::u16string_view CompareN
 }
 
 TPeExportFuncItem* TPeExportFuncList::GetItemFromOrdinal(std::uint32_t Ordinal) const {
-  if (Ordinal >= kOrdinalRange) {
+  if (Ordinal >= layout::kOrdinalRange) {
     return nullptr;
   }
   if (FOrdinalIndex.empty()) {
-    FOrdinalIndex.assign(kOrdinalRange, -1);
+    FOrdinalIndex.assign(layout::kOrdinalRange, -1);
     for (int I = Count() - 1; I >= 0; --I) {
       FOrdinalIndex[Items(I).Ordinal()] = I;
     }

@@ -1,8 +1,6 @@
 #include "reader/PeImage.h"
 
 #include "platform/FileMapping.h"
-#include "platform/FileSearch.h"
-#include "platform/PathParts.h"
 #include "platform/Utf8.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
@@ -85,23 +83,9 @@ bool TPeImage::MappingHeld() const {
 }
 
 TPeTarget TPeImage::DetectImageTarget() const {
-  const TByteReader& Bytes = FLoadedImage.MappedAddress;
-  if (!Bytes.Contains(0, layout::kDosHeaderSize) || Bytes.U16(0) != layout::kDosMagic) {
-    return TPeTarget::taUnknown;
-  }
-  const TFileOffset Nt = Bytes.U32(layout::kDosLfanew);
-  if (Nt == 0 || !Bytes.Contains(Nt, layout::kNtHeaders32Size) ||
-      Bytes.U32(Nt) != layout::kNtSignature) {
-    return TPeTarget::taUnknown;
-  }
-  switch (Bytes.U16(Nt + layout::kNtMachine)) {
-    case kMachineI386:
-      return TPeTarget::taWin32;
-    case kMachineAmd64:
-      return TPeTarget::taWin64;
-    default:
-      return TPeTarget::taUnknown;
-  }
+  const TImageWidth* Width = FLoadedImage.Width;
+  if (Width == nullptr) return TPeTarget::taUnknown;
+  return Width->Is64 ? TPeTarget::taWin64 : TPeTarget::taWin32;
 }
 
 void TPeImage::LoadSectionList() {
@@ -164,8 +148,7 @@ TImageDataDirectory TPeImage::GetDirectories(std::uint16_t Directory) const {
     return {};
   }
   const TFileOffset Table =
-      FLoadedImage.FileHeader +
-      (FTarget == TPeTarget::taWin32 ? layout::kNt32DataDirectory : layout::kNt64DataDirectory);
+      FLoadedImage.FileHeader + layout::kNtOptionalHeader + FLoadedImage.Width->DataDirectories;
   const TFileOffset Entry = Table + Directory * layout::kDataDirectoryEntrySize;
   const TByteReader& Bytes = FLoadedImage.MappedAddress;
   return {Bytes.U32(Entry), Bytes.U32(Entry + 4)};
@@ -180,22 +163,13 @@ std::optional<TFileOffset> TPeImage::RvaToVa(std::uint32_t Rva) const {
 }
 
 std::uint32_t TPeImage::ImageRelative(std::uint32_t Rva) const {
-  switch (FTarget) {
-    case TPeTarget::taWin32: {
-      const std::uint32_t Base = OptionalHeader32().ImageBase();
-      const auto End = static_cast<std::uint32_t>(Base + FLoadedImage.SizeOfImage);
-      if (Base <= Rva && Rva < End) return Rva - Base;
-      break;
-    }
-    case TPeTarget::taWin64: {
-      const std::uint64_t Base = OptionalHeader64().ImageBase();
-      const std::uint64_t End = Base + FLoadedImage.SizeOfImage;
-      if (Base <= Rva && Rva < End) return static_cast<std::uint32_t>(Rva - Base);
-      break;
-    }
-    case TPeTarget::taUnknown:
-      break;
-  }
+  const TImageWidth& Width = *FLoadedImage.Width;
+  const TFileOffset Field =
+      FLoadedImage.FileHeader + layout::kNtOptionalHeader + Width.ImageBaseField;
+  const TByteReader& Bytes = FLoadedImage.MappedAddress;
+  const std::uint64_t Base = Bytes.Word(Field, Width.ImageBaseSize);
+  const std::uint64_t End = (Base + FLoadedImage.SizeOfImage) & Width.AddressMask;
+  if (Base <= Rva && Rva < End) return static_cast<std::uint32_t>(Rva - Base);
   return Rva;
 }
 
@@ -210,10 +184,7 @@ namespace {
 void RequireInFile(const TByteReader& Bytes, TFileOffset Offset, TFileOffset Length,
                    std::string_view What) {
   if (Bytes.Contains(Offset, Length)) return;
-  throw EPeImageError(
-      std::string(What) +
-      (Offset < Bytes.Size() ? " does not fit in the file" : " lies past the end of the file") +
-      ": the file is cut short");
+  throw EPeImageError::CutShort(What, Offset >= Bytes.Size());
 }
 
 }  // namespace
@@ -273,28 +244,6 @@ TPeImportList& TPeImage::ImportList() {
     FImportList = std::make_unique<TPeImportList>(*this);
   }
   return *FImportList;
-}
-
-std::u16string TPeImage::LocateImportedModule(const std::u16string& ModuleName,
-                                              platform::TFileSearchSession* Session) const {
-  return ExpandBySearchPath(ModuleName, platform::DirectoryPart(FFileName), Session);
-}
-
-std::u16string TPeImage::ExpandBySearchPath(const std::u16string& ModuleName,
-                                            const std::u16string& BasePath,
-                                            platform::TFileSearchSession* Session) {
-  std::u16string Directory = platform::DirectoryPart(BasePath);
-  if (Directory.empty() || Directory.back() != platform::kPathSeparator) {
-    Directory += platform::kPathSeparator;
-  }
-  if (std::optional<std::u16string> Found =
-          platform::FindExistingFile(Directory + ModuleName, Session)) {
-    return std::move(*Found);
-  }
-  if (std::optional<std::u16string> Found = platform::SearchDefaultPath(ModuleName, Session)) {
-    return std::move(*Found);
-  }
-  return ModuleName;
 }
 
 std::unique_ptr<TPeImage> CreatePeImageForFile(const std::u16string& FileName) {

@@ -11,10 +11,6 @@
 #include "reader/ByteReader.h"
 #include "reader/ImageHelper.h"
 
-namespace lintwell::platform {
-class TFileSearchSession;
-}  // namespace lintwell::platform
-
 namespace lintwell::reader {
 
 class TPeExportFuncList;
@@ -73,6 +69,8 @@ class TPeImage {
   TPeImageStatus Status() const { return FStatus; }
   bool StatusOK() const { return FStatus == TPeImageStatus::stOk; }
   TPeTarget Target() const { return FTarget; }
+  // What differs between PE32 and PE32+, for an image whose target is known.
+  const TImageWidth& Width() const { return *FLoadedImage.Width; }
   // The mapping step's error code of the last open that failed with stError.
   int LastError() const { return FLastError; }
   bool ReadOnlyAccess() const { return FReadOnlyAccess; }
@@ -108,15 +106,6 @@ class TPeImage {
 
   TPeExportFuncList& ExportList();
   TPeImportList& ImportList();
-
-  // The file under which a library this image imports is to be opened: beside this image's file
-  // when it is there, else where the platform's default search finds it, else ModuleName.
-  // Lookups made within one search session read each folder once.
-  std::u16string LocateImportedModule(const std::u16string& ModuleName,
-                                      platform::TFileSearchSession* Session = nullptr) const;
-  static std::u16string ExpandBySearchPath(const std::u16string& ModuleName,
-                                           const std::u16string& BasePath,
-                                           platform::TFileSearchSession* Session = nullptr);
 
  protected:
   virtual void ResetImage();

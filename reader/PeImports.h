@@ -10,44 +10,20 @@
 #include <vector>
 
 #include "reader/ByteReader.h"
-#include "reader/NameHashTable.h"
+#include "reader/ImportNamePool.h"
 #include "reader/PeImageBaseList.h"
-
-namespace lintwell::platform {
-class TFileSearchSession;
-}  // namespace lintwell::platform
 
 namespace lintwell::reader {
 
+class TModuleLocator;
+class TPeExportFuncList;
 class TPeImportLibItem;
 class TPeImportList;
 
 enum class TPeImportKind : std::uint8_t { ikImport, ikDelayImport, ikBoundImport };
 enum class TPeLinkerProducer : std::uint8_t { lrBorland, lrMicrosoft };
-enum class TPeImportSort : std::uint8_t { isName, isOrdinal, isHint, isLibImport };
-
-// The names of imported functions, each read once per place in the file for a whole import
-// list: functions of any library that point at one hint/name entry share its name.
-class TImportNamePool {
- public:
-  // The name of the hint/name entry whose name starts at Offset; empty when unreadable. Fails
-  // with EPeImageError when the names read exceed what the file's size can account for.
-  const std::u16string& NameAt(const TByteReader& Bytes, TFileOffset Offset);
-  // Makes room for this many more names read from the file.
-  void Reserve(std::size_t Names);
-  // Keeps a name that comes from elsewhere.
-  const std::u16string& Keep(std::u16string Name);
-  static const std::u16string& NoName();
-
- private:
-  // Names in a deque: they stay put as more are kept. FAt finds the name read at an offset
-  // (values index FOffsets and FRead).
-  std::deque<std::u16string> FNames;
-  std::size_t FTextRead = 0;
-  std::vector<TFileOffset> FOffsets;
-  std::vector<const std::u16string*> FRead;
-  TNameHashTable FAt;
-};
+// How the all-items view is sorted: by function name, the one order listings use.
+enum class TPeImportSort : std::uint8_t { isName };
 
 // One imported function.
 class TPeImportFuncItem {
@@ -131,8 +107,9 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
   void SortAllItemsList(TPeImportSort SortType, bool Descending);
 
   // Reads every library's functions, names the imports by ordinal from the imported libraries'
-  // own export tables where they can be found, and leaves the view filled and sorted by name.
-  void TryGetNamesForOrdinalImports();
+  // own export tables where Locator finds them (none without a locator), and leaves the view
+  // filled and sorted by name.
+  void TryGetNamesForOrdinalImports(TModuleLocator* Locator);
 
  private:
   void ReadLibraries();
@@ -147,9 +124,9 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
   void AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, TLibraryName& Name,
                   std::optional<TFileOffset> Thunk);
   void FillAllItems();
-  void ResolveOrdinalsFromLibrary(const std::u16string& LibraryName,
-                                  const std::vector<TPeImportLibItem*>& Libraries,
-                                  TPeImage& LookupImage, platform::TFileSearchSession& Search);
+  // Names the imports by ordinal of Libraries (all of one name) from that library's exports.
+  void ResolveOrdinalsFromLibrary(const TPeExportFuncList& Exports,
+                                  const std::vector<TPeImportLibItem*>& Libraries);
 
   std::vector<TPeImportFuncItem*> FAllItemsList;
   TPeImportSort FLastAllSortType = TPeImportSort::isName;

@@ -37,4 +37,42 @@ constexpr std::uint64_t kSectionSizeOfRawData = 16;
 constexpr std::uint64_t kSectionPointerToRawData = 20;
 constexpr std::uint64_t kSectionCharacteristics = 36;
 
+// Data directory indexes.
+constexpr std::uint16_t kDirectoryExport = 0;
+constexpr std::uint16_t kDirectoryImport = 1;
+constexpr std::uint16_t kDirectoryBoundImport = 11;
+constexpr std::uint16_t kDirectoryDelayImport = 13;
+
+// Section flags.
+constexpr std::uint32_t kSectionCode = 0x00000020;     // IMAGE_SCN_CNT_CODE
+constexpr std::uint32_t kSectionExecute = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
+
+// IMAGE_EXPORT_DIRECTORY
+constexpr std::uint64_t kExportDirectorySize = 40;
+constexpr std::uint64_t kExpBase = 16;
+constexpr std::uint64_t kExpNumberOfFunctions = 20;
+constexpr std::uint64_t kExpNumberOfNames = 24;
+constexpr std::uint64_t kExpAddressOfFunctions = 28;
+constexpr std::uint64_t kExpAddressOfNames = 32;
+constexpr std::uint64_t kExpAddressOfNameOrdinals = 36;
+
+// IMAGE_IMPORT_DESCRIPTOR
+constexpr std::uint64_t kImportDescriptorSize = 20;
+constexpr std::uint64_t kImpOriginalFirstThunk = 0;
+constexpr std::uint64_t kImpName = 12;
+constexpr std::uint64_t kImpFirstThunk = 16;
+
+// Delay-load descriptor
+constexpr std::uint64_t kDelayDescriptorSize = 32;
+constexpr std::uint64_t kDelayName = 4;
+constexpr std::uint64_t kDelayNameTable = 16;
+
+// IMAGE_BOUND_IMPORT_DESCRIPTOR
+constexpr std::uint64_t kBoundDescriptorSize = 8;
+constexpr std::uint64_t kBoundOffsetModuleName = 4;
+constexpr std::uint64_t kBoundForwarderRefs = 6;
+
+// Ordinals are 16 bits: an export table's names reach its first 65,536 slots only.
+constexpr std::uint32_t kOrdinalRange = 0x10000;
+
 }  // namespace lintwell::reader::layout

@@ -25,3 +25,10 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The tests run once more under Turkish, where "I" and "i" are different letters.
+if ! locale -a 2>/dev/null | grep -qx 'tr_TR.utf8'; then
+  if [ "$(id -u)" -ne 0 ]; then sudo localedef -i tr_TR -f UTF-8 tr_TR.UTF-8; else
+    localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
+  fi
+fi

@@ -49,7 +49,7 @@ struct TRun {
 };
 
 void RunOnThread(TRun& R, const std::u16string& File, int Mode) {
-  const TRunOptions Options;
+  const inspect::TRunOptions Options;
   // On a thread of its own, as the viewer runs it.
   std::thread([&] { RunInspectionWorker(File, Mode, Options, R.Sink, R.Busy); }).join();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "inspect/LibrarySearch.h"
 #include "platform/Utf8.h"
 #include "reader/ImportQueries.h"
 #include "reader/PeErrors.h"
@@ -58,7 +59,8 @@ std::vector<std::uint8_t> Importer(const std::vector<TImportLibrary>& Imports,
 
 std::u16string Collect(const fs::path& File, const std::u16string& Filter = u"") {
   TStringList List;
-  EXPECT_TRUE(CollectImportedNames(U16(File), List, Filter, true));
+  inspect::TLibrarySearch Libraries;
+  EXPECT_TRUE(CollectImportedNames(U16(File), List, Filter, true, &Libraries));
   return List.Text(u"|");
 }
 
@@ -85,7 +87,8 @@ TEST_F(OrdinalNamesTest, NamesImportsByOrdinalFromTheLibraryBesideTheFile) {
 
   const auto Image = CreatePeImageForFile(U16(Folder / "app.exe"));
   TPeImportList& List = Image->ImportList();
-  List.TryGetNamesForOrdinalImports();
+  inspect::TLibrarySearch Libraries;
+  List.TryGetNamesForOrdinalImports(&Libraries);
   TPeImportLibItem& First = List.Items(0);
   ASSERT_EQ(First.Count(), 4);
   EXPECT_EQ(First.Items(0).Name(), u"Foo");
@@ -97,7 +100,7 @@ TEST_F(OrdinalNamesTest, NamesImportsByOrdinalFromTheLibraryBesideTheFile) {
   EXPECT_FALSE(First.Items(3).IndirectImportName());
   EXPECT_EQ(List.Items(1).Items(0).Name(), u"");  // not exported at all
   // A second call names the same again and keeps the view sorted.
-  List.TryGetNamesForOrdinalImports();
+  List.TryGetNamesForOrdinalImports(&Libraries);
   ASSERT_EQ(List.AllItemCount(), 7);
   EXPECT_EQ(List.GetAllItems(0).Name(), u"");  // unnamed ordinals sort first
   EXPECT_EQ(List.GetAllItems(2).Name(), u"Alpha");
@@ -150,22 +153,24 @@ TEST_F(OrdinalNamesTest, ExpandBySearchPathFallsBackToTheBareName) {
   // Relies on no LINTWELL-NONE.DLL in the program's folder, the current folder or Wine's DLL
   // folders, which the search visits before PATH.
   const TPathOverride Path(Elsewhere.string());
-  EXPECT_EQ(TPeImage::ExpandBySearchPath(u"LINTWELL-NONE.DLL", u""), u"LINTWELL-NONE.DLL");
+  EXPECT_EQ(inspect::TLibrarySearch::ExpandBySearchPath(u"LINTWELL-NONE.DLL", u""),
+            u"LINTWELL-NONE.DLL");
   WriteFile(Folder / "x.dll", {});
   const std::u16string Base = U16(Folder / "app.exe");
 #ifdef _WIN32
   // Windows opens a file under any case of its name: the name asked for stands.
-  EXPECT_EQ(TPeImage::ExpandBySearchPath(u"X.DLL", Base), U16(Folder / "X.DLL"));
+  EXPECT_EQ(inspect::TLibrarySearch::ExpandBySearchPath(u"X.DLL", Base), U16(Folder / "X.DLL"));
 #else
-  EXPECT_EQ(TPeImage::ExpandBySearchPath(u"X.DLL", Base), U16(Folder / "x.dll"));
+  EXPECT_EQ(inspect::TLibrarySearch::ExpandBySearchPath(u"X.DLL", Base), U16(Folder / "x.dll"));
 #endif
   // A folder of that name never matches.
   fs::create_directory(Folder / "Y.DLL");
-  EXPECT_EQ(TPeImage::ExpandBySearchPath(u"Y.DLL", Base), u"Y.DLL");
+  EXPECT_EQ(inspect::TLibrarySearch::ExpandBySearchPath(u"Y.DLL", Base), u"Y.DLL");
   // A file name without a folder part looks for the library at the root first.
   TPeImage Image(true);
   Image.SetFileName(u"lintwell-no-folder.exe");
-  EXPECT_EQ(Image.LocateImportedModule(u"LINTWELL-NONE.DLL"), u"LINTWELL-NONE.DLL");
+  inspect::TLibrarySearch Libraries;
+  EXPECT_EQ(Libraries.LocateImportedModule(Image, u"LINTWELL-NONE.DLL"), u"LINTWELL-NONE.DLL");
 }
 
 // An EXE linked by mingw-w64 against an import library that imports by ordinal.

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "inspect/Inspection.h"
 #include "platform/Utf8.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
-#include "viewer/ListingRun.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,4 +207,4 @@ TEST(PathologicalTest, FoldersAndFifosAreNotFiles) {
 }
 
 }  // namespace
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

@@ -5,12 +5,12 @@
 #include <iterator>
 #include <string>
 
+#include "inspect/SavedList.h"
 #include "platform/FileSearch.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
-#include "viewer/SavedList.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,4 +61,4 @@ TEST_F(SavedListTest, EmptyListWritesNothingAndAFailedWriteSaysSo) {
 }
 
 }  // namespace
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "inspect/Inspection.h"
 #include "platform/Utf8.h"
 #include "reader/PeImage.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
-#include "viewer/ListingRun.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 namespace {
 
 namespace fs = std::filesystem;
@@ -155,4 +155,4 @@ TEST_P(CutRealFileTest, FailsWhenCutInsideItsImportsAndListsWhenCutAfterThem) {
 INSTANTIATE_TEST_SUITE_P(Builds, CutRealFileTest, ::testing::Values("win64", "win32"));
 
 }  // namespace
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

@@ -8,10 +8,10 @@ namespace lintwell::viewer {
 
 namespace {
 
-std::vector<std::u16string> LinesOf(TInspection& Inspection) {
+std::vector<std::u16string> LinesOf(inspect::TInspection& Inspection) {
   std::vector<std::u16string> Lines;
   Lines.reserve(Inspection.Entries.size());
-  for (const TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text());
+  for (const inspect::TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text());
   return Lines;
 }
 
@@ -26,15 +26,17 @@ void PostFailure(TUiSink& Sink, std::u16string Why) {
 
 }  // namespace
 
-void RunInspectionWorker(const std::u16string& FileName, int ModeIndex, const TRunOptions& Options,
-                         TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
+void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
+                         const inspect::TRunOptions& Options, TUiSink& Sink,
+                         std::atomic<std::int32_t>& Busy) {
   try {
     Sink.Post({TUiUpdateKind::uuShowProcessing, {}, {}, {}});
     Sink.Post({TUiUpdateKind::uuClearMemo, {}, {}, {}});
     if (ModeIndex == 0 || ModeIndex == 1) {
-      const TInspectMode Mode = ModeIndex == 0 ? TInspectMode::imExports : TInspectMode::imImports;
-      TInspection Inspection = Inspect(FileName, Mode, Options);
-      if (Inspection.Outcome == TInspectionOutcome::ioListed) {
+      const inspect::TInspectMode Mode =
+          ModeIndex == 0 ? inspect::TInspectMode::imExports : inspect::TInspectMode::imImports;
+      inspect::TInspection Inspection = inspect::Inspect(FileName, Mode, Options);
+      if (Inspection.Outcome == inspect::TInspectionOutcome::ioListed) {
         Sink.Post({TUiUpdateKind::uuSetMemoLines, LinesOf(Inspection), {}, {}});
         Sink.Post({TUiUpdateKind::uuShowResult, {}, Inspection.StatusFormat, {}});
       } else {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/ListingRun.h"
+#include "inspect/Inspection.h"
 
 namespace lintwell::viewer {
 
@@ -42,7 +42,8 @@ constexpr std::int32_t kRunning = 0;
 // the result. A file that cannot be listed (missing, not a PE image, a damaged table) asks for
 // the result with why, and no status format; another mode index lists nothing and asks for no
 // result. Busy becomes kIdle last, after the last update is posted.
-void RunInspectionWorker(const std::u16string& FileName, int ModeIndex, const TRunOptions& Options,
-                         TUiSink& Sink, std::atomic<std::int32_t>& Busy);
+void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
+                         const inspect::TRunOptions& Options, TUiSink& Sink,
+                         std::atomic<std::int32_t>& Busy);
 
 }  // namespace lintwell::viewer

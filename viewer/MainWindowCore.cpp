@@ -5,13 +5,13 @@
 #include <system_error>
 #include <thread>
 
+#include "inspect/SavedList.h"
 #include "platform/FileSearch.h"
 #include "platform/FileSize.h"
 #include "platform/PathParts.h"
 #include "platform/ProcessExit.h"
 #include "platform/Utf8.h"
 #include "viewer/MakerLinks.h"
-#include "viewer/SavedList.h"
 
 namespace lintwell::viewer {
 
@@ -57,7 +57,7 @@ TMainWindowCore::TMainWindowCore(TMainView& View, std::u16string ProgramFolder)
     : FView(View),
       FProgramFolder(std::move(ProgramFolder)),
       FBusy(std::make_shared<std::atomic<std::int32_t>>(kIdle)),
-      FOptions(std::make_shared<TRunOptions>()),
+      FOptions(std::make_shared<inspect::TRunOptions>()),
       FRelay(std::make_shared<TViewRelay>(View)) {}
 
 TMainWindowCore::~TMainWindowCore() { FRelay->Detach(); }
@@ -115,7 +115,7 @@ void TMainWindowCore::Apply(TUiUpdate Update) {
 
 void TMainWindowCore::Timer1Timer() {
   if (!FStatusFormat.empty()) {
-    FView.SetCountLine(FormatCount(FStatusFormat, FView.MemoLineCount()));
+    FView.SetCountLine(inspect::FormatCount(FStatusFormat, FView.MemoLineCount()));
   }
   FView.SetStatusLine(FRunStatus);
 }
@@ -138,15 +138,16 @@ void TMainWindowCore::SavetoFile1Click() {
   if (FView.MemoLineCount() == 0) return;
   bool Saved = false;
   try {
-    Saved = SaveList(FProgramFolder, FCurrentFileName, FView.ModeText(), FView.MemoLines());
+    Saved =
+        inspect::SaveList(FProgramFolder, FCurrentFileName, FView.ModeText(), FView.MemoLines());
   } catch (const std::exception&) {
     Saved = false;
   }
   if (!Saved) {
     FSaveFailed = true;
     FView.SetStatusLine(u"Status: Could not save " +
-                        platform::LastPathComponent(
-                            SavedListFileName(FProgramFolder, FCurrentFileName, FView.ModeText())) +
+                        platform::LastPathComponent(inspect::SavedListFileName(
+                            FProgramFolder, FCurrentFileName, FView.ModeText())) +
                         u".");
   }
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "viewer/ListingRun.h"
+#include "inspect/Inspection.h"
 #include "viewer/ListingWorker.h"
 #include "viewer/MainView.h"
 
@@ -55,7 +55,7 @@ class TMainWindowCore {
   std::u16string FStatusFormat;
   // Shared with detached workers, which may outlive a window that is being torn down.
   std::shared_ptr<std::atomic<std::int32_t>> FBusy;
-  std::shared_ptr<TRunOptions> FOptions;
+  std::shared_ptr<inspect::TRunOptions> FOptions;
   std::shared_ptr<TViewRelay> FRelay;
   // The status line that ends the last run: "Status: Done.", or why the file was not listed.
   std::u16string FRunStatus = u"Status: Done.";

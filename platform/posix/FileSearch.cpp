@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/NameHashTable.h"
 #include "platform/Utf8.h"
 
 namespace lintwell::platform {
@@ -45,8 +46,8 @@ std::string AsciiLower(std::string_view Text) {
 }
 
 // A folder's entries, findable by their ASCII-lower-cased names; entries of one such name come
-// in directory order. All names live in one buffer and are found through a table of chains by
-// hash, so a large folder costs a few allocations and no sorting.
+// in directory order. All names live in one buffer and are found through a hash table, so a
+// large folder costs a few allocations and no sorting.
 class TListing {
  public:
   TListing() = default;
@@ -61,26 +62,28 @@ class TListing {
     }
     ::closedir(Dir);
     FLower = AsciiLower(FNames);
-    std::size_t Buckets = 16;
-    while (Buckets < FEntries.size() * 2) Buckets *= 2;
-    FHeads.assign(Buckets, kNone);
+    FFirst = TNameHashTable(FEntries.size());
     FNext.assign(FEntries.size(), kNone);
-    // Put in from the last entry, so that each chain runs in directory order.
-    for (std::size_t I = FEntries.size(); I-- > 0;) {
-      std::uint32_t& Head = FHeads[BucketOf(LowerOf(FEntries[I]))];
-      FNext[I] = Head;
-      Head = static_cast<std::uint32_t>(I);
+    // Entries of one lower-cased name are chained in directory order from the first of them.
+    std::vector<std::uint32_t> Last(FEntries.size(), kNone);
+    for (std::size_t I = 0; I < FEntries.size(); ++I) {
+      const auto Entry = static_cast<std::uint32_t>(I);
+      const std::string_view Lower = LowerOf(FEntries[I]);
+      const std::uint32_t First = FFirst.FindOrInsert(
+          HashName(Lower), Entry,
+          [&](std::uint32_t Stored) { return LowerOf(FEntries[Stored]) == Lower; });
+      if (First != Entry) FNext[Last[First]] = Entry;
+      Last[First] = Entry;
     }
   }
 
   // The entries whose lower-cased name is Lower, in directory order.
   std::vector<std::string_view> Find(std::string_view Lower) const {
     std::vector<std::string_view> Found;
-    if (FHeads.empty()) return Found;
-    for (std::uint32_t I = FHeads[BucketOf(Lower)]; I != kNone; I = FNext[I]) {
-      if (LowerOf(FEntries[I]) == Lower) {
-        Found.push_back(std::string_view(FNames).substr(FEntries[I].Offset, FEntries[I].Size));
-      }
+    const std::optional<std::uint32_t> First = FFirst.Find(
+        HashName(Lower), [&](std::uint32_t Stored) { return LowerOf(FEntries[Stored]) == Lower; });
+    for (std::uint32_t I = First.value_or(kNone); I != kNone; I = FNext[I]) {
+      Found.push_back(std::string_view(FNames).substr(FEntries[I].Offset, FEntries[I].Size));
     }
     return Found;
   }
@@ -94,14 +97,11 @@ class TListing {
   std::string_view LowerOf(const TEntry& Entry) const {
     return std::string_view(FLower).substr(Entry.Offset, Entry.Size);
   }
-  std::size_t BucketOf(std::string_view Lower) const {
-    return std::hash<std::string_view>()(Lower) & (FHeads.size() - 1);
-  }
-
   std::string FNames;
   std::string FLower;
   std::vector<TEntry> FEntries;
-  std::vector<std::uint32_t> FHeads;
+  // The first entry of each lower-cased name, and each entry's next of the same name.
+  TNameHashTable FFirst;
   std::vector<std::uint32_t> FNext;
 };
 

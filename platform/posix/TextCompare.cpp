@@ -1,5 +1,7 @@
 #include "platform/TextCompare.h"
 
+#include "platform/NameHashTable.h"
+
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -145,34 +147,23 @@ std::vector<std::size_t> SortByCollation(const std::vector<std::u16string_view>&
   std::vector<std::pair<std::size_t, std::size_t>> Spans(Texts.size());
   std::vector<bool> Quick(Texts.size(), false);
   // A long text that recurs in the same storage (one name that many entries show) gets one key:
-  // a flat table from storage to the first position showing it.
-  constexpr std::size_t kLongText = 32;
-  std::size_t LongCount = 0;
-  for (const std::u16string_view Text : Texts) LongCount += Text.size() >= kLongText ? 1 : 0;
-  std::size_t Capacity = 16;
-  while (Capacity < LongCount * 2) Capacity *= 2;
-  std::vector<std::size_t> LongTexts(LongCount == 0 ? 0 : Capacity, kNoPosition);
-  // The bucket of the first position with Text's storage, or the empty one where it goes.
-  const auto LongBucket = [&](std::u16string_view Text) -> std::size_t& {
-    const std::size_t Mask = LongTexts.size() - 1;
-    std::size_t At = std::hash<const void*>()(Text.data()) * 0x9E3779B97F4A7C15ull >> 32 & Mask;
-    while (LongTexts[At] != kNoPosition && (Texts[LongTexts[At]].data() != Text.data() ||
-                                            Texts[LongTexts[At]].size() != Text.size())) {
-      At = (At + 1) & Mask;
-    }
-    return LongTexts[At];
+  // the positions are found by where their texts are stored.
+  TNameHashTable LongTexts;
+  // The first position whose text lies where position I's does (I itself the first time).
+  const auto FirstOfPlace = [&](std::size_t I) -> std::size_t {
+    return FirstAtPlace(
+        LongTexts, Texts[I], static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
+          return Texts[Stored].data() == Texts[I].data() && Texts[Stored].size() == Texts[I].size();
+        });
   };
   // First pass: which positions repeat an earlier one (their span names it for now), and how
   // long the keys of the others can be.
   std::size_t Total = 0;
   for (std::size_t I = 0; I < Texts.size(); ++I) {
-    if (Texts[I].size() >= kLongText) {
-      std::size_t& First = LongBucket(Texts[I]);
-      if (First != kNoPosition) {
-        Spans[I] = {kNoPosition, First};
-        continue;
-      }
-      First = I;
+    const std::size_t First = FirstOfPlace(I);
+    if (First != I) {
+      Spans[I] = {kNoPosition, First};
+      continue;
     }
     Total += Texts[I].size();
   }
@@ -208,7 +199,7 @@ std::vector<std::size_t> SortByCollation(const std::vector<std::u16string_view>&
   std::unordered_map<std::size_t, std::string> FullKeys;
   auto FullKey = [&](std::size_t I) -> std::string_view {
     if (!Quick[I]) return KeyOf(I);
-    if (Texts[I].size() >= kLongText) I = LongBucket(Texts[I]);
+    I = FirstOfPlace(I);
     const auto [It, New] = FullKeys.try_emplace(I);
     if (New) It->second = CollationKey(Texts[I]);
     return It->second;

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "inspect/Inspection.h"
+#include "inspect/SavedList.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
-#include "viewer/ListingRun.h"
-#include "viewer/SavedList.h"
 #include "viewer/win32/ControlIds.h"
 
 namespace {
@@ -70,14 +70,14 @@ struct TExpected {
   std::u16string Count;
 };
 
-TExpected Expect(const std::u16string& File, viewer::TInspectMode Mode, bool Forwarders) {
-  viewer::TRunOptions Options;
+TExpected Expect(const std::u16string& File, inspect::TInspectMode Mode, bool Forwarders) {
+  inspect::TRunOptions Options;
   Options.SetIdentifyForwarders(Forwarders);
-  const viewer::TInspection Inspection = viewer::Inspect(File, Mode, Options);
+  const inspect::TInspection Inspection = inspect::Inspect(File, Mode, Options);
   TExpected Expected;
-  for (const viewer::TListedEntry& Entry : Inspection.Entries)
+  for (const inspect::TListedEntry& Entry : Inspection.Entries)
     Expected.Lines.push_back(Entry.Text());
-  Expected.Count = viewer::FormatCount(Inspection.StatusFormat, Expected.Lines.size());
+  Expected.Count = inspect::FormatCount(Inspection.StatusFormat, Expected.Lines.size());
   return Expected;
 }
 
@@ -157,7 +157,7 @@ int wmain(int argc, wchar_t** argv) {
   const DWORD PauseMs = argc > 3 ? static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)) : 0;
   const std::u16string ViewerFolder =
       platform::DirectoryPart(platform::FromWide(Viewer.c_str(), Viewer.size()));
-  const std::u16string Saved = viewer::SavedListFileName(ViewerFolder, File, u"Exports");
+  const std::u16string Saved = inspect::SavedListFileName(ViewerFolder, File, u"Exports");
   ::DeleteFileW(platform::WidePointer(Saved));
 
   STARTUPINFOW Startup{};
@@ -195,7 +195,7 @@ int wmain(int argc, wchar_t** argv) {
   Choose(File);
   Passed("file chosen in the open dialog");
 
-  const TExpected Exports = Expect(File, viewer::TInspectMode::imExports, true);
+  const TExpected Exports = Expect(File, inspect::TInspectMode::imExports, true);
   Driver.WaitForListing("exports listed", Exports);
   if (TextOf(Driver.Control(idLabel1)) != u"File Name: " + File) Fail("file name label");
   if (TextOf(Driver.Control(idLabel2)).rfind(u"File Size: ", 0) != 0) Fail("file size label");
@@ -203,12 +203,12 @@ int wmain(int argc, wchar_t** argv) {
 
   Driver.ChooseMode(1);
   Driver.WaitForListing("imports listed after switching modes",
-                        Expect(File, viewer::TInspectMode::imImports, true));
+                        Expect(File, inspect::TInspectMode::imImports, true));
 
   // The option applies to the next run; the listing shows that it was turned off.
   Driver.Menu(idIdentifyForwarders);
   Driver.ChooseMode(0);
-  const TExpected Plain = Expect(File, viewer::TInspectMode::imExports, false);
+  const TExpected Plain = Expect(File, inspect::TInspectMode::imExports, false);
   Driver.WaitForListing("exports listed without forwarder notes", Plain);
 
   Driver.Menu(idSaveToFile);

@@ -1,20 +1,18 @@
-#include "viewer/ForwarderQueries.h"
+#include "inspect/ForwarderQueries.h"
 
 #include <algorithm>
 #include <bitset>
 #include <memory>
 #include <optional>
 
+#include "platform/NameHashTable.h"
 #include "reader/ExportSlotNames.h"
-#include "reader/NameHashTable.h"
 #include "reader/NameText.h"
 #include "reader/SmartNames.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 
 namespace {
-
-constexpr std::size_t kLongName = 32;
 
 bool IsAscii(std::string_view Bytes) {
   return std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return (C & 0x80) == 0; });
@@ -88,32 +86,30 @@ TForwarderQueries::TForwarderQueries(
     const std::function<std::u16string_view(std::size_t)>& NameAt) {
   // Room for the distinct names of a usual table at once; repeats need none, so a huge list of
   // them grows the table only as far as it has distinct names.
-  reader::TNameHashTable Table(std::min<std::size_t>(Count, 0x10000));
+  platform::TNameHashTable Table(std::min(Count, platform::kUsualKeys));
   const auto Sketch = std::make_unique<TKeySketch>();
   const auto Starts = std::make_unique<TStartSketch>();
   FFirstAsked.assign(Count, kNone);
   std::size_t Open = 0;
   // Names asked for by many entries are usually one text in one place: a long one is hashed
   // once, the repeats found by where they are.
-  reader::TNameHashTable LongNames;
+  platform::TNameHashTable LongNames;
   for (std::size_t I = 0; I < Count; ++I) {
     const std::u16string_view Name = NameAt(I);
     if (Name.empty()) continue;
-    if (Name.size() >= kLongName) {
-      const std::uint32_t First = LongNames.FindOrInsert(
-          reader::HashPlace(Name.data()), static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
-            return NameAt(Stored).data() == Name.data() && NameAt(Stored).size() == Name.size();
-          });
-      if (First != I) {
-        FFirstAsked[I] = FFirstAsked[First];
-        continue;
-      }
+    const std::uint32_t First = platform::FirstAtPlace(
+        LongNames, Name, static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
+          return NameAt(Stored).data() == Name.data() && NameAt(Stored).size() == Name.size();
+        });
+    if (First != I) {
+      FFirstAsked[I] = FFirstAsked[First];
+      continue;
     }
     Sketch->Add(Name.size(), Name.front(), Name.back());
     Starts->Add(Name);
     const auto Position = static_cast<std::uint32_t>(I);
     FFirstAsked[I] =
-        Table.FindOrInsert(reader::HashName(Name), Position,
+        Table.FindOrInsert(platform::HashName(Name), Position,
                            [&](std::uint32_t Stored) { return NameAt(Stored) == Name; });
     if (FFirstAsked[I] == Position) ++Open;
   }
@@ -137,7 +133,7 @@ TForwarderQueries::TForwarderQueries(
         const std::string_view Key = Bytes.substr(0, Length);
         if (Sketch->MayHold(Length, static_cast<char16_t>(Key.front()),
                             static_cast<char16_t>(Key.back()))) {
-          Settle(Table.Find(reader::HashName(Key),
+          Settle(Table.Find(platform::HashName(Key),
                             [&](std::uint32_t Stored) { return SameAscii(NameAt(Stored), Key); }),
                  Slot);
         }
@@ -148,7 +144,7 @@ TForwarderQueries::TForwarderQueries(
     const std::u16string Text = reader::DecodeNameBytes(Bytes);
     const std::u16string_view Stripped = reader::StripAnsiWideSuffix(Text);
     for (const std::u16string_view Key : {std::u16string_view(Text), Stripped}) {
-      Settle(Table.Find(reader::HashName(Key),
+      Settle(Table.Find(platform::HashName(Key),
                         [&](std::uint32_t Stored) { return NameAt(Stored) == Key; }),
              Slot);
       if (Key.size() == Stripped.size()) break;
@@ -170,16 +166,16 @@ TForwarderQueries::TForwarderQueries(
     // slot had at the same place in the file has been answered for: it is passed over unread,
     // so that repeats cost nothing.
     std::vector<std::uint32_t> SeenRvas;
-    reader::TNameHashTable Seen;
+    platform::TNameHashTable Seen;
     const std::uint32_t Slots = Exports.NameableSlotCount();
     for (std::uint32_t Slot = 0; Slot < Slots && Open > 0; ++Slot) {
       if (ForwardersOnly && !Exports.MayBeForwarded(Slot)) continue;
       const std::optional<std::uint32_t> Rva = Exports.NameRva(Slot);
       if (!Rva) continue;
       const auto Stored = static_cast<std::uint32_t>(SeenRvas.size());
-      if (Seen.FindOrInsert(reader::HashPlace(reinterpret_cast<const void*>(std::uintptr_t{*Rva})),
-                            Stored, [&](std::uint32_t Other) { return SeenRvas[Other] == *Rva; }) !=
-          Stored) {
+      if (Seen.FindOrInsert(
+              platform::HashPlace(reinterpret_cast<const void*>(std::uintptr_t{*Rva})), Stored,
+              [&](std::uint32_t Other) { return SeenRvas[Other] == *Rva; }) != Stored) {
         continue;
       }
       SeenRvas.push_back(*Rva);
@@ -236,4 +232,4 @@ const std::u16string* TForwarderQueries::Find(std::size_t Position) const {
   return Note == kNone ? nullptr : &FNotes[Note];
 }
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

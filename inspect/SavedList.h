@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 
 // Where "Save to File..." writes: ProgramFolder + "Logs" + separator + the inspected file's
 // last path component and the mode's text, both with a to z upper-cased, as NAME-MODE.LOG.
@@ -15,4 +15,4 @@ std::u16string SavedListFileName(const std::u16string& ProgramFolder,
 bool SaveList(const std::u16string& ProgramFolder, const std::u16string& InspectedFile,
               const std::u16string& Mode, const std::vector<std::u16string>& Lines);
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

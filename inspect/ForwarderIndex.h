@@ -8,7 +8,7 @@ class TPeExportFuncList;
 class TPeExportFuncItem;
 }  // namespace lintwell::reader
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 
 // For each export of a built list, the export that its own name finds with the list's smart
 // search with the empty option set: the lowest slot whose name, or name without a trailing "A"
@@ -28,4 +28,4 @@ class TForwarderIndex {
   std::vector<std::uint32_t> FAnswers;
 };
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lintwell::reader {
+namespace lintwell::platform {
 
 // The hash of a name's code units. An ASCII byte string hashes as the text it decodes to, so
 // that names read from a file can be looked up before, or without, decoding them.
@@ -68,4 +68,22 @@ class TNameHashTable {
   std::size_t FCount = 0;
 };
 
-}  // namespace lintwell::reader
+// Room made at first for the keys of a usual table; a larger one grows as it needs.
+constexpr std::size_t kUsualKeys = 0x10000;
+
+// Texts held once per place (a name read once per place in the file, however many entries point
+// at it) are known by where they are stored when they are long: work done for one is then done
+// once for every entry that shows it. Shorter texts cost no more than their own work.
+constexpr std::size_t kLongText = 32;
+
+// The first value stored for Text's place: Value when Text is short or its place is met for the
+// first time (it is then stored). Same(Stored) tells whether the value Stored stands for a text
+// at Text's place.
+template <typename TSame>
+std::uint32_t FirstAtPlace(TNameHashTable& Table, std::u16string_view Text, std::uint32_t Value,
+                           TSame Same) {
+  if (Text.size() < kLongText) return Value;
+  return Table.FindOrInsert(HashPlace(Text.data()), Value, Same);
+}
+
+}  // namespace lintwell::platform

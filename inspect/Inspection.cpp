@@ -1,24 +1,25 @@
-#include "viewer/ListingRun.h"
+#include "inspect/Inspection.h"
 
 #include <algorithm>
 #include <exception>
 #include <new>
 
+#include "inspect/ForwarderIndex.h"
+#include "inspect/ForwarderQueries.h"
+#include "inspect/LibrarySearch.h"
 #include "platform/FileSearch.h"
+#include "platform/NameHashTable.h"
 #include "platform/TextCompare.h"
 #include "platform/Utf8.h"
 #include "reader/ExportQueries.h"
 #include "reader/ExportSlotNames.h"
 #include "reader/ImportQueries.h"
-#include "reader/NameHashTable.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeExports.h"
 #include "reader/RankOrder.h"
 #include "reader/Unmangle.h"
-#include "viewer/ForwarderIndex.h"
-#include "viewer/ForwarderQueries.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 
 namespace {
 
@@ -68,21 +69,19 @@ class TRewrites {
                             TFindNote&& FindNote) {
     const bool Resolve = Options.ResolveMangledNames();
     const bool Forwarders = Options.IdentifyForwarders();
-    if (Raw.size() < kLongName) return Keep(Rewrite(Resolve, Forwarders, Raw, FindNote));
+    if (Raw.size() < platform::kLongText) return Keep(Rewrite(Resolve, Forwarders, Raw, FindNote));
     // Texts are aligned to at least four bytes: the two settings go in the lowest bits.
     const std::uintptr_t Key =
         reinterpret_cast<std::uintptr_t>(&Raw) | (Resolve ? 2u : 0u) | (Forwarders ? 1u : 0u);
     const auto Next = static_cast<std::uint32_t>(FShared.size());
     const std::uint32_t At =
-        FSharedAt.FindOrInsert(reader::HashPlace(reinterpret_cast<const void*>(Key)), Next,
+        FSharedAt.FindOrInsert(platform::HashPlace(reinterpret_cast<const void*>(Key)), Next,
                                [&](std::uint32_t Stored) { return FShared[Stored].first == Key; });
     if (At == Next) FShared.emplace_back(Key, Keep(Rewrite(Resolve, Forwarders, Raw, FindNote)));
     return FShared[At].second;
   }
 
  private:
-  static constexpr std::size_t kLongName = 32;
-
   const std::u16string* Keep(std::unique_ptr<std::u16string> Text) {
     if (!Text) return nullptr;
     FStore.push_back(std::move(Text));
@@ -92,7 +91,7 @@ class TRewrites {
   std::vector<std::unique_ptr<std::u16string>>& FStore;
   // The rewrites of long names by name and settings, found through FSharedAt.
   std::vector<std::pair<std::uintptr_t, const std::u16string*>> FShared;
-  reader::TNameHashTable FSharedAt;
+  platform::TNameHashTable FSharedAt;
 };
 
 // Forwarder notes for the inspected file's own exports, from its built list. The index is made
@@ -175,9 +174,8 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   std::vector<std::uint32_t> TextOf;
   TextOf.reserve(Entries.capacity());
   // Sized for as many texts as a table has names; tables of unnamed slots need far fewer.
-  Texts.reserve(std::min<std::size_t>(Entries.capacity(), 0x10000));
-  constexpr std::size_t kLongText = 32;
-  reader::TNameHashTable TextAt;
+  Texts.reserve(std::min(Entries.capacity(), platform::kUsualKeys));
+  platform::TNameHashTable TextAt;
   std::optional<std::uint32_t> EmptyId;
   for (int I = 0; I < Exports.Count(); ++I) {
     const reader::TPeExportFuncItem& Item = Exports.Items(I);
@@ -192,8 +190,8 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
     if (Text.empty()) {
       if (!EmptyId) EmptyId = Next;
       Id = *EmptyId;
-    } else if (Text.size() >= kLongText) {
-      Id = TextAt.FindOrInsert(reader::HashPlace(&Text), Next, [&](std::uint32_t Stored) {
+    } else {
+      Id = platform::FirstAtPlace(TextAt, Text, Next, [&](std::uint32_t Stored) {
         return Texts[Stored].data() == Text.data();
       });
     }
@@ -210,9 +208,13 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   // The entries first, each with its name as read; then the options' rewrites, which may look
   // up every listed name at once.
   Result.Entries.reserve(static_cast<std::size_t>(Image.ImportList().AllItemCount()));
-  reader::ForEachImportedItem(Image, u"", [&Result](const reader::TPeImportFuncItem& Item) {
-    Result.Entries.emplace_back(Item, nullptr);
-  });
+  {
+    TLibrarySearch Libraries;
+    reader::ForEachImportedItem(Image, u"", &Libraries,
+                                [&Result](const reader::TPeImportFuncItem& Item) {
+                                  Result.Entries.emplace_back(Item, nullptr);
+                                });
+  }
   TImportNotes Notes(Image, Result.Entries);
   TRewrites Rewrites(Result.Rewritten);
   for (std::size_t I = 0; I < Result.Entries.size(); ++I) {
@@ -296,4 +298,4 @@ std::u16string FormatCount(const std::u16string& Format, std::size_t Count) {
   return Out;
 }
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

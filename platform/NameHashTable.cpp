@@ -1,8 +1,8 @@
-#include "reader/NameHashTable.h"
+#include "platform/NameHashTable.h"
 
 #include <algorithm>
 
-namespace lintwell::reader {
+namespace lintwell::platform {
 
 namespace {
 
@@ -74,4 +74,4 @@ void TNameHashTable::Grow(std::size_t Buckets) {
   }
 }
 
-}  // namespace lintwell::reader
+}  // namespace lintwell::platform

@@ -11,7 +11,7 @@
 #include "reader/PeImage.h"
 #include "reader/PeImports.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 
 enum class TInspectMode : std::uint8_t { imExports, imImports };
 
@@ -99,4 +99,4 @@ TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRu
 // The count line: Format with its "%u" replaced by Count.
 std::u16string FormatCount(const std::u16string& Format, std::size_t Count);
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

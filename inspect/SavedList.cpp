@@ -1,4 +1,4 @@
-#include "viewer/SavedList.h"
+#include "inspect/SavedList.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include "platform/FileSearch.h"
 #include "platform/PathParts.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 
 namespace {
 
@@ -45,4 +45,4 @@ bool SaveList(const std::u16string& ProgramFolder, const std::u16string& Inspect
   return static_cast<bool>(Out);
 }
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

@@ -10,7 +10,7 @@ namespace lintwell::reader {
 class TExportSlotNames;
 }  // namespace lintwell::reader
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 
 // The forwarder notes for a set of names known in advance, answered from an image's export
 // table without building its list: a name finds the lowest slot whose name, or name without a
@@ -36,4 +36,4 @@ class TForwarderQueries {
   std::vector<std::u16string> FNotes;
 };
 
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "inspect/Inspection.h"
 #include "platform/Utf8.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/StepByStepListing.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
-#include "viewer/ListingRun.h"
 
-namespace lintwell::viewer {
+namespace lintwell::inspect {
 namespace {
 
 using testing::AddExports;
@@ -28,7 +28,7 @@ TImportFunction Named(std::string Name) { return TImportFunction::ByName(std::mo
 // Exports and imports built to trip a fast path: a stripped name in a slot before the exact
 // one, duplicates, names differing only in case, unnamed forwarders and gaps, mangled names,
 // a forwarder at the end of the export range, an "=" inside a name.
-std::vector<std::uint8_t> TrickyImage(TPeKind Kind, bool EqualsInLibraryName = true) {
+std::vector<std::uint8_t> TrickyImage(TPeKind Kind) {
   const TExportSpec Spec{1,
                          {{0, "X.FooA"},
                           {0, "X.Foo"},
@@ -68,8 +68,7 @@ std::vector<std::uint8_t> TrickyImage(TPeKind Kind, bool EqualsInLibraryName = t
              {{"KERNEL32.dll",
                {Named("Foo"), Named("FooA"), Named("BarW"), Named("Dup"), Named("exit"),
                 Named("_initterm"), Named("GetProcAddress"), Named("ExitProcess")}},
-              {EqualsInLibraryName ? "Odd=Name.dll" : "OddName.dll",
-               {Named("Plain"), Named("??4Foo@@QAEAAV0@ABV0@@Z")}},
+              {"Odd=Name.dll", {Named("Plain"), Named("??4Foo@@QAEAAV0@ABV0@@Z")}},
               {"user32.dll", {Named("@Unit@Proc$qqrv"), Named("?Foo@Bar@@QAEXXZ"), Named("Foo")}}});
   auto Full = Builder.Build();
   testing::PatchU32(Full, Builder.FileOffsetOf(Tables.Functions + 15 * 4), Tables.End);
@@ -131,19 +130,20 @@ TInspection InspectWith(const std::u16string& File, TInspectMode Mode, bool Unma
 }
 
 TEST(InspectionTest, GivesTheSameLinesAsTheStepByStepRun) {
-  // The step-by-step run splits "library=function" at the first "=", so a library name with an
-  // "=" in it would hand it a wrong function name: those are left to the test below.
-  const TTempFile File64(TrickyImage(TPeKind::Pe32Plus, false));
-  const TTempFile File32(TrickyImage(TPeKind::Pe32, false));
+  const TTempFile File64(TrickyImage(TPeKind::Pe32Plus));
+  const TTempFile File32(TrickyImage(TPeKind::Pe32));
   const TTempFile NonAscii(NonAsciiImage());
   const TTempFile Alias(AliasImage(false));
   const TTempFile SharedAlias(AliasImage(true));
   const std::u16string Winpthread = testing::PathText(testing::HostPath(
       "/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll"));  // installed with the cross compiler
-  const std::u16string Fixture =
-      testing::PathText(testing::FixtureDirectory() / "win32" / "importer.exe");
-  for (const std::u16string& File : {File64.Name(), File32.Name(), NonAscii.Name(), Alias.Name(),
-                                     SharedAlias.Name(), Winpthread, Fixture}) {
+  const auto Fixture = [](const char* Name) {
+    return testing::PathText(testing::FixtureDirectory() / Name);
+  };
+  for (const std::u16string& File :
+       {File64.Name(), File32.Name(), NonAscii.Name(), Alias.Name(), SharedAlias.Name(), Winpthread,
+        Fixture("win32/importer.exe"), Fixture("win64/importer.exe"), Fixture("exports32.dll"),
+        Fixture("exports64.dll")}) {
     for (const bool Imports : {false, true}) {
       for (const bool Unmangle : {false, true}) {
         for (const bool Forwarders : {false, true}) {
@@ -266,4 +266,4 @@ TEST(InspectionTest, FilesThatCannotBeListed) {
 }
 
 }  // namespace
-}  // namespace lintwell::viewer
+}  // namespace lintwell::inspect

@@ -1,0 +1,44 @@
+#include "inspect/LibrarySearch.h"
+
+#include <exception>
+#include <optional>
+
+#include "platform/PathParts.h"
+#include "reader/PeExports.h"
+
+namespace lintwell::inspect {
+
+const reader::TPeExportFuncList* TLibrarySearch::ImportedModuleExports(
+    const reader::TPeImage& Importer, const std::u16string& ModuleName) {
+  FLookupImage.SetFileName(LocateImportedModule(Importer, ModuleName));
+  if (!FLookupImage.StatusOK()) return nullptr;
+  try {
+    return &FLookupImage.ExportList();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+std::u16string TLibrarySearch::LocateImportedModule(const reader::TPeImage& Importer,
+                                                    const std::u16string& ModuleName) {
+  return ExpandBySearchPath(ModuleName, platform::DirectoryPart(Importer.FileName()), &FSearch);
+}
+
+std::u16string TLibrarySearch::ExpandBySearchPath(const std::u16string& ModuleName,
+                                                  const std::u16string& BasePath,
+                                                  platform::TFileSearchSession* Session) {
+  std::u16string Directory = platform::DirectoryPart(BasePath);
+  if (Directory.empty() || Directory.back() != platform::kPathSeparator) {
+    Directory += platform::kPathSeparator;
+  }
+  if (std::optional<std::u16string> Found =
+          platform::FindExistingFile(Directory + ModuleName, Session)) {
+    return std::move(*Found);
+  }
+  if (std::optional<std::u16string> Found = platform::SearchDefaultPath(ModuleName, Session)) {
+    return std::move(*Found);
+  }
+  return ModuleName;
+}
+
+}  // namespace lintwell::inspect

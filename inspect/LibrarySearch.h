@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "platform/FileSearch.h"
+#include "reader/ModuleLocator.h"
+#include "reader/PeImage.h"
+
+namespace lintwell::inspect {
+
+// Finds and opens the libraries that an inspected file imports by ordinal, for the import list
+// to name those imports from: beside the inspected file first, then where the platform's
+// default search finds it. One search session for a run: each folder is read once, however
+// many libraries are looked for; one lookup image, reused for each library in turn.
+class TLibrarySearch : public reader::TModuleLocator {
+ public:
+  TLibrarySearch() = default;
+  TLibrarySearch(const TLibrarySearch&) = delete;
+  TLibrarySearch& operator=(const TLibrarySearch&) = delete;
+
+  // A library whose export table cannot be read names nothing, as if it were not found: its
+  // damage is its own, and the importer's listing goes on.
+  const reader::TPeExportFuncList* ImportedModuleExports(const reader::TPeImage& Importer,
+                                                         const std::u16string& ModuleName) override;
+
+  // The file under which a library that Importer imports is to be opened: beside Importer's
+  // file when it is there, else where the platform's default search finds it, else ModuleName.
+  std::u16string LocateImportedModule(const reader::TPeImage& Importer,
+                                      const std::u16string& ModuleName);
+  // The same for a library looked for beside BasePath's folder first.
+  static std::u16string ExpandBySearchPath(const std::u16string& ModuleName,
+                                           const std::u16string& BasePath,
+                                           platform::TFileSearchSession* Session = nullptr);
+
+ private:
+  platform::TFileSearchSession FSearch;
+  reader::TPeImage FLookupImage{true};
+};
+
+}  // namespace lintwell::inspect

@@ -1,0 +1,131 @@
+#include <memory>
+#include <string_view>
+
+#include "platform/TextCompare.h"
+#include "reader/NameText.h"
+#include "reader/PeErrors.h"
+#include "reader/PeImage.h"
+#include "reader/PeImports.h"
+#include "reader/PeLayout.h"
+
+namespace lintwell::reader {
+
+namespace {
+
+constexpr std::size_t kReservedLibraries = 100;
+constexpr std::size_t kReservedViewEntries = 256;
+
+// How the import tables' parts are named when the file ends before them.
+constexpr std::string_view kThunksWhat = "An import name table";
+constexpr std::string_view kLibraryNameWhat = "An imported library's name";
+
+}  // namespace
+
+TPeImportList::TPeImportList(TPeImage& AImage) : TPeImageBaseList(AImage) {
+  FAllItemsList.reserve(kReservedViewEntries);
+  ReadLibraries();
+}
+
+TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<TFileOffset> Offset) {
+  // Every name that resolves to nothing is the same empty name.
+  const TFileOffset Key = Offset ? *Offset : ~TFileOffset{0};
+  TLibraryName*& Name = FLibraryNameAt[Key];
+  if (Name == nullptr) {
+    auto Made = std::make_unique<TLibraryName>();
+    Made->Name = ImportNameAt(*Image().MappedAddress(), Offset);
+    FLibraryTextRead += Made->Name.size();
+    if (FLibraryTextRead > NameTextAllowance(Image().MappedAddress()->Size())) {
+      throw EPeImageError::RepeatedText("library names");
+    }
+    Made->LowerName = platform::LowerCaseText(Made->Name);
+    Name = Made.get();
+    FLibraryNames.push_back(std::move(Made));
+  }
+  return *Name;
+}
+
+void TPeImportList::AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, TLibraryName& Name,
+                               std::optional<TFileOffset> Thunk) {
+  auto Library =
+      std::make_unique<TPeImportLibItem>(Image(), Descriptor, Kind, Name.Name, Name.LowerName,
+                                         Thunk, FFunctionNames, FThunkEntriesLeft);
+  // Every name goes in now, once; the list is sorted and thinned to the first of each name
+  // once all descriptors are read, which costs n log n where sorted inserts would cost n
+  // squared. A later library of the same stored name would be thinned out anyway.
+  if (!Name.Listed) {
+    FUniqueNamesList.try_emplace(Library->Name(), Library.get());
+    Name.Listed = true;
+  }
+  Add(std::move(Library));
+}
+
+void TPeImportList::ReadLibraries() {
+  ItemsStore().reserve(kReservedLibraries);
+  const TPeImage& PeImage = Image();
+  if (!PeImage.StatusOK()) return;
+  const TByteReader& Bytes = *PeImage.MappedAddress();
+  // Each entry takes 4 or 8 bytes of the file; an import and its address table usually take
+  // two. Twice what the file could hold, and a little more, leaves room for arrays that
+  // descriptors share as a linker may write them.
+  FThunkEntriesLeft = 2 * (Bytes.Size() / PeImage.Width().ThunkSize) + 0x10000;
+
+  if (const std::optional<TFileOffset> Start = PeImage.DirectoryTable(
+          layout::kDirectoryImport, layout::kImportDescriptorSize, "The import directory")) {
+    for (TFileOffset At = *Start; Bytes.Contains(At, layout::kImportDescriptorSize);
+         At += layout::kImportDescriptorSize) {
+      const std::uint32_t NameRva = Bytes.U32(At + layout::kImpName);
+      if (NameRva == 0) break;
+      const std::uint32_t Original = Bytes.U32(At + layout::kImpOriginalFirstThunk);
+      std::optional<TFileOffset> Thunk;
+      if (Original != 0) {
+        Thunk = PeImage.RvaToVaInFile(Original, kThunksWhat);
+        FLinkerProducer = TPeLinkerProducer::lrMicrosoft;
+      } else {
+        Thunk = PeImage.RvaToVaInFile(Bytes.U32(At + layout::kImpFirstThunk), kThunksWhat);
+        FLinkerProducer = TPeLinkerProducer::lrBorland;
+      }
+      AddLibrary(At, TPeImportKind::ikImport,
+                 LibraryNameAt(PeImage.RvaToVaInFile(NameRva, kLibraryNameWhat)), Thunk);
+    }
+  }
+
+  if (const std::optional<TFileOffset> Start =
+          PeImage.DirectoryTable(layout::kDirectoryDelayImport, layout::kDelayDescriptorSize,
+                                 "The delay-import directory")) {
+    // 32-bit descriptors of the older form hold addresses based on the image base, the newer
+    // form RVAs; RvaToVaEx reads both.
+    const bool MayBeAddresses = PeImage.Width().DelayFieldsMayBeAddresses;
+    auto Resolve = [&](std::uint32_t Value, std::string_view What) {
+      return MayBeAddresses ? PeImage.RvaToVaExInFile(Value, What)
+                            : PeImage.RvaToVaInFile(Value, What);
+    };
+    for (TFileOffset At = *Start; Bytes.Contains(At, layout::kDelayDescriptorSize);
+         At += layout::kDelayDescriptorSize) {
+      const std::uint32_t NameField = Bytes.U32(At + layout::kDelayName);
+      if (NameField == 0) break;
+      AddLibrary(At, TPeImportKind::ikDelayImport,
+                 LibraryNameAt(Resolve(NameField, kLibraryNameWhat)),
+                 Resolve(Bytes.U32(At + layout::kDelayNameTable), kThunksWhat));
+    }
+  }
+
+  FLibraryNameAt = {};
+
+  if (const std::optional<TFileOffset> Start =
+          PeImage.DirectoryEntryToData(layout::kDirectoryBoundImport)) {
+    for (TFileOffset At = *Start; Bytes.Contains(At, layout::kBoundDescriptorSize);) {
+      const std::uint16_t NameOffset = Bytes.U16(At + layout::kBoundOffsetModuleName);
+      if (NameOffset == 0) break;
+      const std::u16string Name = platform::LowerCaseText(ImportNameAt(Bytes, *Start + NameOffset));
+      if (const auto Found = FUniqueNamesList.find(Name); Found != FUniqueNamesList.end()) {
+        Found->second->FImportKind = TPeImportKind::ikBoundImport;
+      }
+      At += layout::kBoundDescriptorSize *
+            (TFileOffset{Bytes.U16(At + layout::kBoundForwarderRefs)} + 1);
+    }
+  }
+
+  for (int I = 0; I < TPeImageBaseList::Count(); ++I) Items(I).FImportDirectoryIndex = I;
+}
+
+}  // namespace lintwell::reader
