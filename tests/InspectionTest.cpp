@@ -137,8 +137,9 @@ TEST(InspectionTest, GivesTheSameLinesAsTheStepByStepRun) {
   const TTempFile SharedAlias(AliasImage(true));
   const std::u16string Winpthread = testing::PathText(testing::HostPath(
       "/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll"));  // installed with the cross compiler
+  // With the system's own separator: on Windows "/" separates no folders.
   const auto Fixture = [](const char* Name) {
-    return testing::PathText(testing::FixtureDirectory() / Name);
+    return testing::PathText((testing::FixtureDirectory() / Name).make_preferred());
   };
   for (const std::u16string& File :
        {File64.Name(), File32.Name(), NonAscii.Name(), Alias.Name(), SharedAlias.Name(), Winpthread,

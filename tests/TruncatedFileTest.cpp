@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "inspect/Inspection.h"
@@ -111,6 +112,15 @@ TEST_P(CutRealFileTest, FailsWhenCutInsideItsImportsAndListsWhenCutAfterThem) {
   const fs::path Source = testing::FixtureDirectory() / GetParam() / "importer.exe";
   const std::vector<std::uint8_t> Bytes = ReadAll(Source);
   const fs::path Folder = testing::MakeTempDirectory();
+  // Removed after the inspections below have ended: each holds its file open, and Windows
+  // removes no open file.
+  const struct TRemovedLast {
+    fs::path Folder;
+    ~TRemovedLast() {
+      std::error_code Ignored;
+      fs::remove_all(Folder, Ignored);
+    }
+  } Removal{Folder};
   // Beside the library it imports by ordinal, as the whole file is.
   fs::copy_file(Source.parent_path() / "ordlib.dll", Folder / "ordlib.dll");
   testing::WriteFile(Folder / "whole.exe", Bytes);
@@ -149,7 +159,6 @@ TEST_P(CutRealFileTest, FailsWhenCutInsideItsImportsAndListsWhenCutAfterThem) {
       InspectFile(testing::PathText(Folder / "after.exe"), TInspectMode::imImports);
   ASSERT_EQ(After.Outcome, TInspectionOutcome::ioListed) << platform::Utf16ToUtf8(After.Failure);
   EXPECT_EQ(Lines(After), Lines(Whole));
-  fs::remove_all(Folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, CutRealFileTest, ::testing::Values("win64", "win32"));
