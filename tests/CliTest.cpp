@@ -81,8 +81,8 @@ TEST(CliTest, JsonDescribesEveryFileAndEntry) {
   EXPECT_EQ(Doc["mode"], "exports");
   ASSERT_EQ(Doc["files"].size(), 2u);
   const nlohmann::json& Dll = Doc["files"][0];
-  EXPECT_EQ(Dll["status"], "stOk");
-  EXPECT_EQ(Dll["target"], "taWin32");
+  EXPECT_EQ(Dll["status"], "ok");
+  EXPECT_EQ(Dll["target"], "win32");
   EXPECT_EQ(Dll["listed"], true);
   EXPECT_EQ(Dll["count"], 8);
   const nlohmann::json& Sleepy = Dll["entries"][7];
@@ -103,14 +103,16 @@ TEST(CliTest, JsonDescribesEveryFileAndEntry) {
   for (const nlohmann::json& Entry : Dll64["entries"]) {
     const auto* Item = List.GetItemFromOrdinal(Entry["ordinal"].get<std::uint32_t>());
     ASSERT_NE(Item, nullptr);
-    EXPECT_EQ(Entry["rva"], Item->Address());
+    // A gap (a slot that holds 0) has no address.
+    EXPECT_EQ(Entry["rva"],
+              Item->Address() == 0 ? nlohmann::json() : nlohmann::json(Item->Address()));
     EXPECT_EQ(Entry["variable"], Entry["name"] == "Counter") << Entry;
   }
 
   const nlohmann::json Imports =
       nlohmann::json::parse(RunCli("imports --json " + Quoted(kImporter64), true).Out);
   const nlohmann::json& Alpha = Imports["files"][0]["entries"][0];
-  EXPECT_EQ(Alpha["library"], "ordlib.dll");
+  EXPECT_EQ(Alpha["library"], "OrdLib.dll");  // as the file writes it
   EXPECT_EQ(Alpha["kind"], "import");
   EXPECT_EQ(Alpha["ordinal"], 1);
   EXPECT_EQ(Alpha["nameFromLibrary"], true);
