@@ -399,6 +399,8 @@ int main(int argc, char** argv) {
   const std::string Version = std::string("lintwell-cli ") + LINTWELL_VERSION;
   App.set_version_flag("--version", Version);
   App.require_subcommand(1);
+  // "/name" is a file (on Windows, at the root of the current drive), never an option.
+  App.allow_windows_style_options(false);
   TListSettings Settings;
   CLI::App* Exports =
       AddListing(App, "exports", "Exported function names, sorted ignoring case, one per line",

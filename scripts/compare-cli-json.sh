@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the Windows command-line tools print what the Linux one prints, for both modes
-# with --json, on a set of fixtures: compare-cli-json.sh LINUX_BUILD_DIR WIN_BUILD_DIR BITS...
+# with --json and --json-lines, on a set of fixtures (with a missing file and a folder among
+# them), and for an image read from standard input:
+# compare-cli-json.sh LINUX_BUILD_DIR WIN_BUILD_DIR BITS...
 # Each tool runs in the fixture's own folder with bare file names, so that the paths they
 # print are the same.
 set -euo pipefail
@@ -29,17 +31,27 @@ for bits in "$@"; do
     files=()
     for file in "$folder"/*; do files+=("$(basename "$file")"); done
     for mode in exports imports; do
-      (cd "$folder" && "$linux_build/lintwell-cli" "$mode" --json "${files[@]}" >"$work/linux.json" 2>/dev/null) || true
-      (cd "$folder" && "$root/scripts/wine-run.sh" "$bits" "$cli" "$mode" --json "${files[@]}" \
-         >"$work/windows.json" 2>/dev/null) || true
-      if [ ! -s "$work/linux.json" ] || [ ! -s "$work/windows.json" ]; then
-        echo "lintwell-cli$bits.exe $mode: no JSON in $(basename "$folder")"
-        failed=1
-      elif ! cmp -s "$work/linux.json" "$work/windows.json"; then
-        echo "lintwell-cli$bits.exe $mode differs from lintwell-cli in $(basename "$folder"):"
-        diff "$work/linux.json" "$work/windows.json" | head -40
-        failed=1
-      fi
+      for form in --json --json-lines --stdin; do
+        if [ "$form" = --stdin ]; then
+          arguments=(--json-lines -)
+          input="$folder/${files[0]}"
+        else
+          arguments=("$form" "${files[@]}" missing.dll .)
+          input=/dev/null
+        fi
+        (cd "$folder" && "$linux_build/lintwell-cli" "$mode" "${arguments[@]}" <"$input" \
+           >"$work/linux.json" 2>/dev/null) || true
+        (cd "$folder" && "$root/scripts/wine-run.sh" "$bits" "$cli" "$mode" "${arguments[@]}" \
+           <"$input" >"$work/windows.json" 2>/dev/null) || true
+        if [ ! -s "$work/linux.json" ] || [ ! -s "$work/windows.json" ]; then
+          echo "lintwell-cli$bits.exe $mode $form: no JSON in $(basename "$folder")"
+          failed=1
+        elif ! cmp -s "$work/linux.json" "$work/windows.json"; then
+          echo "lintwell-cli$bits.exe $mode $form differs from lintwell-cli in $(basename "$folder"):"
+          diff "$work/linux.json" "$work/windows.json" | head -40
+          failed=1
+        fi
+      done
     done
   done
 done
