@@ -146,7 +146,6 @@ class TListingWriter {
   }
 
   int Exit() const { return FExit; }
-  void SetFailed() { FExit = kExitFileFailed; }
 
  private:
   void WriteJson(std::string_view Path, const inspect::TInspection& Inspection) {
