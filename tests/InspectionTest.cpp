@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,12 +139,13 @@ TEST(InspectionTest, GivesTheSameLinesAsTheStepByStepRun) {
   const TTempFile SharedAlias(AliasImage(true));
   const std::u16string Winpthread = testing::PathText(testing::HostPath(
       "/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll"));  // installed with the cross compiler
-  const auto Fixture = [](const char* Name) {
+  const auto Fixture = [](const std::filesystem::path& Name) {
     return testing::PathText(testing::FixtureDirectory() / Name);
   };
   for (const std::u16string& File :
        {File64.Name(), File32.Name(), NonAscii.Name(), Alias.Name(), SharedAlias.Name(), Winpthread,
-        Fixture("win32/importer.exe"), Fixture("win64/importer.exe"), Fixture("exports32.dll"),
+        Fixture(std::filesystem::path("win32") / "importer.exe"),
+        Fixture(std::filesystem::path("win64") / "importer.exe"), Fixture("exports32.dll"),
         Fixture("exports64.dll")}) {
     for (const bool Imports : {false, true}) {
       for (const bool Unmangle : {false, true}) {

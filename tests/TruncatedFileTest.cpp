@@ -114,10 +114,13 @@ TEST_P(CutRealFileTest, FailsWhenCutInsideItsImportsAndListsWhenCutAfterThem) {
   // Beside the library it imports by ordinal, as the whole file is.
   fs::copy_file(Source.parent_path() / "ordlib.dll", Folder / "ordlib.dll");
   testing::WriteFile(Folder / "whole.exe", Bytes);
-  const TInspection Whole =
-      InspectFile(testing::PathText(Folder / "whole.exe"), TInspectMode::imImports);
-  ASSERT_EQ(Whole.Outcome, TInspectionOutcome::ioListed);
-  ASSERT_GT(Whole.Entries.size(), 3u);
+  const std::vector<std::u16string> Whole = [&] {
+    const TInspection Listed =
+        InspectFile(testing::PathText(Folder / "whole.exe"), TInspectMode::imImports);
+    EXPECT_EQ(Listed.Outcome, TInspectionOutcome::ioListed);
+    return Lines(Listed);
+  }();
+  ASSERT_GT(Whole.size(), 3u);
 
   std::uint64_t ImportsAt = 0;
   std::uint64_t SectionEnd = 0;
@@ -145,11 +148,15 @@ TEST_P(CutRealFileTest, FailsWhenCutInsideItsImportsAndListsWhenCutAfterThem) {
 
   testing::WriteFile(Folder / "after.exe",
                      {Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(SectionEnd)});
-  const TInspection After =
-      InspectFile(testing::PathText(Folder / "after.exe"), TInspectMode::imImports);
-  ASSERT_EQ(After.Outcome, TInspectionOutcome::ioListed) << platform::Utf16ToUtf8(After.Failure);
-  EXPECT_EQ(Lines(After), Lines(Whole));
-  fs::remove_all(Folder);
+  {
+    const TInspection After =
+        InspectFile(testing::PathText(Folder / "after.exe"), TInspectMode::imImports);
+    EXPECT_EQ(After.Outcome, TInspectionOutcome::ioListed) << platform::Utf16ToUtf8(After.Failure);
+    EXPECT_EQ(Lines(After), Whole);
+  }
+  // Once no listing holds a file open: Windows removes no file that is mapped.
+  std::error_code Ignored;
+  fs::remove_all(Folder, Ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, CutRealFileTest, ::testing::Values("win64", "win32"));
