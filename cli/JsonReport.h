@@ -2,13 +2,22 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "inspect/Inspection.h"
 
 namespace lintwell::cli {
 
-// One file's inspection as JSON: path, status, target, and per entry the raw name, the shown
-// text and what the reader knows of it.
-nlohmann::ordered_json FileReport(const std::string& Path, const inspect::TInspection& Inspection);
+// "exports" or "imports".
+const char* ModeName(inspect::TInspectMode Mode);
+
+// One file's inspection as the JSON object that docs/json.md describes: its path (Path holds
+// the bytes given; those that are not UTF-8 become U+FFFD), status, target, whether it was
+// listed and why not, and per listed and unlisted entry the raw name, the shown text and what
+// the reader knows of it. Enumerations are plain words; what is absent is null.
+nlohmann::ordered_json FileReport(std::string_view Path, const inspect::TInspection& Inspection);
+
+// Text as JSON: every value of a report holds valid UTF-8, but nothing is left to chance.
+std::string DumpJson(const nlohmann::ordered_json& Value, int Indent);
 
 }  // namespace lintwell::cli

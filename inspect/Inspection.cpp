@@ -7,7 +7,7 @@
 #include "inspect/ForwarderIndex.h"
 #include "inspect/ForwarderQueries.h"
 #include "inspect/LibrarySearch.h"
-#include "platform/FileSearch.h"
+#include "platform/FileMapping.h"
 #include "platform/NameHashTable.h"
 #include "platform/TextCompare.h"
 #include "platform/Utf8.h"
@@ -179,7 +179,11 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   std::optional<std::uint32_t> EmptyId;
   for (int I = 0; I < Exports.Count(); ++I) {
     const reader::TPeExportFuncItem& Item = Exports.Items(I);
-    if (!Item.IsListed()) continue;
+    if (!Item.IsListed()) {
+      Result.Unlisted.emplace_back(
+          Item, Rewrites.For(Options, Item.Name(), [&] { return Notes.Find(Item); }));
+      continue;
+    }
     const std::u16string* Rewritten =
         Rewrites.For(Options, Item.Name(), [&] { return Notes.Find(Item); });
     const std::u16string& Text = Rewritten != nullptr ? *Rewritten : Item.Name();
@@ -210,10 +214,14 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   Result.Entries.reserve(static_cast<std::size_t>(Image.ImportList().AllItemCount()));
   {
     TLibrarySearch Libraries;
-    reader::ForEachImportedItem(Image, u"", &Libraries,
-                                [&Result](const reader::TPeImportFuncItem& Item) {
-                                  Result.Entries.emplace_back(Item, nullptr);
-                                });
+    reader::ForEachImportedItem(
+        Image, u"", &Libraries,
+        [&Result](const reader::TPeImportFuncItem& Item) {
+          Result.Entries.emplace_back(Item, nullptr);
+        },
+        [&Result](const reader::TPeImportFuncItem& Item) {
+          Result.Unlisted.emplace_back(Item, nullptr);
+        });
   }
   TImportNotes Notes(Image, Result.Entries);
   TRewrites Rewrites(Result.Rewritten);
@@ -253,17 +261,20 @@ const char16_t* ModeText(TInspectMode Mode) {
   return Mode == TInspectMode::imExports ? u"Exports" : u"Imports";
 }
 
-TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options) {
+namespace {
+
+// Lists the image that Open makes; a file that is not there is reported before anything else.
+template <typename TOpen>
+TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options) {
   TInspection Result;
-  if (!platform::FileExists(FileName)) {
-    Result.Status = reader::TPeImageStatus::stNotFound;
-    Result.Failure = u"not found";
-    return Result;
-  }
   try {
-    const std::shared_ptr<reader::TPeImage> Image = reader::CreatePeImageForFile(FileName);
-    Result.Image = Image;
+    const std::shared_ptr<reader::TPeImage> Image = Open();
     Result.Status = Image->Status();
+    if (Result.Status == reader::TPeImageStatus::stNotFound) {
+      Result.Failure = reader::DescribeOpenFailure(*Image);
+      return Result;
+    }
+    Result.Image = Image;
     Result.Target = Image->Target();
     if (Image->StatusOK()) {
       if (Mode == TInspectMode::imExports) {
@@ -282,11 +293,57 @@ TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRu
                          ? u"not enough memory to list this file"
                          : platform::Utf8ToUtf16(Error.what());
     Result.Entries.clear();
+    Result.Unlisted.clear();
     Result.Rewritten.clear();
     Result.Image.reset();
     Result.StatusFormat.clear();
   }
   return Result;
+}
+
+}  // namespace
+
+TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options) {
+  if (FileName.empty()) {
+    TInspection Result;
+    Result.Status = reader::TPeImageStatus::stNotFound;
+    Result.Failure = u"not found";
+    return Result;
+  }
+  return InspectImage(
+      [&] { return std::shared_ptr<reader::TPeImage>(reader::CreatePeImageForFile(FileName)); },
+      Mode, Options);
+}
+
+TInspection InspectBytes(const std::u16string& Name,
+                         std::shared_ptr<const std::vector<std::uint8_t>> Bytes, TInspectMode Mode,
+                         const TRunOptions& Options) {
+  return InspectImage(
+      [&] {
+        return std::shared_ptr<reader::TPeImage>(
+            reader::CreatePeImageForBytes(Name, std::move(Bytes)));
+      },
+      Mode, Options);
+}
+
+TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options) {
+  auto Bytes = std::make_shared<std::vector<std::uint8_t>>();
+  platform::TMapResult Read;
+  try {
+    Read = platform::ReadStandardInput(*Bytes);
+  } catch (const std::bad_alloc&) {
+    TInspection Result;
+    Result.Outcome = TInspectionOutcome::ioFailed;
+    Result.Failure = u"not enough memory to list this file";
+    return Result;
+  }
+  if (Read.Outcome != platform::TMapOutcome::moOk) {
+    TInspection Result;
+    Result.Status = reader::TPeImageStatus::stError;
+    Result.Failure = platform::DescribeOpenError(Read.Code);
+    return Result;
+  }
+  return InspectBytes(u"-", std::move(Bytes), Mode, Options);
 }
 
 std::u16string FormatCount(const std::u16string& Format, std::size_t Count) {

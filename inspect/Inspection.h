@@ -85,6 +85,10 @@ struct TInspection {
   // Why the file was not listed: "not found", "not a PE image", a damaged table's message...
   std::u16string Failure;
   std::vector<TListedEntry> Entries;
+  // What the listing leaves out, its lines composed as the listed ones are: a 32-bit image's
+  // exported data (in table order) and the imports without a name, mostly imports by ordinal
+  // that no library named (in the listing's order).
+  std::vector<TListedEntry> Unlisted;
   // The texts the options rewrote, which the entries point at.
   std::vector<std::unique_ptr<std::u16string>> Rewritten;
   // "[%u] Exported Functions" or "[%u] Imported Functions" once listed; empty otherwise.
@@ -95,6 +99,16 @@ struct TInspection {
 // user's locale, imports as "library-->function" in name order, names unmangled and forwarders
 // noted as the options say. The file is opened once; forwarders are found through an index.
 TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options);
+
+// The same listing of an image held in memory under Name (which names it only). It has no
+// folder: imported libraries are looked for where the platform's default search finds them.
+TInspection InspectBytes(const std::u16string& Name,
+                         std::shared_ptr<const std::vector<std::uint8_t>> Bytes, TInspectMode Mode,
+                         const TRunOptions& Options);
+
+// The image on standard input, read to its end into memory, listed as InspectBytes lists it
+// under the name "-". A read that fails leaves it not listed with the system's reason.
+TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options);
 
 // The count line: Format with its "%u" replaced by Count.
 std::u16string FormatCount(const std::u16string& Format, std::size_t Count);

@@ -21,6 +21,11 @@ const reader::TPeExportFuncList* TLibrarySearch::ImportedModuleExports(
 
 std::u16string TLibrarySearch::LocateImportedModule(const reader::TPeImage& Importer,
                                                     const std::u16string& ModuleName) {
+  // An image read from a pipe has no folder to look beside.
+  if (Importer.InMemory()) {
+    std::optional<std::u16string> Found = platform::SearchDefaultPath(ModuleName, &FSearch);
+    return Found ? std::move(*Found) : ModuleName;
+  }
   return ExpandBySearchPath(ModuleName, platform::DirectoryPart(Importer.FileName()), &FSearch);
 }
 

@@ -24,7 +24,8 @@ class TLibrarySearch : public reader::TModuleLocator {
                                                          const std::u16string& ModuleName) override;
 
   // The file under which a library that Importer imports is to be opened: beside Importer's
-  // file when it is there, else where the platform's default search finds it, else ModuleName.
+  // file when it is there (an image held in memory has no folder), else where the platform's
+  // default search finds it, else ModuleName.
   std::u16string LocateImportedModule(const reader::TPeImage& Importer,
                                       const std::u16string& ModuleName);
   // The same for a library looked for beside BasePath's folder first.

@@ -31,14 +31,14 @@ bool SaveList(const std::u16string& ProgramFolder, const std::u16string& Inspect
               const std::u16string& Mode, const std::vector<std::u16string>& Lines) {
   if (Lines.empty()) return true;
   std::error_code Ignored;
-  std::filesystem::create_directories(std::filesystem::path(ProgramFolder + u"Logs"), Ignored);
+  std::filesystem::create_directories(platform::NativePath(ProgramFolder + u"Logs"), Ignored);
   std::u16string Text;
   for (const std::u16string& Line : Lines) {
     Text += Line;
     Text += u"\r\n";
   }
   const std::string Bytes = platform::EncodeSavedText(Text);
-  std::ofstream Out(std::filesystem::path(SavedListFileName(ProgramFolder, InspectedFile, Mode)),
+  std::ofstream Out(platform::NativePath(SavedListFileName(ProgramFolder, InspectedFile, Mode)),
                     std::ios::binary | std::ios::trunc);
   Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
   Out.close();

@@ -9,8 +9,13 @@ namespace lintwell::platform {
 // main (on Windows they are read again as the wide command line).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// Standard output and error pass bytes through unchanged (no line-end translation), so that
-// the same listing gives the same bytes on every system.
+// Standard input, output and error pass bytes through unchanged (no line-end translation), so
+// that the same listing gives the same bytes on every system and an image read from standard
+// input is the file's bytes.
 void UseBinaryStandardStreams();
+
+// A write to a pipe whose reader has gone fails with EPIPE instead of ending the process by a
+// signal, so that the program decides what a closed pipe means.
+void ReportClosedPipesAsErrors();
 
 }  // namespace lintwell::platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace lintwell::platform {
 
@@ -37,5 +38,14 @@ class TFileMapping {
 
 // The system's text for an error code, as shown in error messages.
 std::u16string SystemErrorText(int Code);
+
+// Why a file could not be opened, from the code of a failed Open, in a few words: "is a
+// folder", "permission denied", "not a regular file" (a device or a pipe), else "unreadable: "
+// and the system's text.
+std::u16string DescribeOpenError(int Code);
+
+// Reads standard input to its end into Bytes (the whole image is held in memory: a pipe cannot
+// be mapped). The outcome is moError with the system's code when reading fails.
+TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes);
 
 }  // namespace lintwell::platform

@@ -65,7 +65,11 @@ std::string Utf16ToUtf8(std::u16string_view Text) {
   return Out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view Bytes) {
+namespace {
+
+// Decodes standard UTF-8; each byte that does not start a well-formed sequence goes to Invalid.
+template <typename TInvalid>
+std::u16string DecodeUtf8(std::string_view Bytes, TInvalid&& Invalid) {
   std::u16string Out;
   Out.reserve(Bytes.size());
   std::size_t I = 0;
@@ -103,10 +107,41 @@ std::u16string Utf8ToUtf16(std::string_view Bytes) {
       AppendUtf16(Out, C);
       I += Length;
     } else {
-      AppendUtf16(Out, kReplacement);
+      Out.push_back(Invalid(Lead));
       ++I;
     }
   }
+  return Out;
+}
+
+constexpr char16_t kEscapedByte = 0xDC00;
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view Bytes) {
+  return DecodeUtf8(Bytes, [](std::uint8_t) { return static_cast<char16_t>(kReplacement); });
+}
+
+std::u16string FileNameFromBytes(std::string_view Bytes) {
+  // Only bytes from 0x80 up can be invalid: ASCII always decodes.
+  return DecodeUtf8(Bytes,
+                    [](std::uint8_t Byte) { return static_cast<char16_t>(kEscapedByte + Byte); });
+}
+
+std::string FileNameToBytes(std::u16string_view Name) {
+  std::string Out;
+  Out.reserve(Name.size());
+  std::size_t Done = 0;
+  for (std::size_t I = 0; I < Name.size(); ++I) {
+    const char16_t U = Name[I];
+    if (U < kEscapedByte + 0x80 || U > kEscapedByte + 0xFF) continue;
+    // A low surrogate just after a high one is half of a pair, not an escaped byte.
+    if (I > 0 && Name[I - 1] >= 0xD800 && Name[I - 1] <= 0xDBFF) continue;
+    AppendUtf8(Out, Name.substr(Done, I - Done));
+    Out.push_back(static_cast<char>(U - kEscapedByte));
+    Done = I + 1;
+  }
+  AppendUtf8(Out, Name.substr(Done));
   return Out;
 }
 

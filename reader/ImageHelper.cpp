@@ -179,6 +179,20 @@ bool MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage, int&
   return true;
 }
 
+bool LoadFromMemory(std::shared_ptr<const std::vector<std::uint8_t>> Bytes,
+                    TLoadedImage& LoadedImage, int& LastError) {
+  UnMapAndLoad(LoadedImage);
+  if (Bytes == nullptr) Bytes = std::make_shared<const std::vector<std::uint8_t>>();
+  LoadedImage.MappedAddress = TByteReader(std::span<const std::uint8_t>(*Bytes));
+  LoadedImage.Memory = std::move(Bytes);
+  if (!LocateHeaders(LoadedImage)) {
+    UnMapAndLoad(LoadedImage);
+    LastError = kErrorNotAnImage;
+    return false;
+  }
+  return true;
+}
+
 void UnMapAndLoad(TLoadedImage& LoadedImage) { LoadedImage = TLoadedImage{}; }
 
 std::optional<TFileOffset> ImageDirectoryEntryToFileOffset(const TLoadedImage& LoadedImage,

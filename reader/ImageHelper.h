@@ -29,9 +29,11 @@ struct TRvaRun {
 };
 
 // The record a successful MapAndLoad fills: the whole file mapped read-only, the offsets of the
-// NT headers and of the section table, the section count and the file's length.
+// NT headers and of the section table, the section count and the file's length. An image read
+// into memory (LoadFromMemory) holds its bytes instead of a mapping.
 struct TLoadedImage {
   std::unique_ptr<platform::TFileMapping> Mapping;
+  std::shared_ptr<const std::vector<std::uint8_t>> Memory;
   TByteReader MappedAddress;
   TFileOffset FileHeader = 0;
   // The image's width, by its machine; null for a machine the reader does not read, or NT
@@ -55,6 +57,11 @@ constexpr int kErrorFileNotFound = 2;
 // kErrorNotAnImage for a file that is not a PE image, kErrorFileNotFound for a missing file, or
 // the system's code. The mapping is always read-only: the reader never writes a file.
 bool MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage, int& LastError);
+
+// The same checks on an image held in memory (read from a pipe): the record keeps Bytes alive.
+// On failure LastError is kErrorNotAnImage.
+bool LoadFromMemory(std::shared_ptr<const std::vector<std::uint8_t>> Bytes,
+                    TLoadedImage& LoadedImage, int& LastError);
 
 // Releases the mapping and clears the record.
 void UnMapAndLoad(TLoadedImage& LoadedImage);

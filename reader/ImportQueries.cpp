@@ -22,7 +22,8 @@ bool SameTextPerUnit(std::u16string_view A, std::u16string_view B) {
 
 void ForEachImportedItem(TPeImage& Image, const std::u16string& LibraryFilter,
                          TModuleLocator* Locator,
-                         const std::function<void(const TPeImportFuncItem&)>& Visit) {
+                         const std::function<void(const TPeImportFuncItem&)>& Visit,
+                         const std::function<void(const TPeImportFuncItem&)>& Unnamed) {
   TPeImportList& Imports = Image.ImportList();
   Imports.TryGetNamesForOrdinalImports(Locator);
   const int Count = Imports.AllItemCount();
@@ -30,7 +31,10 @@ void ForEachImportedItem(TPeImage& Image, const std::u16string& LibraryFilter,
     const TPeImportFuncItem& Item = Imports.GetAllItems(I);
     if (!LibraryFilter.empty() && !SameTextPerUnit(Item.ImportLib().Name(), LibraryFilter))
       continue;
-    if (Item.Name().empty()) continue;
+    if (Item.Name().empty()) {
+      if (Unnamed) Unnamed(Item);
+      continue;
+    }
     Visit(Item);
   }
 }

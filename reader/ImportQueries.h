@@ -18,10 +18,12 @@ class TPeImportFuncItem;
 std::vector<const TPeImportFuncItem*> CollectImportedItems(TPeImage& Image,
                                                            const std::u16string& LibraryFilter,
                                                            TModuleLocator* Locator);
-// The same functions handed to Visit one by one, without a list of them.
+// The same functions handed to Visit one by one, without a list of them; those left out for
+// having no name (an import by ordinal that no library named) go to Unnamed when it is given.
 void ForEachImportedItem(TPeImage& Image, const std::u16string& LibraryFilter,
                          TModuleLocator* Locator,
-                         const std::function<void(const TPeImportFuncItem&)>& Visit);
+                         const std::function<void(const TPeImportFuncItem&)>& Visit,
+                         const std::function<void(const TPeImportFuncItem&)>& Unnamed = {});
 
 // Appends one entry per imported function that has a name, sorted by function name (code-unit
 // order, then library name, then ordinal): "library=Function" with the lower-cased library name

@@ -29,7 +29,7 @@ std::u16string DescribeOpenFailure(const TPeImage& Image) {
     case TPeImageStatus::stError:
       break;
   }
-  return u"unreadable: " + platform::SystemErrorText(Image.LastError());
+  return platform::DescribeOpenError(Image.LastError());
 }
 
 }  // namespace lintwell::reader

@@ -40,7 +40,7 @@ TPeImage::TPeImage(bool ANoExceptions) : FNoExceptions(ANoExceptions) {}
 TPeImage::~TPeImage() { TPeImage::ResetImage(); }
 
 void TPeImage::SetFileName(const std::u16string& Value) {
-  if (Value == FFileName) {
+  if (Value == FFileName && !FInMemory) {
     return;
   }
   ResetImage();
@@ -48,7 +48,19 @@ void TPeImage::SetFileName(const std::u16string& Value) {
   if (FFileName.empty()) {
     return;
   }
-  if (MapAndLoad(FFileName, FLoadedImage, FLastError)) {
+  ImageLoaded(MapAndLoad(FFileName, FLoadedImage, FLastError));
+}
+
+void TPeImage::SetImageBytes(const std::u16string& Name,
+                             std::shared_ptr<const std::vector<std::uint8_t>> Bytes) {
+  ResetImage();
+  FFileName = Name;
+  FInMemory = true;
+  ImageLoaded(LoadFromMemory(std::move(Bytes), FLoadedImage, FLastError));
+}
+
+void TPeImage::ImageLoaded(bool Loaded) {
+  if (Loaded) {
     FTarget = DetectImageTarget();
     if (FTarget == TPeTarget::taUnknown) {
       FStatus = TPeImageStatus::stNotSupported;
@@ -75,6 +87,7 @@ void TPeImage::ResetImage() {
     UnMapAndLoad(FLoadedImage);
   }
   FLoadedImage = TLoadedImage{};
+  FInMemory = false;
   FStatus = TPeImageStatus::stNotLoaded;
 }
 
@@ -249,6 +262,13 @@ TPeImportList& TPeImage::ImportList() {
 std::unique_ptr<TPeImage> CreatePeImageForFile(const std::u16string& FileName) {
   auto Image = std::make_unique<TPeImage>(true);
   Image->SetFileName(FileName);
+  return Image;
+}
+
+std::unique_ptr<TPeImage> CreatePeImageForBytes(
+    const std::u16string& Name, std::shared_ptr<const std::vector<std::uint8_t>> Bytes) {
+  auto Image = std::make_unique<TPeImage>(true);
+  Image->SetImageBytes(Name, std::move(Bytes));
   return Image;
 }
 

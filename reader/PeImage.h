@@ -65,6 +65,12 @@ class TPeImage {
   const std::u16string& FileName() const { return FFileName; }
   // Opens Value; assigning the name already held does nothing, the empty name only closes.
   void SetFileName(const std::u16string& Value);
+  // Opens the image that Bytes hold (read from a pipe, not a file) under Name, which only
+  // names it: it is opened nowhere.
+  void SetImageBytes(const std::u16string& Name,
+                     std::shared_ptr<const std::vector<std::uint8_t>> Bytes);
+  // Whether the image came from memory and has no file, and so no folder of its own.
+  bool InMemory() const { return FInMemory; }
 
   TPeImageStatus Status() const { return FStatus; }
   bool StatusOK() const { return FStatus == TPeImageStatus::stOk; }
@@ -122,6 +128,8 @@ class TPeImage {
   std::uint32_t ImageRelative(std::uint32_t Rva) const;
   TPeTarget DetectImageTarget() const;
   void LoadSectionList();
+  // Sets the status from what MapAndLoad or LoadFromMemory gave, and reports it.
+  void ImageLoaded(bool Loaded);
   void ReportOpenStatus() const;
   const TSectionEntry& SectionAt(int Index) const;
 
@@ -132,6 +140,7 @@ class TPeImage {
   std::unique_ptr<TPeImportList> FImportList;
   bool FNoExceptions;
   bool FReadOnlyAccess = true;
+  bool FInMemory = false;
   TPeImageStatus FStatus = TPeImageStatus::stNotLoaded;
   TPeTarget FTarget = TPeTarget::taUnknown;
   int FLastError = 0;
@@ -140,5 +149,8 @@ class TPeImage {
 // An image that reports open failures only through Status, opened on FileName. The caller owns
 // it and tests StatusOK.
 std::unique_ptr<TPeImage> CreatePeImageForFile(const std::u16string& FileName);
+// The same for an image held in memory (see SetImageBytes).
+std::unique_ptr<TPeImage> CreatePeImageForBytes(
+    const std::u16string& Name, std::shared_ptr<const std::vector<std::uint8_t>> Bytes);
 
 }  // namespace lintwell::reader

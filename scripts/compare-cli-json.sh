@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the Windows command-line tools print what the Linux one prints, for both modes
-# with --json, on a set of fixtures: compare-cli-json.sh LINUX_BUILD_DIR WIN_BUILD_DIR...
+# with --json and --json-lines, on a set of fixtures (a missing file and a folder among them),
+# and for an image read from standard input: compare-cli-json.sh LINUX_BUILD_DIR WIN_BUILD_DIR...
 # Each WIN_BUILD_DIR holds lintwell-cli64.exe or lintwell-cli32.exe.
 # A Windows tool must list the same entries as the Linux one, taken as sets: the exports are
 # sorted by each system's own collation (CompareStringW and ICU order punctuation such as "$",
@@ -44,14 +45,17 @@ for dll in crtdll msvcr71; do
   cp "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/$dll.dll" "$work/runtimes/$dll-64.dll"
 done
 
-# FOLDER MODE [OPTIONS...]. The runtimes' C++ names are compared as stored: the Linux
-# undecorator does not yet spell every special member (`vector deleting destructor' and
-# the like) as the system's does.
+# FOLDER FORM MODE [OPTIONS...]. FORM is json or lines (the folder's files, a missing file and a
+# folder) or stdin (the folder's first file read from standard input, as JSON lines). The
+# runtimes' C++ names are compared as stored: the Linux undecorator does not yet spell every
+# special member (`vector deleting destructor' and the like) as the system's does.
 cases=(
-  "dlls exports" "dlls imports"
-  "win64 exports" "win64 imports"
-  "win32 exports" "win32 imports"
-  "runtimes exports --no-unmangle" "runtimes imports --no-unmangle"
+  "dlls json exports" "dlls json imports"
+  "win64 json exports" "win64 json imports"
+  "win32 json exports" "win32 json imports"
+  "runtimes json exports --no-unmangle" "runtimes json imports --no-unmangle"
+  "dlls lines exports" "dlls lines imports"
+  "win64 stdin imports" "dlls stdin exports"
 )
 
 # Prints what differs between two JSON documents, entries taken as sets; silent when none.
@@ -60,8 +64,14 @@ set_differences() {
 import json, sys
 
 def load(path):
+    # One document, or one file object a line (JSON lines).
     with open(path, encoding="utf-8") as f:
-        return json.load(f)
+        text = f.read()
+    try:
+        return json.loads(text)
+    except json.JSONDecodeError:
+        files = [json.loads(line) for line in text.splitlines() if line.strip()]
+        return {"mode": files[0].get("mode") if files else None, "files": files}
 
 def key(entry):
     return json.dumps(entry, sort_keys=True, ensure_ascii=False)
@@ -98,20 +108,30 @@ index=0
 for case in "${cases[@]}"; do
   read -r -a words <<<"$case"
   folder="$work/${words[0]}"
-  mode_and_options=("${words[@]:1}")
+  form=${words[1]}
+  mode_and_options=("${words[@]:2}")
   files=()
   for file in "$folder"/*; do files+=("$(basename "$file")"); done
+  input=/dev/null
+  case $form in
+    json) arguments=(--json "${files[@]}" missing.dll .) ;;
+    lines) arguments=(--json-lines "${files[@]}" missing.dll .) ;;
+    stdin)
+      arguments=(--json-lines -)
+      input="$folder/${files[0]}"
+      ;;
+  esac
   index=$((index + 1))
-  (cd "$folder" && "$linux_build/lintwell-cli" "${mode_and_options[@]}" --json "${files[@]}" \
-     >"$work/linux-$index.json" 2>/dev/null) || true
+  (cd "$folder" && "$linux_build/lintwell-cli" "${mode_and_options[@]}" "${arguments[@]}" \
+     <"$input" >"$work/linux-$index.json" 2>/dev/null) || true
   first=""
   for tool in "${windows_tools[@]}"; do
     name=$(basename "$tool")
     bits=${name//[^0-9]/}
     out="$work/$name-$index.json"
-    (cd "$folder" && "$root/scripts/wine-run.sh" "$bits" "$tool" "${mode_and_options[@]}" --json \
-       "${files[@]}" >"$out" 2>/dev/null) || true
-    what="$name ${mode_and_options[*]} in ${words[0]}"
+    (cd "$folder" && "$root/scripts/wine-run.sh" "$bits" "$tool" "${mode_and_options[@]}" \
+       "${arguments[@]}" <"$input" >"$out" 2>/dev/null) || true
+    what="$name ${mode_and_options[*]} ($form) in ${words[0]}"
     if [ ! -s "$work/linux-$index.json" ] || [ ! -s "$out" ]; then
       echo "$what: no JSON"
       failed=1

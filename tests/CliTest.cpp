@@ -1,35 +1,58 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
+#include "tests/support/ImportBuilder.h"
+#include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using lintwell::testing::TImportFunction;
+using lintwell::testing::TPeBuilder;
+using lintwell::testing::TPeKind;
+using nlohmann::json;
 
 struct TRun {
   int ExitCode;
   std::string Out;
+  std::string Err;
 };
 
-// Runs lintwell-cli with Arguments (already quoted for the shell); stderr goes to Out too
-// unless SeparateErrors.
-TRun RunCli(const std::string& Arguments, bool SeparateErrors = false) {
-  const std::string Command = std::string("'") + LINTWELL_CLI + "' " + Arguments +
-                              (SeparateErrors ? " 2>/dev/null" : " 2>&1");
+std::string ReadAll(const fs::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// Runs lintwell-cli with Arguments (already quoted for the shell, redirections allowed) and
+// gives its standard output and standard error apart. Prefix goes before the program (another
+// user's identity, for instance).
+TRun RunCli(const std::string& Arguments, const std::string& Prefix = "") {
+  const fs::path ErrFile =
+      fs::temp_directory_path() / ("lintwell-cli-test-stderr-" + std::to_string(::getpid()));
+  const std::string Command =
+      Prefix + "'" + LINTWELL_CLI + "' " + Arguments + " 2>'" + ErrFile.string() + "'";
   FILE* Pipe = ::popen(Command.c_str(), "r");
-  TRun Run{-1, {}};
+  TRun Run{-1, {}, {}};
   if (Pipe == nullptr) return Run;
   std::array<char, 4096> Buffer{};
   std::size_t Got = 0;
@@ -38,14 +61,102 @@ TRun RunCli(const std::string& Arguments, bool SeparateErrors = false) {
   }
   const int Status = ::pclose(Pipe);
   Run.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+  Run.Err = ReadAll(ErrFile);
+  fs::remove(ErrFile);
   return Run;
 }
 
 std::string Quoted(const fs::path& Path) { return "'" + Path.string() + "'"; }
 
+// The lines of a --json-lines output, each parsed.
+std::vector<json> JsonLines(const std::string& Out) {
+  std::vector<json> Lines;
+  std::istringstream In(Out);
+  for (std::string Line; std::getline(In, Line);) Lines.push_back(json::parse(Line));
+  return Lines;
+}
+
+// Checks Text, a JSON document or JSON lines as Form says, against the schema in docs/.
+void ExpectValid(const std::string& Text, const std::string& Form) {
+  const fs::path File =
+      fs::temp_directory_path() / ("lintwell-cli-test-json-" + std::to_string(::getpid()));
+  std::ofstream(File, std::ios::binary) << Text;
+  const std::string Command = std::string("/usr/bin/python3 '") + LINTWELL_JSON_CHECK +
+                              "' validate '" + LINTWELL_JSON_SCHEMA + "' " + Form + " '" +
+                              File.string() + "' 2>&1";
+  FILE* Pipe = ::popen(Command.c_str(), "r");
+  ASSERT_NE(Pipe, nullptr);
+  std::string Report;
+  std::array<char, 4096> Buffer{};
+  std::size_t Got = 0;
+  while ((Got = std::fread(Buffer.data(), 1, Buffer.size(), Pipe)) > 0) {
+    Report.append(Buffer.data(), Got);
+  }
+  EXPECT_EQ(::pclose(Pipe), 0) << Report;
+  fs::remove(File);
+}
+
+// Runs as an unprivileged user when the tests run as root (who may read every file), so that
+// "permission denied" can be seen; empty when that is not possible.
+std::optional<std::string> UnprivilegedPrefix() {
+  if (::geteuid() != 0) return std::string();
+  const std::string Prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  if (RunCli("--version", Prefix).ExitCode != 0) return std::nullopt;
+  return Prefix;
+}
+
 const fs::path kExports32 = lintwell::testing::FixtureDirectory() / "exports32.dll";
 const fs::path kExports64 = lintwell::testing::FixtureDirectory() / "exports64.dll";
 const fs::path kImporter64 = lintwell::testing::FixtureDirectory() / "win64" / "importer.exe";
+const fs::path kImporter32 = lintwell::testing::FixtureDirectory() / "win32" / "importer.exe";
+const fs::path kLibStdCxx = "/usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll";
+
+// An image with one of each thing the JSON tells apart: code, data, a gap, a forwarder, an
+// unnamed slot, names in both mangling schemes and names holding control characters; imports
+// by name, by an ordinal no library names, by ordinal 0 and through an unreadable name entry,
+// a delay-loaded one, and a library whose name holds a line break.
+std::vector<std::uint8_t> InterfaceImage(TPeKind Kind) {
+  TPeBuilder Builder(Kind);
+  const int Code = Builder.AddSection(".text", 0x1000);
+  Builder.SetCharacteristics(Code, lintwell::testing::kCodeSection);
+  Builder.Append(Code, std::vector<std::uint8_t>(0x80, 0xC3));
+  const int Data = Builder.AddSection(".data", 0x2000);
+  Builder.Append(Data, std::vector<std::uint8_t>(0x10, 0));
+  const lintwell::testing::TExportSpec Spec{1,
+                                            {{0x1000},
+                                             {0x1010},
+                                             {0x1020},
+                                             {0x2000},
+                                             {0},
+                                             {0, "KERNEL32.Sleep"},
+                                             {0x1030},
+                                             {0x1040},
+                                             {0x1050},
+                                             {0x1060}},
+                                            {{"?Foo@Bar@@QAEXXZ", 1},
+                                             {"@Unit@Proc$qqrv", 2},
+                                             {"Counter", 3},
+                                             {"Line\nBreak", 6},
+                                             {"Next\xC2\x85Line", 8},
+                                             {"Plain", 0},
+                                             {"Sleepy", 5},
+                                             {"Tab\tBell\x07"
+                                              "Del\x7F",
+                                              7}}};
+  lintwell::testing::AddExports(Builder, Builder.AddSection(".edata", 0x3000), Spec);
+  const bool Wide = Kind == TPeKind::Pe32Plus;
+  const int Imports = Builder.AddSection(".idata", 0x4000);
+  lintwell::testing::AddImports(
+      Builder, Imports,
+      {{"KERNEL32.dll", {TImportFunction::ByName("ExitProcess", 5)}},
+       {"NoSuchLib.dll",
+        {TImportFunction::ByOrdinal(3, Wide), TImportFunction::ByOrdinal(0, Wide),
+         TImportFunction::Raw(0x7FFF0000)}},
+       {"Odd\nLib.dll", {TImportFunction::ByName("Func", 1)}}});
+  lintwell::testing::AddDelayImports(Builder, Builder.AddSection(".didat", 0x5000),
+                                     {{"Delayed.dll", {TImportFunction::ByName("LateOne", 2)}}});
+  return Builder.Build();
+}
 
 TEST(CliTest, ListsWhatTheViewerShowsWithOptionsAndCount) {
   const TRun Run = RunCli("exports --count " + Quoted(kExports32));
@@ -68,52 +179,507 @@ TEST(CliTest, BatchGoesOnPastBadFilesAndExitsWithOne) {
   const TRun Run = RunCli("exports --no-unmangle " + Quoted(Text.Path()) + " /nonexistent/x.dll " +
                           Quoted(kExports32));
   EXPECT_EQ(Run.ExitCode, 1);
-  EXPECT_NE(Run.Out.find("lintwell-cli: " + Text.Path().string() + ": not a PE image\n"),
-            std::string::npos);
-  EXPECT_NE(Run.Out.find("lintwell-cli: /nonexistent/x.dll: not found\n"), std::string::npos);
+  EXPECT_EQ(Run.Err, "lintwell-cli: " + Text.Path().string() +
+                         ": not a PE image\nlintwell-cli: /nonexistent/x.dll: not found\n");
   EXPECT_NE(Run.Out.find("==> " + kExports32.string() + " <==\n\n\n\nAlpha\n"), std::string::npos);
+
+  // The JSON forms hold every file, the bad ones with their reason, and pass the schema.
+  const std::string Files =
+      Quoted(Text.Path()) + " /nonexistent/x.dll " + Quoted(kExports32) + " " + Quoted(kImporter32);
+  for (const char* Mode : {"exports", "imports"}) {
+    const TRun Document = RunCli(std::string(Mode) + " --json " + Files);
+    EXPECT_EQ(Document.ExitCode, 1);
+    const json Doc = json::parse(Document.Out);
+    ASSERT_EQ(Doc["files"].size(), 4u);
+    EXPECT_EQ(Doc["files"][0]["status"], "notPE");
+    EXPECT_EQ(Doc["files"][0]["error"], "not a PE image");
+    EXPECT_EQ(Doc["files"][1]["status"], "notFound");
+    EXPECT_EQ(Doc["files"][2]["listed"], true);
+    ExpectValid(Document.Out, "document");
+    const TRun Lines = RunCli(std::string(Mode) + " --json-lines " + Files);
+    EXPECT_EQ(Lines.ExitCode, 1);
+    ExpectValid(Lines.Out, "lines");
+  }
 }
 
 TEST(CliTest, JsonDescribesEveryFileAndEntry) {
-  const TRun Run = RunCli("exports --json " + Quoted(kExports32) + " /nonexistent/x.dll", true);
+  const TRun Run = RunCli("exports --json " + Quoted(kExports32) + " /nonexistent/x.dll");
   EXPECT_EQ(Run.ExitCode, 1);
-  const nlohmann::json Doc = nlohmann::json::parse(Run.Out);
+  const json Doc = json::parse(Run.Out);
   EXPECT_EQ(Doc["mode"], "exports");
   ASSERT_EQ(Doc["files"].size(), 2u);
-  const nlohmann::json& Dll = Doc["files"][0];
-  EXPECT_EQ(Dll["status"], "stOk");
-  EXPECT_EQ(Dll["target"], "taWin32");
+  const json& Dll = Doc["files"][0];
+  EXPECT_EQ(Dll["status"], "ok");
+  EXPECT_EQ(Dll["target"], "win32");
   EXPECT_EQ(Dll["listed"], true);
   EXPECT_EQ(Dll["count"], 8);
-  const nlohmann::json& Sleepy = Dll["entries"][7];
+  const json& Sleepy = Dll["entries"][7];
   EXPECT_EQ(Sleepy["name"], "Sleepy");
   EXPECT_EQ(Sleepy["text"], "Sleepy (Forward --> KERNEL32.Sleep)");
   EXPECT_EQ(Sleepy["ordinal"], 9);
   EXPECT_EQ(Sleepy["forwarder"], "KERNEL32.Sleep");
+  // The 32-bit listing leaves its exported data out: the JSON says what and why.
+  ASSERT_EQ(Dll["unlisted"].size(), 1u);
+  EXPECT_EQ(Dll["unlisted"][0]["name"], "Counter");
+  EXPECT_EQ(Dll["unlisted"][0]["variable"], true);
+  EXPECT_EQ(Dll["unlisted"][0]["reason"], "data");
   EXPECT_EQ(Doc["files"][1]["listed"], false);
   EXPECT_EQ(Doc["files"][1]["error"], "not found");
+  ExpectValid(Run.Out, "document");
 
   // A 64-bit listing keeps its exported data and flags it; RVAs are the export table's.
   const auto Image = lintwell::reader::CreatePeImageForFile(
       lintwell::testing::PathText(lintwell::testing::FixtureDirectory() / "exports64.dll"));
   const lintwell::reader::TPeExportFuncList& List = Image->ExportList();
-  const nlohmann::json Dll64 =
-      nlohmann::json::parse(RunCli("exports --json " + Quoted(kExports64), true).Out)["files"][0];
+  const json Dll64 = json::parse(RunCli("exports --json " + Quoted(kExports64)).Out)["files"][0];
   ASSERT_EQ(Dll64["count"], 9);
-  for (const nlohmann::json& Entry : Dll64["entries"]) {
+  EXPECT_EQ(Dll64["unlisted"], json::array());
+  for (const json& Entry : Dll64["entries"]) {
     const auto* Item = List.GetItemFromOrdinal(Entry["ordinal"].get<std::uint32_t>());
     ASSERT_NE(Item, nullptr);
-    EXPECT_EQ(Entry["rva"], Item->Address());
+    // A gap (a slot that holds 0) has no address.
+    EXPECT_EQ(Entry["rva"], Item->Address() == 0 ? json() : json(Item->Address()));
     EXPECT_EQ(Entry["variable"], Entry["name"] == "Counter") << Entry;
   }
 
-  const nlohmann::json Imports =
-      nlohmann::json::parse(RunCli("imports --json " + Quoted(kImporter64), true).Out);
-  const nlohmann::json& Alpha = Imports["files"][0]["entries"][0];
-  EXPECT_EQ(Alpha["library"], "ordlib.dll");
+  const TRun Imports = RunCli("imports --json " + Quoted(kImporter64));
+  const json Importer = json::parse(Imports.Out)["files"][0];
+  const json& Alpha = Importer["entries"][0];
+  EXPECT_EQ(Alpha["library"], "OrdLib.dll");  // as the file writes it
   EXPECT_EQ(Alpha["kind"], "import");
   EXPECT_EQ(Alpha["ordinal"], 1);
+  EXPECT_EQ(Alpha["hint"], nullptr);
   EXPECT_EQ(Alpha["nameFromLibrary"], true);
+  // Ordinals 3 and 12 name nothing in OrdLib: left out of the listing, and reported.
+  ASSERT_EQ(Importer["unlisted"].size(), 2u);
+  EXPECT_EQ(Importer["unlisted"][0],
+            json::parse(R"({"name": null, "text": null, "library": "OrdLib.dll", "kind": "import",
+                            "ordinal": 3, "hint": null, "nameFromLibrary": false,
+                            "mangling": null, "reason": "unnamedOrdinal"})"));
+  ExpectValid(Imports.Out, "document");
+}
+
+// Every field of every entry of the made image, per width: plain words, null for what is
+// absent, library names as stored, the mangling scheme, and what the listing leaves out.
+TEST(CliTest, JsonFieldsOfEachKindOfEntry) {
+  for (const TPeKind Kind : {TPeKind::Pe32, TPeKind::Pe32Plus}) {
+    const lintwell::testing::TTempFile File(InterfaceImage(Kind));
+    const bool Wide = Kind == TPeKind::Pe32Plus;
+    SCOPED_TRACE(Wide ? "PE32+" : "PE32");
+    const TRun Exports = RunCli("exports --json " + Quoted(File.Path()));
+    ASSERT_EQ(Exports.ExitCode, 0) << Exports.Err;
+    ExpectValid(Exports.Out, "document");
+    const json Exported = json::parse(Exports.Out)["files"][0];
+    EXPECT_EQ(Exported["target"], Wide ? "win64" : "win32");
+    // By ordinal: the entry as the JSON must give it.
+    const std::map<int, json> ExpectedExports = {
+        {1, json::parse(R"({"name": "Plain", "text": "Plain", "ordinal": 1, "hint": 5,
+                "rva": 4096, "forwarder": null, "variable": false, "mangling": null})")},
+        {2, json::parse(R"({"name": "?Foo@Bar@@QAEXXZ", "text": "Bar::Foo", "ordinal": 2,
+                "hint": 0, "rva": 4112, "forwarder": null, "variable": false,
+                "mangling": "microsoft"})")},
+        {3, json::parse(R"({"name": "@Unit@Proc$qqrv", "text": "Unit.Proc", "ordinal": 3,
+                "hint": 1, "rva": 4128, "forwarder": null, "variable": false,
+                "mangling": "borland"})")},
+        {4, json::parse(R"({"name": "Counter", "text": "Counter", "ordinal": 4, "hint": 2,
+                "rva": 8192, "forwarder": null, "variable": true, "mangling": null})")},
+        {5, json::parse(R"({"name": "", "text": "", "ordinal": 5, "hint": null, "rva": null,
+                "forwarder": null, "variable": false, "mangling": null})")},
+        {7, json::parse(R"({"name": "Line\nBreak", "text": "Line\nBreak", "ordinal": 7,
+                "hint": 3, "rva": 4144, "forwarder": null, "variable": false,
+                "mangling": null})")},
+        {10, json::parse(R"({"name": "", "text": "", "ordinal": 10, "hint": null,
+                "rva": 4192, "forwarder": null, "variable": false, "mangling": null})")}};
+    std::map<int, json> Got;
+    for (const json& Entry : Exported["entries"]) Got[Entry["ordinal"].get<int>()] = Entry;
+    for (json Entry : Exported["unlisted"]) {
+      EXPECT_EQ(Entry["reason"], "data");
+      Entry.erase("reason");
+      Got[Entry["ordinal"].get<int>()] = Entry;
+    }
+    for (const auto& [Ordinal, Entry] : ExpectedExports) {
+      EXPECT_EQ(Got[Ordinal], Entry) << "ordinal " << Ordinal;
+    }
+    EXPECT_EQ(Got[6]["forwarder"], "KERNEL32.Sleep");
+    EXPECT_EQ(Got[6]["variable"], false);
+    // A 32-bit listing leaves its data out; a 64-bit one lists it.
+    EXPECT_EQ(Exported["unlisted"].size(), Wide ? 0u : 1u);
+    EXPECT_EQ(Exported["count"], Wide ? 10 : 9);
+
+    const TRun Imports = RunCli("imports --json " + Quoted(File.Path()));
+    ASSERT_EQ(Imports.ExitCode, 0) << Imports.Err;
+    ExpectValid(Imports.Out, "document");
+    const json Imported = json::parse(Imports.Out)["files"][0];
+    std::map<std::string, json> Listed;
+    for (const json& Entry : Imported["entries"]) Listed[Entry["name"]] = Entry;
+    EXPECT_EQ(Listed.size(), 3u);
+    EXPECT_EQ(Listed["ExitProcess"],
+              json::parse(R"({"name": "ExitProcess", "text": "kernel32.dll-->ExitProcess",
+                  "library": "KERNEL32.dll", "kind": "import", "ordinal": null, "hint": 5,
+                  "nameFromLibrary": false, "mangling": null})"));
+    EXPECT_EQ(Listed["LateOne"]["kind"], "delay");
+    EXPECT_EQ(Listed["LateOne"]["library"], "Delayed.dll");
+    EXPECT_EQ(Listed["Func"]["library"], "Odd\nLib.dll");
+    // In the listing's order: by name (all empty), library, then ordinal.
+    const json Unnamed = json::parse(R"([
+        {"name": "", "text": null, "library": "NoSuchLib.dll", "kind": "import", "ordinal": null,
+         "hint": null, "nameFromLibrary": false, "mangling": null, "reason": "noName"},
+        {"name": "", "text": null, "library": "NoSuchLib.dll", "kind": "import", "ordinal": null,
+         "hint": null, "nameFromLibrary": false, "mangling": null, "reason": "noName"},
+        {"name": null, "text": null, "library": "NoSuchLib.dll", "kind": "import", "ordinal": 3,
+         "hint": null, "nameFromLibrary": false, "mangling": null, "reason": "unnamedOrdinal"}])");
+    EXPECT_EQ(Imported["unlisted"], Unnamed);
+  }
+}
+
+// One line is one entry: control characters in names are escaped in text, kept in JSON.
+TEST(CliTest, TextEscapesControlCharactersInNames) {
+  const lintwell::testing::TTempFile File(InterfaceImage(TPeKind::Pe32));
+  const TRun Exports = RunCli("exports --count " + Quoted(File.Path()));
+  EXPECT_EQ(Exports.ExitCode, 0);
+  std::vector<std::string> Lines;
+  std::istringstream In(Exports.Out);
+  for (std::string Line; std::getline(In, Line);) Lines.push_back(Line);
+  ASSERT_EQ(Lines.size(), 10u) << Exports.Out;
+  EXPECT_EQ(Lines.back(), "[9] Exported Functions");
+  for (const char* Escaped :
+       {"Line\\x0ABreak", "Tab\\x09Bell\\x07Del\\x7F", "Next\\x85Line", "Bar::Foo", "Plain"}) {
+    EXPECT_EQ(std::count(Lines.begin(), Lines.end(), Escaped), 1) << Escaped << "\n" << Exports.Out;
+  }
+  const TRun Imports = RunCli("imports " + Quoted(File.Path()));
+  EXPECT_NE(Imports.Out.find("\nodd\\x0Alib.dll-->Func\n"), std::string::npos) << Imports.Out;
+  EXPECT_EQ(RunCli("unmangle 'a\tb'").Out, "nmNone\ta\\x09b\n");
+}
+
+TEST(CliTest, JsonLinesGiveOneFilePerLineAsTheDocumentDoes) {
+  const std::string Files =
+      Quoted(kExports32) + " /nonexistent/x.dll " + Quoted(kImporter64) + " " + Quoted(kLibStdCxx);
+  for (const char* Mode : {"exports", "imports"}) {
+    const TRun Lines = RunCli(std::string(Mode) + " --json-lines " + Files);
+    EXPECT_EQ(Lines.ExitCode, 1);
+    ExpectValid(Lines.Out, "lines");
+    const json Doc = json::parse(RunCli(std::string(Mode) + " --json " + Files).Out);
+    const std::vector<json> Parsed = JsonLines(Lines.Out);
+    ASSERT_EQ(Parsed.size(), Doc["files"].size());
+    for (std::size_t I = 0; I < Parsed.size(); ++I) {
+      json Expected = {{"mode", Mode}};
+      Expected.update(Doc["files"][I]);
+      EXPECT_EQ(Parsed[I], Expected) << I;
+    }
+  }
+  EXPECT_EQ(RunCli("exports --json --json-lines " + Quoted(kExports32)).ExitCode, 2);
+}
+
+// A reader of JSON lines gets each file's line while the next one is still being read: here
+// the next is standard input, which stays open until the first line has arrived.
+TEST(CliTest, JsonLinesComeOutAsEachFileIsDone) {
+  const fs::path Dir = lintwell::testing::MakeTempDirectory();
+  const fs::path Fifo = Dir / "input";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  const std::string Command = std::string("'") + LINTWELL_CLI + "' exports --json-lines " +
+                              Quoted(kExports32) + " - < " + Quoted(Fifo) + " 2>/dev/null";
+  FILE* Pipe = ::popen(Command.c_str(), "r");
+  ASSERT_NE(Pipe, nullptr);
+  const int Writer = ::open(Fifo.c_str(), O_WRONLY);
+  pollfd Ready{::fileno(Pipe), POLLIN, 0};
+  const bool FirstLineCame = ::poll(&Ready, 1, 30000) == 1;
+  std::string First;
+  std::array<char, 65536> Buffer{};
+  while (FirstLineCame && First.find('\n') == std::string::npos &&
+         std::fgets(Buffer.data(), Buffer.size(), Pipe) != nullptr) {
+    First += Buffer.data();
+  }
+  ::close(Writer);  // standard input ends: an empty image
+  std::string Rest;
+  while (std::fgets(Buffer.data(), Buffer.size(), Pipe) != nullptr) Rest += Buffer.data();
+  const int Status = ::pclose(Pipe);
+  fs::remove_all(Dir);
+  ASSERT_TRUE(FirstLineCame);
+  EXPECT_EQ(json::parse(First)["path"], kExports32.string());
+  EXPECT_EQ(json::parse(Rest)["path"], "-");
+  EXPECT_EQ(json::parse(Rest)["error"], "not a PE image");
+  EXPECT_EQ(WEXITSTATUS(Status), 1);
+}
+
+TEST(CliTest, FileNamesAreBytes) {
+  const fs::path Dir = lintwell::testing::MakeTempDirectory();
+  // Latin-1 "café": not UTF-8. And a folder of such a name, walked.
+  const fs::path Latin1 = Dir / "caf\xE9.dll";
+  fs::copy_file(kExports32, Latin1);
+  fs::create_directories(Dir / "d\xFF");
+  fs::copy_file(kExports64, Dir / "d\xFF" / "x\x80.dll");
+  const TRun Text = RunCli("exports " + Quoted(Latin1) + " " + Quoted(kExports64));
+  EXPECT_EQ(Text.ExitCode, 0) << Text.Err;
+  EXPECT_EQ(Text.Out.rfind("==> " + Latin1.string() + " <==\n\n\n\nAlpha\n", 0), 0u);
+
+  for (const char* Form : {"--json", "--json-lines"}) {
+    const TRun Run =
+        RunCli(std::string("exports ") + Form + " " + Quoted(Latin1) + " -r " + Quoted(Dir));
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+    ExpectValid(Run.Out, Form == std::string("--json") ? "document" : "lines");
+    const std::vector<json> Files = Form == std::string("--json")
+                                        ? json::parse(Run.Out)["files"].get<std::vector<json>>()
+                                        : JsonLines(Run.Out);
+    ASSERT_EQ(Files.size(), 3u);
+    // Each byte that is not UTF-8 becomes U+FFFD.
+    EXPECT_EQ(Files[0]["path"], (Dir / "caf\xEF\xBF\xBD.dll").string());
+    EXPECT_EQ(Files[1]["path"], (Dir / "caf\xEF\xBF\xBD.dll").string());
+    EXPECT_EQ(Files[2]["path"], (Dir / "d\xEF\xBF\xBD" / "x\xEF\xBF\xBD.dll").string());
+    EXPECT_EQ(Files[2]["count"], 9);
+  }
+
+  // The saved list is named after the file, bytes and all.
+  const fs::path Saved = fs::path(LINTWELL_CLI).parent_path() / "Logs" / "CAF\xE9.DLL-EXPORTS.LOG";
+  fs::remove(Saved);
+  EXPECT_EQ(RunCli("exports --save " + Quoted(Latin1)).ExitCode, 0);
+  EXPECT_TRUE(fs::exists(Saved));
+  fs::remove(Saved);
+  fs::remove_all(Dir);
+}
+
+TEST(CliTest, OutputThatCannotBeWrittenFails) {
+  struct TCase {
+    std::string Arguments;
+    std::string Why;
+  };
+  const std::string Dll = Quoted(kExports32);
+  const TCase Cases[] = {
+      {"exports " + Dll + " >/dev/full", "No space left on device"},
+      {"exports --json " + Dll + " >/dev/full", "No space left on device"},
+      {"imports --json-lines " + Dll + " >/dev/full", "No space left on device"},
+      {"unmangle '?Foo@Bar@@QAEXXZ' >/dev/full", "No space left on device"},
+      {"exports " + Dll + " >&-", "Bad file descriptor"},
+  };
+  for (const TCase& Case : Cases) {
+    const TRun Run = RunCli(Case.Arguments);
+    EXPECT_EQ(Run.ExitCode, 1) << Case.Arguments;
+    EXPECT_EQ(Run.Err, "lintwell-cli: cannot write the listing: " + Case.Why + "\n")
+        << Case.Arguments;
+  }
+}
+
+// A reader that stops early ends the run without a word; the listing's own status stays.
+TEST(CliTest, ReaderThatStopsEarlyEndsTheRunQuietly) {
+  struct TCase {
+    std::string Arguments;
+    int Exit;
+    std::string Err;
+  };
+  const std::string Big = Quoted(kLibStdCxx) + " " + Quoted(kLibStdCxx) + " " + Quoted(kLibStdCxx);
+  const TCase Cases[] = {
+      {"exports " + Big, 0, ""},
+      {"exports --json " + Big, 0, ""},
+      {"imports --json-lines " + Big, 0, ""},
+      {"exports /nonexistent/x.dll " + Big, 1, "lintwell-cli: /nonexistent/x.dll: not found\n"},
+  };
+  const fs::path Dir = lintwell::testing::MakeTempDirectory();
+  for (const TCase& Case : Cases) {
+    const std::string Command = "{ '" + std::string(LINTWELL_CLI) + "' " + Case.Arguments + " 2>" +
+                                Quoted(Dir / "err") + "; echo $? >" + Quoted(Dir / "status") +
+                                "; } | head -c 100 >/dev/null";
+    ASSERT_EQ(std::system(Command.c_str()), 0);
+    EXPECT_EQ(ReadAll(Dir / "status"), std::to_string(Case.Exit) + "\n") << Case.Arguments;
+    EXPECT_EQ(ReadAll(Dir / "err"), Case.Err) << Case.Arguments;
+  }
+  fs::remove_all(Dir);
+}
+
+TEST(CliTest, MessagesSayWhatIsWrong) {
+  const fs::path Dir = lintwell::testing::MakeTempDirectory();
+  lintwell::testing::WriteFile(Dir / "notes.txt", std::vector<std::uint8_t>(100, 'x'));
+  lintwell::testing::WriteFile(Dir / "empty.dll", {});
+  std::vector<std::uint8_t> Arm = InterfaceImage(TPeKind::Pe32);
+  lintwell::testing::PatchU16(Arm, TPeBuilder::kNtOffset + 4, 0x01C4);
+  lintwell::testing::WriteFile(Dir / "arm.dll", Arm);
+  TPeBuilder Builder(TPeKind::Pe32);
+  const auto Tables = lintwell::testing::AddExports(Builder, Builder.AddSection(".edata"),
+                                                    {1, {{0x2000}}, {{"A", 0}}});
+  std::vector<std::uint8_t> Broken = Builder.Build();
+  lintwell::testing::PatchU32(Broken, Builder.FileOffsetOf(Tables.Directory + 24), 0x10000000);
+  lintwell::testing::WriteFile(Dir / "broken.dll", Broken);
+  ASSERT_EQ(::mkfifo((Dir / "fifo.dll").c_str(), 0600), 0);
+  struct TCase {
+    fs::path File;
+    std::string Why;
+    std::string Status;
+  };
+  const TCase Cases[] = {
+      {Dir, "is a folder", "error"},
+      {Dir / "gone.dll", "not found", "notFound"},
+      {Dir / "gone" / "x.dll", "not found", "notFound"},
+      {Dir / "notes.txt", "not a PE image", "notPE"},
+      {Dir / "empty.dll", "not a PE image", "notPE"},
+      {Dir / "arm.dll", "unsupported machine 0x01C4", "notSupported"},
+      {Dir / "broken.dll", "The export name table does not fit in the file", "ok"},
+      {Dir / "fifo.dll", "not a regular file", "error"},
+      {"/dev/null", "not a regular file", "error"},
+  };
+  for (const TCase& Case : Cases) {
+    const TRun Run = RunCli("exports " + Quoted(Case.File));
+    EXPECT_EQ(Run.ExitCode, 1) << Case.File;
+    EXPECT_EQ(Run.Err, "lintwell-cli: " + Case.File.string() + ": " + Case.Why + "\n");
+    const TRun Json = RunCli("exports --json " + Quoted(Case.File));
+    const json File = json::parse(Json.Out)["files"][0];
+    EXPECT_EQ(File["status"], Case.Status) << Case.File;
+    EXPECT_EQ(File["listed"], false) << Case.File;
+    EXPECT_EQ(File["error"], Case.Why) << Case.File;
+    ExpectValid(Json.Out, "document");
+  }
+
+  // What only another user meets: a file and a folder that may not be read.
+  if (const std::optional<std::string> Prefix = UnprivilegedPrefix()) {
+    fs::copy_file(kExports32, Dir / "locked.dll");
+    fs::permissions(Dir / "locked.dll", fs::perms::none);
+    fs::create_directories(Dir / "tree" / "locked");
+    fs::copy_file(kExports32, Dir / "tree" / "a.dll");
+    fs::permissions(Dir / "tree" / "locked", fs::perms::none);
+    const TRun File = RunCli("exports " + Quoted(Dir / "locked.dll"), *Prefix);
+    EXPECT_EQ(File.ExitCode, 1);
+    EXPECT_EQ(File.Err, "lintwell-cli: " + (Dir / "locked.dll").string() + ": permission denied\n");
+    const TRun Tree = RunCli("exports -r " + Quoted(Dir / "tree"), *Prefix);
+    EXPECT_EQ(Tree.ExitCode, 1);
+    EXPECT_EQ(Tree.Err,
+              "lintwell-cli: " + (Dir / "tree" / "locked").string() + ": permission denied\n");
+    EXPECT_NE(Tree.Out.find("==> " + (Dir / "tree" / "a.dll").string() + " <==\n\n\n\nAlpha\n"),
+              std::string::npos);
+    fs::permissions(Dir / "tree" / "locked", fs::perms::owner_all);
+  }
+  fs::remove_all(Dir);
+}
+
+TEST(CliTest, UnknownCommandNamesTheNearest) {
+  struct TCase {
+    std::string Given;
+    std::string Said;
+  };
+  const TCase Cases[] = {
+      {"export", "; did you mean \"exports\"?"},
+      {"import", "; did you mean \"imports\"?"},
+      {"Exports", "; did you mean \"exports\"?"},
+      {"unmangel", "; did you mean \"unmangle\"?"},
+      {"list", "; the commands are exports, imports and unmangle"},
+  };
+  for (const TCase& Case : Cases) {
+    const TRun Run = RunCli(Case.Given + " x.dll");
+    EXPECT_EQ(Run.ExitCode, 2);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_EQ(Run.Err, "lintwell-cli: unknown command \"" + Case.Given + "\"" + Case.Said +
+                           "\nRun with --help for more information.\n");
+  }
+}
+
+TEST(CliTest, VersionAfterACommandToo) {
+  for (const char* Arguments :
+       {"--version", "exports --version", "imports --json --version x.dll", "unmangle --version"}) {
+    const TRun Run = RunCli(Arguments);
+    EXPECT_EQ(Run.ExitCode, 0) << Arguments;
+    EXPECT_EQ(Run.Out, "lintwell-cli 0.1.0\n") << Arguments;
+  }
+}
+
+// "-" reads the image from standard input: the same listing and the same failures as the file
+// (named "-"), except that imports by ordinal are not looked for beside it.
+TEST(CliTest, StandardInputListsAsTheFileDoes) {
+  const lintwell::testing::TTempFile Text(std::vector<std::uint8_t>(100, 'x'), "notes.txt");
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const auto Tables = lintwell::testing::AddExports(Builder, Builder.AddSection(".edata"),
+                                                    {1, {{0x2000}}, {{"A", 0}}});
+  std::vector<std::uint8_t> Bytes = Builder.Build();
+  lintwell::testing::PatchU32(Bytes, Builder.FileOffsetOf(Tables.Directory + 20), 0x10000000);
+  const lintwell::testing::TTempFile Broken(Bytes);
+  struct TCase {
+    std::string Arguments;
+    fs::path Input;
+  };
+  const TCase Cases[] = {
+      {"exports --count", kExports32},      {"exports --json", kExports64},
+      {"imports --json-lines", kLibStdCxx}, {"exports", Text.Path()},
+      {"exports --json", Broken.Path()},
+  };
+  for (const TCase& Case : Cases) {
+    const TRun FromFile = RunCli(Case.Arguments + " " + Quoted(Case.Input));
+    const TRun FromInput = RunCli(Case.Arguments + " - < " + Quoted(Case.Input));
+    std::string Out = FromFile.Out;
+    std::string Err = FromFile.Err;
+    for (std::string* Text : {&Out, &Err}) {
+      for (std::size_t At = Text->find(Case.Input.string()); At != std::string::npos;
+           At = Text->find(Case.Input.string())) {
+        Text->replace(At, Case.Input.string().size(), "-");
+      }
+    }
+    EXPECT_EQ(FromInput.ExitCode, FromFile.ExitCode) << Case.Input;
+    EXPECT_EQ(FromInput.Out, Out) << Case.Input;
+    EXPECT_EQ(FromInput.Err, Err) << Case.Input;
+  }
+
+  // Beside the importer is its OrdLib, which names Alpha; from standard input there is no
+  // beside, and Alpha stays unnamed.
+  const json Piped =
+      json::parse(RunCli("imports --json - < " + Quoted(kImporter64)).Out)["files"][0];
+  EXPECT_EQ(Piped["path"], "-");
+  EXPECT_EQ(Piped["unlisted"][0]["ordinal"], 1);
+  EXPECT_EQ(Piped["unlisted"][0]["reason"], "unnamedOrdinal");
+}
+
+TEST(CliTest, RecursiveListsEveryPeFileUnderAFolder) {
+  const fs::path Dir = lintwell::testing::MakeTempDirectory();
+  const fs::path Tree = Dir / "tree";
+  fs::create_directories(Tree / "sub" / "deeper");
+  fs::copy_file(kExports64, Tree / "b.dll");
+  lintwell::testing::WriteFile(Tree / "notes.txt", std::vector<std::uint8_t>(100, 'x'));
+  lintwell::testing::WriteFile(Tree / "empty.dll", {});
+  fs::copy_file(kExports32, Tree / "sub" / "a.dll");
+  fs::copy_file(kImporter32, Tree / "sub" / "deeper" / "importer.exe");
+  TPeBuilder Builder(TPeKind::Pe32);
+  const auto Tables = lintwell::testing::AddExports(Builder, Builder.AddSection(".edata"),
+                                                    {1, {{0x2000}}, {{"A", 0}}});
+  std::vector<std::uint8_t> Broken = Builder.Build();
+  lintwell::testing::PatchU32(Broken, Builder.FileOffsetOf(Tables.Directory + 24), 0x10000000);
+  lintwell::testing::WriteFile(Tree / "sub" / "broken.dll", Broken);
+  // A link to a file is followed; a link to a folder (here one that leads in a circle) is not;
+  // a dangling link is no file.
+  fs::create_symlink(Tree / "sub" / "a.dll", Tree / "link.dll");
+  fs::create_directory_symlink(Tree, Tree / "sub" / "loop");
+  fs::create_symlink(Tree / "nowhere", Tree / "dangling.dll");
+  // In name order, folders walked where they come.
+  const std::vector<fs::path> Listed = {Tree / "b.dll", Tree / "link.dll", Tree / "sub" / "a.dll",
+                                        Tree / "sub" / "broken.dll",
+                                        Tree / "sub" / "deeper" / "importer.exe"};
+  const std::string Failures = "lintwell-cli: " + (Tree / "sub" / "broken.dll").string() +
+                               ": The export name table does not fit in the file\n"
+                               "lintwell-cli: passed over 2 files that are not PE images\n";
+
+  const TRun Text = RunCli("exports --recursive " + Quoted(Tree));
+  EXPECT_EQ(Text.ExitCode, 1);
+  EXPECT_EQ(Text.Err, Failures);
+  std::vector<std::string> Headers;
+  std::istringstream In(Text.Out);
+  for (std::string Line; std::getline(In, Line);) {
+    if (Line.rfind("==> ", 0) == 0) Headers.push_back(Line);
+  }
+  ASSERT_EQ(Headers.size(), Listed.size()) << Text.Out;
+  for (std::size_t I = 0; I < Listed.size(); ++I) {
+    EXPECT_EQ(Headers[I], "==> " + Listed[I].string() + " <==");
+  }
+
+  const TRun Lines = RunCli("exports --json-lines -r " + Quoted(Tree));
+  EXPECT_EQ(Lines.ExitCode, 1);
+  EXPECT_EQ(Lines.Err, Failures);
+  ExpectValid(Lines.Out, "lines");
+  const std::vector<json> Parsed = JsonLines(Lines.Out);
+  ASSERT_EQ(Parsed.size(), Listed.size());
+  for (std::size_t I = 0; I < Listed.size(); ++I) {
+    EXPECT_EQ(Parsed[I]["path"], Listed[I].string());
+  }
+
+  // Without --recursive a folder is a failure; a folder with nothing to list is no failure.
+  EXPECT_EQ(RunCli("exports " + Quoted(Tree)).Err,
+            "lintwell-cli: " + Tree.string() + ": is a folder\n");
+  fs::create_directories(Dir / "bare");
+  const TRun Bare = RunCli("exports --json -r " + Quoted(Dir / "bare"));
+  EXPECT_EQ(Bare.ExitCode, 0);
+  EXPECT_EQ(json::parse(Bare.Out), json::parse(R"({"mode": "exports", "files": []})"));
+  fs::remove_all(Dir);
 }
 
 TEST(CliTest, SaveWritesTheListBesideTheProgram) {
@@ -121,8 +687,7 @@ TEST(CliTest, SaveWritesTheListBesideTheProgram) {
       fs::path(LINTWELL_CLI).parent_path() / "Logs" / "EXPORTS32.DLL-EXPORTS.LOG";
   fs::remove(Saved);
   EXPECT_EQ(RunCli("exports --save " + Quoted(kExports32)).ExitCode, 0);
-  std::ifstream In(Saved, std::ios::binary);
-  const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  const std::string Bytes = ReadAll(Saved);
   EXPECT_EQ(Bytes.rfind("\xEF\xBB\xBF\r\n\r\n\r\nAlpha\r\n", 0), 0u);
   fs::remove(Saved);
 }
@@ -138,7 +703,6 @@ TEST(CliTest, UsageErrorsExitWithTwo) {
   EXPECT_EQ(RunCli("exports").ExitCode, 2);
   EXPECT_EQ(RunCli("exports --bogus x.dll").ExitCode, 2);
   EXPECT_EQ(RunCli("--help").ExitCode, 0);
-  EXPECT_EQ(RunCli("--version").Out, "lintwell-cli 0.1.0\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,64 @@ TEST(InspectionTest, ImportLinesKeepTheReaderOrderAndReplaceEveryEquals) {
                                                 u"kernel32.dll-->_initterm",
                                                 u"kernel32.dll-->exit"};
   EXPECT_EQ(Got, Expected);
+}
+
+// A function in a code section and a variable in a data section.
+std::vector<std::uint8_t> DataImage(TPeKind Kind) {
+  TPeBuilder Builder(Kind);
+  const int Code = Builder.AddSection(".text", 0x1000);
+  Builder.SetCharacteristics(Code, testing::kCodeSection);
+  Builder.Append(Code, std::vector<std::uint8_t>(16, 0xC3));
+  Builder.Append(Builder.AddSection(".data", 0x2000), std::vector<std::uint8_t>(16, 0));
+  AddExports(Builder, Builder.AddSection(".edata", 0x3000),
+             {1, {{0x1000}, {0x2000}}, {{"Code", 0}, {"Counter", 1}}});
+  return Builder.Build();
+}
+
+// The bytes of a file, held in memory, list as the file does: the same lines, the same entries
+// left out, the same failures. (The tricky images name no library beside them.)
+TEST(InspectionTest, ImageHeldInMemoryListsAsItsFileDoes) {
+  TPeBuilder Broken(TPeKind::Pe32);
+  const testing::TExportTables Tables =
+      AddExports(Broken, Broken.AddSection(".edata"), {1, {{0x2000}}, {{"A", 0}}});
+  std::vector<std::uint8_t> BrokenBytes = Broken.Build();
+  testing::PatchU32(BrokenBytes, Broken.FileOffsetOf(Tables.Directory + 24), 0x10000000);
+  const std::vector<std::uint8_t> Images[] = {DataImage(TPeKind::Pe32),
+                                              TrickyImage(TPeKind::Pe32),
+                                              TrickyImage(TPeKind::Pe32Plus),
+                                              NonAsciiImage(),
+                                              BrokenBytes,
+                                              std::vector<std::uint8_t>(400, 'x'),
+                                              {}};
+  TRunOptions Options;
+  for (const std::vector<std::uint8_t>& Bytes : Images) {
+    const TTempFile File(Bytes);
+    for (const TInspectMode Mode : {TInspectMode::imExports, TInspectMode::imImports}) {
+      const TInspection FromFile = Inspect(File.Name(), Mode, Options);
+      const TInspection FromMemory = InspectBytes(
+          u"-", std::make_shared<const std::vector<std::uint8_t>>(Bytes), Mode, Options);
+      EXPECT_EQ(FromMemory.Outcome, FromFile.Outcome);
+      EXPECT_EQ(FromMemory.Status, FromFile.Status);
+      EXPECT_EQ(FromMemory.Target, FromFile.Target);
+      EXPECT_EQ(FromMemory.Failure, FromFile.Failure);
+      EXPECT_EQ(Lines(FromMemory), Lines(FromFile));
+      ASSERT_EQ(FromMemory.Unlisted.size(), FromFile.Unlisted.size());
+      for (std::size_t I = 0; I < FromFile.Unlisted.size(); ++I) {
+        EXPECT_EQ(FromMemory.Unlisted[I].Text(), FromFile.Unlisted[I].Text());
+      }
+    }
+  }
+  // A 32-bit image's exported data is what its listing leaves out; a 64-bit one lists it.
+  const TTempFile File32(DataImage(TPeKind::Pe32));
+  const TInspection Exports32 = Inspect(File32.Name(), TInspectMode::imExports, Options);
+  EXPECT_EQ(Lines(Exports32), std::vector<std::u16string>{u"Code"});
+  ASSERT_EQ(Exports32.Unlisted.size(), 1u);
+  ASSERT_NE(Exports32.Unlisted[0].Export(), nullptr);
+  EXPECT_EQ(Exports32.Unlisted[0].Text(), u"Counter");
+  const TTempFile File64(DataImage(TPeKind::Pe32Plus));
+  const TInspection Exports64 = Inspect(File64.Name(), TInspectMode::imExports, Options);
+  EXPECT_EQ(Lines(Exports64), (std::vector<std::u16string>{u"Code", u"Counter"}));
+  EXPECT_TRUE(Exports64.Unlisted.empty());
 }
 
 TEST(InspectionTest, FilesThatCannotBeListed) {

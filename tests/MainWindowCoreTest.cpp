@@ -186,8 +186,8 @@ TEST_F(MainWindowCoreTest, FailedRunSaysWhyAndShowsNoCount) {
       {U16(Folder / "gone.dll"), u"File Size: 0", u"Status: Not listed: not found."},
       {Text.Name(), u"File Size: 100", u"Status: Not listed: not a PE image."}};
   if (!CanRead) {
-    Cases.push_back({U16(Unreadable), u"File Size: 1234",
-                     u"Status: Not listed: unreadable: Permission denied."});
+    Cases.push_back(
+        {U16(Unreadable), u"File Size: 1234", u"Status: Not listed: permission denied."});
   }
   for (const TCase& Case : Cases) {
     View.Chosen = Case.File;

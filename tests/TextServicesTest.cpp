@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/AnsiCodePage.h"
@@ -66,6 +67,32 @@ TEST(Utf8EdgeTest, ReplacesWhatHasNoStandardForm) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string{0xDC00}), "\xEF\xBF\xBD");
   EXPECT_EQ(Utf8ToUtf16("a\xC3\xA9\xF0\x9F\x98\x80"), u"a\u00E9\U0001F600");
   EXPECT_EQ(Utf8ToUtf16("\xC0\x80\xFF"), u"\uFFFD\uFFFD\uFFFD");
+}
+
+// Any bytes that name a file come back unchanged; the parts that are UTF-8 read as text.
+TEST(FileNameBytesTest, EveryByteStringSurvivesAndUtf8ReadsAsText) {
+  struct TCase {
+    std::string Bytes;
+    std::u16string Text;
+  };
+  const TCase Cases[] = {
+      {"plain/name.dll", u"plain/name.dll"},
+      {"caf\xC3\xA9", u"caf\u00E9"},
+      {"caf\xE9", u"caf\xDCE9"},  // Latin-1: not UTF-8
+      {"\xFF\x80/x", u"\xDCFF\xDC80/x"},
+      {"\xED\xB2\x80", u"\xDCED\xDCB2\xDC80"},  // an encoded surrogate is no UTF-8
+      {"\xF0\x90\x82\x80", u"\U00010080"},      // its low half is U+DC80: a pair
+      {"\xF0\x90\x82\x80\x80", u"\U00010080\xDC80"},
+      {"\xC3", u"\xDCC3"},  // cut short
+  };
+  for (const TCase& Case : Cases) {
+    EXPECT_EQ(FileNameFromBytes(Case.Bytes), Case.Text) << Case.Bytes;
+    EXPECT_EQ(FileNameToBytes(Case.Text), Case.Bytes) << Case.Bytes;
+  }
+  // Lone surrogates that no bytes gave have no bytes to stand for.
+  EXPECT_EQ(FileNameToBytes(std::u16string{u'a', 0xD800, 0xDC10}), "a\xF0\x90\x80\x90");
+  EXPECT_EQ(FileNameToBytes(std::u16string{0xD800}), "\xEF\xBF\xBD");
+  EXPECT_EQ(FileNameToBytes(std::u16string{0xDC10}), "\xEF\xBF\xBD");
 }
 
 }  // namespace

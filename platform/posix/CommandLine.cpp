@@ -1,5 +1,7 @@
 #include "platform/CommandLine.h"
 
+#include <csignal>
+
 namespace lintwell::platform {
 
 // POSIX arguments are bytes, taken as UTF-8.
@@ -8,5 +10,7 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 
 void UseBinaryStandardStreams() {}
+
+void ReportClosedPipesAsErrors() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace lintwell::platform

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -34,7 +35,7 @@ void TFileMapping::Close() {
 
 TMapResult TFileMapping::Open(const std::u16string& FileName) {
   Close();
-  const std::string Path = Utf16ToUtf8(FileName);
+  const std::string Path = FileNameToBytes(FileName);
   // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below as not a regular file.
   const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (Fd < 0) {
@@ -71,5 +72,46 @@ TMapResult TFileMapping::Open(const std::u16string& FileName) {
 }
 
 std::u16string SystemErrorText(int Code) { return Utf8ToUtf16(std::strerror(Code)); }
+
+std::u16string DescribeOpenError(int Code) {
+  switch (Code) {
+    case EISDIR:
+      return u"is a folder";
+    case EACCES:
+    case EPERM:
+      return u"permission denied";
+    case ENODEV:
+      return u"not a regular file";
+    default:
+      return u"unreadable: " + SystemErrorText(Code);
+  }
+}
+
+TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes) {
+  Bytes.clear();
+  struct stat Info {};
+  if (::fstat(STDIN_FILENO, &Info) != 0) return Failure(errno);
+  if (S_ISDIR(Info.st_mode)) return Failure(EISDIR);
+  std::size_t Used = 0;
+  // A file redirected to standard input tells its size: read whole, then its end is confirmed.
+  if (S_ISREG(Info.st_mode) && Info.st_size > 0 &&
+      static_cast<std::uint64_t>(Info.st_size) < std::numeric_limits<std::size_t>::max()) {
+    Bytes.resize(static_cast<std::size_t>(Info.st_size) + 1);
+  }
+  for (;;) {
+    if (Used == Bytes.size()) Bytes.resize(std::max<std::size_t>(65536, Bytes.size() * 2));
+    const ssize_t Got = ::read(STDIN_FILENO, Bytes.data() + Used, Bytes.size() - Used);
+    if (Got == 0) break;
+    if (Got < 0) {
+      if (errno == EINTR) continue;
+      const int Code = errno;
+      Bytes.clear();
+      return Failure(Code);
+    }
+    Used += static_cast<std::size_t>(Got);
+  }
+  Bytes.resize(Used);
+  return {};
+}
 
 }  // namespace lintwell::platform

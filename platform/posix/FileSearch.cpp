@@ -175,25 +175,78 @@ std::string CurrentFolder() {
 
 std::optional<std::u16string> FindExistingFile(std::u16string_view FileName,
                                                TFileSearchSession* Session) {
-  const std::string Path = Utf16ToUtf8(FileName);
+  const std::string Path = FileNameToBytes(FileName);
   const std::size_t Slash = Path.rfind('/');
   const std::string Folder = Slash == std::string::npos ? "" : Path.substr(0, Slash + 1);
   const std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
   const std::optional<std::string> Found = FindInFolder(Folder, Name, Session);
-  return Found ? std::optional<std::u16string>(Utf8ToUtf16(*Found)) : std::nullopt;
+  return Found ? std::optional<std::u16string>(FileNameFromBytes(*Found)) : std::nullopt;
 }
 
 bool FileExists(std::u16string_view FileName) {
   struct stat Info {};
-  return ::stat(Utf16ToUtf8(FileName).c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
+  return ::stat(FileNameToBytes(FileName).c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
+}
+
+bool IsFolder(std::u16string_view FileName) {
+  struct stat Info {};
+  return ::stat(FileNameToBytes(FileName).c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+namespace {
+
+// One folder of ForEachFileUnder's walk, by its name in bytes; false once Visit ended it.
+bool WalkFolder(const std::string& Folder, const std::function<bool(const std::u16string&)>& Visit,
+                const std::function<void(const std::u16string&, int)>& Unreadable) {
+  DIR* Dir = ::opendir(Folder.c_str());
+  if (Dir == nullptr) {
+    Unreadable(FileNameFromBytes(Folder), errno);
+    return true;
+  }
+  const std::string Prefix = Folder.back() == '/' ? Folder : Folder + '/';
+  // Each entry's name and whether it is a folder, a file, or to be looked at.
+  std::vector<std::pair<std::string, unsigned char>> Entries;
+  while (const dirent* Entry = ::readdir(Dir)) {
+    const std::string_view Name(Entry->d_name);
+    if (Name == "." || Name == "..") continue;
+    Entries.emplace_back(Name, Entry->d_type);
+  }
+  ::closedir(Dir);
+  std::sort(Entries.begin(), Entries.end());
+  for (auto& [Name, Type] : Entries) {
+    const std::string Path = Prefix + Name;
+    if (Type == DT_UNKNOWN) {
+      struct stat Info {};
+      if (::lstat(Path.c_str(), &Info) != 0) continue;
+      Type = S_ISDIR(Info.st_mode)   ? DT_DIR
+             : S_ISLNK(Info.st_mode) ? DT_LNK
+             : S_ISREG(Info.st_mode) ? DT_REG
+                                     : DT_UNKNOWN;
+    }
+    if (Type == DT_DIR) {
+      if (!WalkFolder(Path, Visit, Unreadable)) return false;
+    } else if (Type == DT_REG || (Type == DT_LNK && IsRegularFile(Path))) {
+      if (!Visit(FileNameFromBytes(Path))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void ForEachFileUnder(const std::u16string& Folder,
+                      const std::function<bool(const std::u16string&)>& Visit,
+                      const std::function<void(const std::u16string&, int)>& Unreadable) {
+  const std::string Bytes = FileNameToBytes(Folder);
+  WalkFolder(Bytes.empty() ? "." : Bytes, Visit, Unreadable);
 }
 
 std::optional<std::u16string> SearchDefaultPath(std::u16string_view FileName,
                                                 TFileSearchSession* Session) {
-  const std::string Name = Utf16ToUtf8(FileName);
+  const std::string Name = FileNameToBytes(FileName);
   // A name with a folder part is not searched for: only its own place counts.
   if (Name.find('/') != std::string::npos) return FindExistingFile(FileName, Session);
-  std::vector<std::string> Folders = {Utf16ToUtf8(ProgramFolder()), CurrentFolder()};
+  std::vector<std::string> Folders = {FileNameToBytes(ProgramFolder()), CurrentFolder()};
   for (const char* Wine : kWineDllFolders) Folders.emplace_back(Wine);
   if (const char* Path = std::getenv("PATH")) {
     std::string_view Rest(Path);
@@ -207,10 +260,14 @@ std::optional<std::u16string> SearchDefaultPath(std::u16string_view FileName,
   }
   for (const std::string& Folder : Folders) {
     if (const std::optional<std::string> Found = FindInFolder(Folder, Name, Session)) {
-      return Utf8ToUtf16(*Found);
+      return FileNameFromBytes(*Found);
     }
   }
   return std::nullopt;
+}
+
+std::filesystem::path NativePath(const std::u16string& FileName) {
+  return std::filesystem::path(FileNameToBytes(FileName));
 }
 
 std::u16string ProgramFolder() {
@@ -218,7 +275,7 @@ std::u16string ProgramFolder() {
   const ssize_t Length = ::readlink("/proc/self/exe", Buffer.data(), Buffer.size());
   if (Length <= 0 || static_cast<std::size_t>(Length) >= Buffer.size()) return u"./";
   Buffer.resize(static_cast<std::size_t>(Length));
-  return Utf8ToUtf16(Buffer.substr(0, Buffer.rfind('/') + 1));
+  return FileNameFromBytes(Buffer.substr(0, Buffer.rfind('/') + 1));
 }
 
 }  // namespace lintwell::platform

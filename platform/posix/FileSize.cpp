@@ -9,7 +9,7 @@ namespace lintwell::platform {
 std::uint32_t FileSizeLow32(std::u16string_view FileName) {
   // The folder entry tells the size: a file the user may not read still shows it.
   struct stat Info {};
-  if (::stat(Utf16ToUtf8(FileName).c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) return 0;
+  if (::stat(FileNameToBytes(FileName).c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) return 0;
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(Info.st_size));
 }
 

@@ -29,8 +29,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 void UseBinaryStandardStreams() {
   std::fflush(stdout);
   std::fflush(stderr);
+  _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 }
+
+// Windows raises no signal for a closed pipe: the C library turns the failed write into EPIPE.
+void ReportClosedPipesAsErrors() {}
 
 }  // namespace lintwell::platform

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -11,9 +12,18 @@ namespace lintwell::platform {
 
 namespace {
 
+// ERROR_DIRECTORY_NOT_SUPPORTED, which not every SDK's headers name: a folder given as a file.
+constexpr DWORD kErrorIsFolder = 336;
+
 TMapResult Failure(DWORD Code) {
-  return {Code == ERROR_FILE_NOT_FOUND ? TMapOutcome::moNotFound : TMapOutcome::moError,
-          static_cast<int>(Code)};
+  // A missing folder on the way is as missing as the file (POSIX says ENOENT for both).
+  const bool Missing = Code == ERROR_FILE_NOT_FOUND || Code == ERROR_PATH_NOT_FOUND;
+  return {Missing ? TMapOutcome::moNotFound : TMapOutcome::moError, static_cast<int>(Code)};
+}
+
+bool IsFolder(const std::u16string& FileName) {
+  const DWORD Attributes = ::GetFileAttributesW(WidePointer(FileName));
+  return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 }  // namespace
@@ -30,16 +40,18 @@ void TFileMapping::Close() {
 
 TMapResult TFileMapping::Open(const std::u16string& FileName) {
   Close();
-  // A folder cannot be opened this way (no backup semantics): it fails as access denied.
+  // A folder cannot be opened this way (no backup semantics): it fails as access denied, and
+  // is told apart by its attributes.
   HANDLE File = ::CreateFileW(WidePointer(FileName), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (File == INVALID_HANDLE_VALUE) {
-    return Failure(::GetLastError());
+    const DWORD Code = ::GetLastError();
+    return Failure(Code == ERROR_ACCESS_DENIED && IsFolder(FileName) ? kErrorIsFolder : Code);
   }
   // Pipes, consoles and devices are no files to map.
   if (::GetFileType(File) != FILE_TYPE_DISK) {
     ::CloseHandle(File);
-    return Failure(ERROR_NOT_SUPPORTED);
+    return Failure(ERROR_BAD_FILE_TYPE);
   }
   LARGE_INTEGER Size{};
   if (!::GetFileSizeEx(File, &Size)) {
@@ -90,6 +102,42 @@ std::u16string SystemErrorText(int Code) {
     Text = u"System error " + FromWide(Number.c_str(), Number.size());
   }
   return Text;
+}
+
+std::u16string DescribeOpenError(int Code) {
+  switch (static_cast<DWORD>(Code)) {
+    case kErrorIsFolder:
+      return u"is a folder";
+    case ERROR_ACCESS_DENIED:
+      return u"permission denied";
+    case ERROR_BAD_FILE_TYPE:
+      return u"not a regular file";
+    default:
+      return u"unreadable: " + SystemErrorText(Code);
+  }
+}
+
+TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes) {
+  Bytes.clear();
+  const HANDLE Input = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (Input == INVALID_HANDLE_VALUE || Input == nullptr) return Failure(ERROR_INVALID_HANDLE);
+  std::size_t Used = 0;
+  for (;;) {
+    if (Used == Bytes.size()) Bytes.resize(std::max<std::size_t>(65536, Bytes.size() * 2));
+    const std::size_t Room = std::min<std::size_t>(Bytes.size() - Used, 1u << 30);
+    DWORD Got = 0;
+    if (!::ReadFile(Input, Bytes.data() + Used, static_cast<DWORD>(Room), &Got, nullptr)) {
+      const DWORD Code = ::GetLastError();
+      // The writer closing its end of a pipe is the end of the data.
+      if (Code == ERROR_BROKEN_PIPE) break;
+      Bytes.clear();
+      return Failure(Code);
+    }
+    if (Got == 0) break;
+    Used += Got;
+  }
+  Bytes.resize(Used);
+  return {};
 }
 
 }  // namespace lintwell::platform

@@ -6,9 +6,10 @@ Usage: check_export_sections.py LINTWELL_CLI FOLDER...
 Every PE32 DLL (i386) found under the folders is read twice: by pefile, which gives the
 export address table and the section headers, and by `lintwell-cli exports --json`.
 A slot whose RVA lies in a section that is neither code nor executable is data and is
-left out of a 32-bit listing; every other slot (forwarders, unnamed slots, RVA-0 gaps,
-RVAs outside all sections) is listed once. The multiset of listed ordinals must match,
-and no listed entry may be flagged as a variable.
+left out of a 32-bit listing and reported among its "unlisted" entries, flagged as a
+variable, with the reason "data"; every other slot (forwarders, unnamed slots, RVA-0 gaps,
+RVAs outside all sections) is listed once. The multisets of listed and of unlisted ordinals
+must match, and no listed entry may be flagged as a variable.
 
 Prints one line per mismatching file, then `N passed, M failed`; exits 1 on any mismatch
 or when no file could be compared.
@@ -77,7 +78,8 @@ def section_of(sections, rva):
 
 def expected_slots(path):
     """The slots a 32-bit listing shows as {ordinal: [(rva, names), ...]} (an ordinal wraps
-    at 65536, so one may stand for several slots), or None and a reason to skip the file."""
+    at 65536, so one may stand for several slots) and the ordinals of the data slots it leaves
+    out (a Counter), or None and a reason to skip the file."""
     try:
         pe = pefile.PE(path, fast_load=True)
     except Exception as error:  # pefile raises several kinds on damaged files
@@ -107,13 +109,15 @@ def slots_of(pe):
     forwarders_from = directory.VirtualAddress
     forwarders_to = directory.VirtualAddress + directory.Size
     slots = collections.defaultdict(list)
+    data = collections.Counter()
     for index, (rva,) in enumerate(struct.iter_unpack("<I", raw)):
         if not forwarders_from <= rva <= forwarders_to:
             section = section_of(pe.sections, rva)
             if section is not None and not section.Characteristics & (SCN_CNT_CODE | SCN_MEM_EXECUTE):
-                continue  # data
+                data[(table.Base + index) & 0xFFFF] += 1
+                continue
         slots[(table.Base + index) & 0xFFFF].append((rva, names.get(index, [])))
-    return slots, None
+    return (slots, data), None
 
 
 def run_lintwell(cli, paths):
@@ -146,9 +150,10 @@ def describe(ordinals, slots):
     return ", ".join(shown) + (f" (+{more} more)" if more > 0 else "")
 
 
-def compare(path, slots, report):
+def compare(path, expected, report):
     """A one-line complaint, or None when the listing is as expected."""
-    if report.get("status") != "stOk":
+    slots, data = expected
+    if report.get("status") != "ok":
         return f"{report.get('status')}: {report.get('error')}"
     entries = report.get("entries") or []
     listed = collections.Counter(e.get("ordinal") for e in entries)
@@ -163,6 +168,12 @@ def compare(path, slots, report):
     variables = [e.get("ordinal") for e in entries if e.get("variable") is not False]
     if variables:
         problems.append(f"variable flag on {len(variables)} [{describe(variables, slots)}]")
+    unlisted = report.get("unlisted") or []
+    left_out = collections.Counter(e.get("ordinal") for e in unlisted
+                                   if e.get("reason") == "data" and e.get("variable") is True)
+    if sum(left_out.values()) != len(unlisted) or left_out != data:
+        problems.append(f"unlisted {sum(left_out.values())} of {len(unlisted)} as data, "
+                        f"expected {sum(data.values())}")
     if not problems:
         return None
     return f"expected {sum(wanted.values())}, listed {len(entries)}: " + "; ".join(problems)
