@@ -20,24 +20,24 @@ std::string Formatted(const char* Format, std::uint32_t A, std::uint32_t B = 0) 
 
 std::vector<std::uint8_t> MakeBenchDll(std::uint32_t Slots, std::uint32_t Names) {
   testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
-  testing::TExportSpec Spec;
-  Spec.Base = 1;
-  Spec.Slots.reserve(Slots);
+  testing::TExportLayout Layout;
+  Layout.Base = 1;
+  Layout.Slots.reserve(Slots);
   for (std::uint32_t I = 0; I < Slots; ++I) {
     if (I % 4 == 0) {
-      Spec.Slots.emplace_back(0, Formatted("NTDLL.RtlForwarded%06u", I));
+      Layout.Slots.emplace_back(0, Formatted("NTDLL.RtlForwarded%06u", I));
     } else {
-      Spec.Slots.emplace_back(0x20000000 + I * 16);  // code, outside the export range
+      Layout.Slots.emplace_back(0x20000000 + I * 16);  // code, outside the export range
     }
   }
-  Spec.Names.reserve(Names);
+  Layout.Names.reserve(Names);
   for (std::uint32_t J = 0; J < Names; ++J) {
     const auto Slot = static_cast<std::uint16_t>(J % Slots);
-    Spec.Names.push_back({J % 10 == 0 ? Formatted("?Method%06u@Class%03u@@QAEXXZ", J, J % 997)
+    Layout.Names.push_back({J % 10 == 0 ? Formatted("?Method%06u@Class%03u@@QAEXXZ", J, J % 997)
                                       : Formatted("ExportedFunction%06uW", J),
                           Slot});
   }
-  testing::AddExports(Builder, Builder.AddSection(".edata", 0x1000), Spec);
+  testing::AddExports(Builder, Builder.AddSection(".edata", 0x1000), Layout);
 
   std::vector<testing::TImportLibrary> Libraries;
   const std::uint32_t PerLibrary = Slots / 80 + 1;

@@ -122,7 +122,7 @@ std::vector<std::uint8_t> InterfaceImage(TPeKind Kind) {
   Builder.Append(Code, std::vector<std::uint8_t>(0x80, 0xC3));
   const int Data = Builder.AddSection(".data", 0x2000);
   Builder.Append(Data, std::vector<std::uint8_t>(0x10, 0));
-  const lintwell::testing::TExportSpec Spec{1,
+  const lintwell::testing::TExportLayout Layout{1,
                                             {{0x1000},
                                              {0x1010},
                                              {0x1020},
@@ -143,7 +143,7 @@ std::vector<std::uint8_t> InterfaceImage(TPeKind Kind) {
                                              {"Tab\tBell\x07"
                                               "Del\x7F",
                                               7}}};
-  lintwell::testing::AddExports(Builder, Builder.AddSection(".edata", 0x3000), Spec);
+  lintwell::testing::AddExports(Builder, Builder.AddSection(".edata", 0x3000), Layout);
   const bool Wide = Kind == TPeKind::Pe32Plus;
   const int Imports = Builder.AddSection(".idata", 0x4000);
   lintwell::testing::AddImports(

@@ -20,7 +20,7 @@ namespace {
 using testing::AddExports;
 using testing::PatchU16;
 using testing::PatchU32;
-using testing::TExportSpec;
+using testing::TExportLayout;
 using testing::TExportTables;
 using testing::TPeBuilder;
 using testing::TPeKind;
@@ -32,10 +32,10 @@ struct TExportImage {
   TExportTables Tables;
   std::vector<std::uint8_t> Bytes;
 
-  TExportImage(TPeKind Kind, const TExportSpec& Spec) : Builder(Kind) {
+  TExportImage(TPeKind Kind, const TExportLayout& Layout) : Builder(Kind) {
     const int Section = Builder.AddSection(".edata", 0x1000);
     Builder.AppendString(Section, "padding before the directory");
-    Tables = AddExports(Builder, Section, Spec);
+    Tables = AddExports(Builder, Section, Layout);
     Builder.AppendString(Section, "After.Range");
     Bytes = Builder.Build();
   }
@@ -89,8 +89,8 @@ TEST(ExportListTest, OrdinalsWrapAndTheLastNameEntryForASlotWins) {
 }
 
 TEST(ExportListTest, ForwarderRangeIncludesBothEnds) {
-  TExportSpec Spec{1, {{0, "KERNEL32.Sleep"}, {0}, {0}, {0x2000}}, {}};
-  TExportImage Image(TPeKind::Pe32Plus, Spec);
+  TExportLayout Layout{1, {{0, "KERNEL32.Sleep"}, {0}, {0}, {0x2000}}, {}};
+  TExportImage Image(TPeKind::Pe32Plus, Layout);
   // Slot 1 points at the byte after the range, slot 2 at the byte before it.
   PatchU32(Image.Bytes, Image.Builder.FileOffsetOf(Image.Tables.Functions + 4), Image.Tables.End);
   PatchU32(Image.Bytes, Image.Builder.FileOffsetOf(Image.Tables.Functions + 8),
@@ -190,8 +190,8 @@ TEST(ExportListTest, SmartFindNameTriesEachSlotFullyBeforeTheNext) {
 
 TEST(ExportListTest, OrdinalIndexAnswersAsTheLinearScanDoes) {
   // 65,537 slots from ordinal 1: ordinal 1 belongs to slot 0 and again to the last slot.
-  TExportSpec Spec{1, std::vector<testing::TExportSlot>(65537, {0x2000}), {}};
-  const TExportImage Image(TPeKind::Pe32Plus, Spec);
+  TExportLayout Layout{1, std::vector<testing::TExportSlot>(65537, {0x2000}), {}};
+  const TExportImage Image(TPeKind::Pe32Plus, Layout);
   const TTempFile File(Image.Bytes);
   const auto Pe = CreatePeImageForFile(File.Name());
   const TPeExportFuncList& List = Pe->ExportList();

@@ -19,7 +19,7 @@ namespace {
 
 using testing::AddExports;
 using testing::AddImports;
-using testing::TExportSpec;
+using testing::TExportLayout;
 using testing::TImportFunction;
 using testing::TPeBuilder;
 using testing::TPeKind;
@@ -31,7 +31,7 @@ TImportFunction Named(std::string Name) { return TImportFunction::ByName(std::mo
 // one, duplicates, names differing only in case, unnamed forwarders and gaps, mangled names,
 // a forwarder at the end of the export range, an "=" inside a name.
 std::vector<std::uint8_t> TrickyImage(TPeKind Kind) {
-  const TExportSpec Spec{1,
+  const TExportLayout Layout{1,
                          {{0, "X.FooA"},
                           {0, "X.Foo"},
                           {0x2000},
@@ -64,7 +64,7 @@ std::vector<std::uint8_t> TrickyImage(TPeKind Kind) {
                           {"RangeEnd", 15}}};
   TPeBuilder Builder(Kind);
   const int Exports = Builder.AddSection(".edata", 0x1000);
-  const testing::TExportTables Tables = AddExports(Builder, Exports, Spec);
+  const testing::TExportTables Tables = AddExports(Builder, Exports, Layout);
   Builder.AppendString(Exports, "After.Range");
   AddImports(Builder, Builder.AddSection(".idata"),
              {{"KERNEL32.dll",
@@ -80,13 +80,13 @@ std::vector<std::uint8_t> TrickyImage(TPeKind Kind) {
 // Names that are not ASCII: one text from different bytes (UTF-8 in the export table, an ANSI
 // byte in the import table), and a stripped UTF-8 name in a slot before the exact one.
 std::vector<std::uint8_t> NonAsciiImage() {
-  const TExportSpec Spec{
+  const TExportLayout Layout{
       1,
       {{0, "X.Utf8"}, {0, "X.Wide"}, {0x2000}, {0, "X.Ansi"}},
       {{"Caf\xC3\xA9", 0}, {"\xC3\x84pfelW", 1}, {"\xC3\x84pfel", 2}, {"Na\xEFve", 3}}};
   TPeBuilder Builder(TPeKind::Pe32Plus);
   const int Exports = Builder.AddSection(".edata", 0x1000);
-  AddExports(Builder, Exports, Spec);
+  AddExports(Builder, Exports, Layout);
   AddImports(Builder, Builder.AddSection(".idata"),
              {{"KERNEL32.dll",
                {Named("Caf\xE9"), Named("\xC3\x84pfel"), Named("Na\xC3\xAFve"), Named("Plain")}}});
@@ -97,12 +97,12 @@ std::vector<std::uint8_t> NonAsciiImage() {
 // it. Shared, the last entry points at the string of an earlier one, so that the name RVAs do
 // not rise.
 std::vector<std::uint8_t> AliasImage(bool Shared) {
-  const TExportSpec Spec{1,
+  const TExportLayout Layout{1,
                          {{0, "X.Slot0"}, {0x2000}, {0, "X.Slot2"}},
                          {{"Alias", 0}, {"Real", 0}, {"Code", 1}, {"Other", 2}}};
   TPeBuilder Builder(TPeKind::Pe32Plus);
   const int Exports = Builder.AddSection(".edata", 0x1000);
-  const testing::TExportTables Tables = AddExports(Builder, Exports, Spec);
+  const testing::TExportTables Tables = AddExports(Builder, Exports, Layout);
   AddImports(Builder, Builder.AddSection(".idata"),
              {{"KERNEL32.dll", {Named("Real"), Named("Code")}}});
   auto Full = Builder.Build();

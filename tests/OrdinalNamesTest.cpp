@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using testing::AddDelayImports;
 using testing::AddExports;
 using testing::AddImports;
-using testing::TExportSpec;
+using testing::TExportLayout;
 using testing::TImportFunction;
 using testing::TImportLibrary;
 using testing::TPathOverride;
@@ -38,14 +38,14 @@ std::u16string U16(const fs::path& Path) { return testing::PathText(Path); }
 TImportFunction Ordinal(std::uint16_t Value) { return TImportFunction::ByOrdinal(Value, true); }
 TImportFunction Named(std::string Name) { return TImportFunction::ByName(std::move(Name)); }
 
-std::vector<std::uint8_t> Library(const TExportSpec& Spec, TPeKind Kind = TPeKind::Pe32Plus) {
+std::vector<std::uint8_t> Library(const TExportLayout& Layout, TPeKind Kind = TPeKind::Pe32Plus) {
   TPeBuilder Builder(Kind);
-  AddExports(Builder, Builder.AddSection(".edata"), Spec);
+  AddExports(Builder, Builder.AddSection(".edata"), Layout);
   return Builder.Build();
 }
 
 // Slot i has ordinal i + 1: Foo (1), an unnamed slot (2), Bar forwarded (3), Zeta (4).
-const TExportSpec kNetLib{
+const TExportLayout kNetLib{
     1, {{0x2000}, {0x2004}, {0, "OTHER.Bar"}, {0x2008}}, {{"Foo", 0}, {"Bar", 2}, {"Zeta", 3}}};
 
 std::vector<std::uint8_t> Importer(const std::vector<TImportLibrary>& Imports,

@@ -33,12 +33,12 @@ TEST(PathologicalTest, SixtyFiveThousandSectionsStillPlaceEveryTable) {
   TPeBuilder Builder(TPeKind::Pe32Plus);
   for (std::uint32_t I = 0; I < 65534; ++I) Builder.AddSection(".empty", 0x1000 + I * 0x10);
   const int Exports = Builder.AddSection(".edata", 0x10000000);
-  testing::TExportSpec Spec{1, {}, {}};
+  testing::TExportLayout Layout{1, {}, {}};
   for (std::uint16_t I = 0; I < 2000; ++I) {
-    Spec.Slots.emplace_back(0x2000 + I);
-    Spec.Names.push_back({"F" + std::to_string(I), I});
+    Layout.Slots.emplace_back(0x2000 + I);
+    Layout.Names.push_back({"F" + std::to_string(I), I});
   }
-  testing::AddExports(Builder, Exports, Spec);
+  testing::AddExports(Builder, Exports, Layout);
   const TTempFile File(Builder.Build());
   const TInspection Result = InspectFile(File.Name(), TInspectMode::imExports);
   EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioListed);

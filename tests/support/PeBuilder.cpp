@@ -171,37 +171,37 @@ std::vector<std::uint8_t> TPeBuilder::Build() const {
   return Out;
 }
 
-TExportTables AddExports(TPeBuilder& Builder, int Section, const TExportSpec& Spec) {
+TExportTables AddExports(TPeBuilder& Builder, int Section, const TExportLayout& Layout) {
   TExportTables Tables;
   const std::vector<std::uint8_t> Header(40, 0);
   Tables.Directory = Builder.Append(Section, Header);
   Tables.Functions = Builder.NextRva(Section);
-  for (std::size_t I = 0; I < Spec.Slots.size(); ++I) Builder.AppendU32(Section, 0);
+  for (std::size_t I = 0; I < Layout.Slots.size(); ++I) Builder.AppendU32(Section, 0);
   Tables.Names = Builder.NextRva(Section);
-  for (std::size_t I = 0; I < Spec.Names.size(); ++I) Builder.AppendU32(Section, 0);
+  for (std::size_t I = 0; I < Layout.Names.size(); ++I) Builder.AppendU32(Section, 0);
   Tables.Ordinals = Builder.NextRva(Section);
-  const std::vector<std::uint8_t> Ordinals(2 * Spec.Names.size(), 0);
+  const std::vector<std::uint8_t> Ordinals(2 * Layout.Names.size(), 0);
   Builder.Append(Section, Ordinals);
 
   std::vector<std::uint32_t> SlotValues;
-  for (const TExportSlot& Slot : Spec.Slots) {
+  for (const TExportSlot& Slot : Layout.Slots) {
     SlotValues.push_back(Slot.Forwarder.empty() ? Slot.Rva
                                                 : Builder.AppendString(Section, Slot.Forwarder));
   }
   std::vector<std::uint32_t> NameRvas;
-  for (const TExportName& Name : Spec.Names) {
+  for (const TExportName& Name : Layout.Names) {
     NameRvas.push_back(Builder.AppendString(Section, Name.Name));
   }
   Tables.End = Builder.NextRva(Section);
 
   // Fill the directory and its tables in place now that every RVA is known.
-  const auto TablesEnd = static_cast<std::uint32_t>(Tables.Ordinals + 2 * Spec.Names.size());
+  const auto TablesEnd = static_cast<std::uint32_t>(Tables.Ordinals + 2 * Layout.Names.size());
   std::vector<std::uint8_t> Block(TablesEnd - Tables.Directory, 0);
   const std::uint32_t Base = Tables.Directory;
   auto Set32 = [&](std::uint32_t Rva, std::uint32_t V) { Put32(Block, Rva - Base, V); };
-  Set32(Base + 16, Spec.Base);
-  Set32(Base + 20, static_cast<std::uint32_t>(Spec.Slots.size()));
-  Set32(Base + 24, static_cast<std::uint32_t>(Spec.Names.size()));
+  Set32(Base + 16, Layout.Base);
+  Set32(Base + 20, static_cast<std::uint32_t>(Layout.Slots.size()));
+  Set32(Base + 24, static_cast<std::uint32_t>(Layout.Names.size()));
   Set32(Base + 28, Tables.Functions);
   Set32(Base + 32, Tables.Names);
   Set32(Base + 36, Tables.Ordinals);
@@ -209,7 +209,7 @@ TExportTables AddExports(TPeBuilder& Builder, int Section, const TExportSpec& Sp
     Set32(Tables.Functions + 4 * I, SlotValues[I]);
   for (std::size_t I = 0; I < NameRvas.size(); ++I) {
     Set32(Tables.Names + 4 * I, NameRvas[I]);
-    Put16(Block, Tables.Ordinals + 2 * I - Base, Spec.Names[I].Slot);
+    Put16(Block, Tables.Ordinals + 2 * I - Base, Layout.Names[I].Slot);
   }
   Builder.ReplaceBytes(Section, Tables.Directory, Block);
   Builder.SetDirectory(0, Tables.Directory, Tables.End - Tables.Directory);

@@ -96,7 +96,7 @@ struct TExportName {
   std::uint16_t Slot;
 };
 
-struct TExportSpec {
+struct TExportLayout {
   std::uint32_t Base = 1;
   std::vector<TExportSlot> Slots;
   // In name-table order; the builder does not sort them.
@@ -114,7 +114,7 @@ struct TExportTables {
 
 // Writes an export directory, its tables, names and forwarder strings into Section and points
 // data directory 0 at it, its size covering all of them.
-TExportTables AddExports(TPeBuilder& Builder, int Section, const TExportSpec& Spec);
+TExportTables AddExports(TPeBuilder& Builder, int Section, const TExportLayout& Layout);
 
 void PatchU16(std::vector<std::uint8_t>& File, std::uint64_t Offset, std::uint16_t Value);
 void PatchU32(std::vector<std::uint8_t>& File, std::uint64_t Offset, std::uint32_t Value);
