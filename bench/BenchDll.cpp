@@ -34,8 +34,8 @@ std::vector<std::uint8_t> MakeBenchDll(std::uint32_t Slots, std::uint32_t Names)
   for (std::uint32_t J = 0; J < Names; ++J) {
     const auto Slot = static_cast<std::uint16_t>(J % Slots);
     Layout.Names.push_back({J % 10 == 0 ? Formatted("?Method%06u@Class%03u@@QAEXXZ", J, J % 997)
-                                      : Formatted("ExportedFunction%06uW", J),
-                          Slot});
+                                        : Formatted("ExportedFunction%06uW", J),
+                            Slot});
   }
   testing::AddExports(Builder, Builder.AddSection(".edata", 0x1000), Layout);
 

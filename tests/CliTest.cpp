@@ -123,26 +123,26 @@ std::vector<std::uint8_t> InterfaceImage(TPeKind Kind) {
   const int Data = Builder.AddSection(".data", 0x2000);
   Builder.Append(Data, std::vector<std::uint8_t>(0x10, 0));
   const lintwell::testing::TExportLayout Layout{1,
-                                            {{0x1000},
-                                             {0x1010},
-                                             {0x1020},
-                                             {0x2000},
-                                             {0},
-                                             {0, "KERNEL32.Sleep"},
-                                             {0x1030},
-                                             {0x1040},
-                                             {0x1050},
-                                             {0x1060}},
-                                            {{"?Foo@Bar@@QAEXXZ", 1},
-                                             {"@Unit@Proc$qqrv", 2},
-                                             {"Counter", 3},
-                                             {"Line\nBreak", 6},
-                                             {"Next\xC2\x85Line", 8},
-                                             {"Plain", 0},
-                                             {"Sleepy", 5},
-                                             {"Tab\tBell\x07"
-                                              "Del\x7F",
-                                              7}}};
+                                                {{0x1000},
+                                                 {0x1010},
+                                                 {0x1020},
+                                                 {0x2000},
+                                                 {0},
+                                                 {0, "KERNEL32.Sleep"},
+                                                 {0x1030},
+                                                 {0x1040},
+                                                 {0x1050},
+                                                 {0x1060}},
+                                                {{"?Foo@Bar@@QAEXXZ", 1},
+                                                 {"@Unit@Proc$qqrv", 2},
+                                                 {"Counter", 3},
+                                                 {"Line\nBreak", 6},
+                                                 {"Next\xC2\x85Line", 8},
+                                                 {"Plain", 0},
+                                                 {"Sleepy", 5},
+                                                 {"Tab\tBell\x07"
+                                                  "Del\x7F",
+                                                  7}}};
   lintwell::testing::AddExports(Builder, Builder.AddSection(".edata", 0x3000), Layout);
   const bool Wide = Kind == TPeKind::Pe32Plus;
   const int Imports = Builder.AddSection(".idata", 0x4000);

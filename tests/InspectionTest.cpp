@@ -32,36 +32,36 @@ TImportFunction Named(std::string Name) { return TImportFunction::ByName(std::mo
 // a forwarder at the end of the export range, an "=" inside a name.
 std::vector<std::uint8_t> TrickyImage(TPeKind Kind) {
   const TExportLayout Layout{1,
-                         {{0, "X.FooA"},
-                          {0, "X.Foo"},
-                          {0x2000},
-                          {0, "X.Dup1"},
-                          {0, "X.Dup2"},
-                          {0, "X.Unnamed"},
-                          {0},
-                          {0x2010},
-                          {0, "X.Msvc"},
-                          {0x2020},
-                          {0, "X.Bar"},
-                          {0x2030},
-                          {0x2040},
-                          {0x2050},
-                          {0x2060},
-                          {0x2070}},
-                         {{"FooA", 0},
-                          {"Foo", 1},
-                          {"foo", 2},
-                          {"Dup", 3},
-                          {"Dup", 4},
-                          {"@Unit@Proc$qqrv", 7},
-                          {"?Foo@Bar@@QAEXXZ", 8},
-                          {"BarW", 9},
-                          {"Bar", 10},
-                          {"b", 11},
-                          {"A", 12},
-                          {"C", 13},
-                          {"??4Foo@@QAEAAV0@ABV0@@Z", 14},
-                          {"RangeEnd", 15}}};
+                             {{0, "X.FooA"},
+                              {0, "X.Foo"},
+                              {0x2000},
+                              {0, "X.Dup1"},
+                              {0, "X.Dup2"},
+                              {0, "X.Unnamed"},
+                              {0},
+                              {0x2010},
+                              {0, "X.Msvc"},
+                              {0x2020},
+                              {0, "X.Bar"},
+                              {0x2030},
+                              {0x2040},
+                              {0x2050},
+                              {0x2060},
+                              {0x2070}},
+                             {{"FooA", 0},
+                              {"Foo", 1},
+                              {"foo", 2},
+                              {"Dup", 3},
+                              {"Dup", 4},
+                              {"@Unit@Proc$qqrv", 7},
+                              {"?Foo@Bar@@QAEXXZ", 8},
+                              {"BarW", 9},
+                              {"Bar", 10},
+                              {"b", 11},
+                              {"A", 12},
+                              {"C", 13},
+                              {"??4Foo@@QAEAAV0@ABV0@@Z", 14},
+                              {"RangeEnd", 15}}};
   TPeBuilder Builder(Kind);
   const int Exports = Builder.AddSection(".edata", 0x1000);
   const testing::TExportTables Tables = AddExports(Builder, Exports, Layout);
@@ -98,8 +98,8 @@ std::vector<std::uint8_t> NonAsciiImage() {
 // not rise.
 std::vector<std::uint8_t> AliasImage(bool Shared) {
   const TExportLayout Layout{1,
-                         {{0, "X.Slot0"}, {0x2000}, {0, "X.Slot2"}},
-                         {{"Alias", 0}, {"Real", 0}, {"Code", 1}, {"Other", 2}}};
+                             {{0, "X.Slot0"}, {0x2000}, {0, "X.Slot2"}},
+                             {{"Alias", 0}, {"Real", 0}, {"Code", 1}, {"Other", 2}}};
   TPeBuilder Builder(TPeKind::Pe32Plus);
   const int Exports = Builder.AddSection(".edata", 0x1000);
   const testing::TExportTables Tables = AddExports(Builder, Exports, Layout);
