@@ -8,21 +8,9 @@ change of structure cost time, on a machine where single runs vary by a fifth.
 """
 import os
 import statistics
-import subprocess
 import sys
-import time
 
-
-def wall(command):
-    start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-    return time.perf_counter() - start
-
-
-def peak_kb(command):
-    result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, text=True, check=False)
-    return int(result.stderr.strip().splitlines()[-1])
+from process_timing import peak_kb, wall
 
 
 def main():

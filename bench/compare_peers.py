@@ -8,9 +8,9 @@ generated DLL scales against the one a tenth of its size.
 """
 import os
 import statistics
-import subprocess
 import sys
-import time
+
+from process_timing import peak_kb, wall
 
 
 def peers(mode, path):
@@ -20,18 +20,6 @@ def peers(mode, path):
         "objdump -p": ["objdump", "-p", path],
         "readpe": ["readpe", "--exports" if exports else "--imports", path],
     }
-
-
-def wall(command):
-    start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-    return time.perf_counter() - start
-
-
-def peak_kb(command):
-    result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, text=True, check=False)
-    return int(result.stderr.strip().splitlines()[-1])
 
 
 def main():

@@ -98,7 +98,8 @@ struct TInspection {
 // Lists FileName in Mode as the viewer's memo shows it: exports sorted ignoring case under the
 // user's locale, imports as "library-->function" in name order, names unmangled and forwarders
 // noted as the options say. The file is opened once; forwarders are found through an index.
-TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options);
+TInspection Inspect(const std::u16string& FileName, TInspectMode Mode,
+                    const TRunOptions& Options = {});
 
 // The same listing of an image held in memory under Name (which names it only). It has no
 // folder: imported libraries are looked for where the platform's default search finds them.

@@ -24,11 +24,6 @@ using testing::TPeBuilder;
 using testing::TPeKind;
 using testing::TTempFile;
 
-TInspection InspectFile(const std::u16string& File, TInspectMode Mode) {
-  const TRunOptions Options;
-  return Inspect(File, Mode, Options);
-}
-
 TEST(PathologicalTest, SixtyFiveThousandSectionsStillPlaceEveryTable) {
   TPeBuilder Builder(TPeKind::Pe32Plus);
   for (std::uint32_t I = 0; I < 65534; ++I) Builder.AddSection(".empty", 0x1000 + I * 0x10);
@@ -40,7 +35,7 @@ TEST(PathologicalTest, SixtyFiveThousandSectionsStillPlaceEveryTable) {
   }
   testing::AddExports(Builder, Exports, Layout);
   const TTempFile File(Builder.Build());
-  const TInspection Result = InspectFile(File.Name(), TInspectMode::imExports);
+  const TInspection Result = Inspect(File.Name(), TInspectMode::imExports);
   EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
   EXPECT_EQ(Result.Entries.size(), 2000u);
 }
@@ -49,7 +44,7 @@ TEST(PathologicalTest, HugeImportTablesListEveryEntryThatCanBeRead) {
   // A million descriptors of the same library, each with its one function (20 MB of table).
   {
     const TTempFile File(testing::MakeManyDescriptors(1000000));
-    const TInspection Result = InspectFile(File.Name(), TInspectMode::imImports);
+    const TInspection Result = Inspect(File.Name(), TInspectMode::imImports);
     ASSERT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
     ASSERT_EQ(Result.Entries.size(), 1000000u);
     EXPECT_EQ(Result.Entries.front().Text(), u"kernel32.dll-->ExitProcess");
@@ -58,7 +53,7 @@ TEST(PathologicalTest, HugeImportTablesListEveryEntryThatCanBeRead) {
   // A thunk array with no terminator: every whole entry up to the end of the file is listed.
   const std::vector<std::uint8_t> Bytes = testing::MakeUnterminatedThunks(4000000);
   const TTempFile File(Bytes);
-  const TInspection Result = InspectFile(File.Name(), TInspectMode::imImports);
+  const TInspection Result = Inspect(File.Name(), TInspectMode::imImports);
   ASSERT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
   EXPECT_EQ(Result.Entries.size(), (4000000u - 8192u) / 8u);
 }
@@ -66,13 +61,13 @@ TEST(PathologicalTest, HugeImportTablesListEveryEntryThatCanBeRead) {
 TEST(PathologicalTest, OverlappingThunkArraysFailInsteadOfMultiplyingTheWork) {
   // 50,000 descriptors into one run of 260,000 thunks: 13 billion entries from a 2 MB file.
   const TTempFile File(testing::MakeOverlappingThunks(50000, 260000));
-  const TInspection Result = InspectFile(File.Name(), TInspectMode::imImports);
+  const TInspection Result = Inspect(File.Name(), TInspectMode::imImports);
   EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
   EXPECT_EQ(Result.Failure,
             u"The import name tables overlap: they list more entries than the file holds");
   // A few descriptors sharing a run, as a linker may write them, still list.
   const TTempFile Few(testing::MakeOverlappingThunks(4, 1000));
-  const TInspection Listed = InspectFile(Few.Name(), TInspectMode::imImports);
+  const TInspection Listed = Inspect(Few.Name(), TInspectMode::imImports);
   EXPECT_EQ(Listed.Outcome, TInspectionOutcome::ioListed);
   EXPECT_EQ(Listed.Entries.size(), 1000u + 999u + 998u + 997u);
 }
@@ -83,7 +78,7 @@ TEST(PathologicalTest, ManySlotsSharingOneLongNameHoldItOnce) {
   constexpr std::uint32_t kSlots = 20000;
   const TTempFile File(testing::MakeSharedLongNames(kSlots, 100000));
   for (const TInspectMode Mode : {TInspectMode::imExports, TInspectMode::imImports}) {
-    const TInspection Result = InspectFile(File.Name(), Mode);
+    const TInspection Result = Inspect(File.Name(), Mode);
     ASSERT_EQ(Result.Outcome, TInspectionOutcome::ioListed)
         << platform::Utf16ToUtf8(Result.Failure);
     ASSERT_EQ(Result.Entries.size(), kSlots);
@@ -103,7 +98,7 @@ TEST(PathologicalTest, NamesStartingInsideOneAnotherFailTheTable) {
       {TInspectMode::imExports, u"The export names repeat more text than the file holds"},
       {TInspectMode::imImports, u"The import names repeat more text than the file holds"}};
   for (const auto& [Mode, Failure] : Cases) {
-    const TInspection Result = InspectFile(File.Name(), Mode);
+    const TInspection Result = Inspect(File.Name(), Mode);
     EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
     EXPECT_EQ(Result.Failure, Failure);
     EXPECT_TRUE(Result.Entries.empty());
@@ -111,7 +106,7 @@ TEST(PathologicalTest, NamesStartingInsideOneAnotherFailTheTable) {
   // The imports here all name the whole string, once: only the forwarder notes read the export
   // names, and they stop as building the export list would.
   const TTempFile SharedImport(testing::MakeSharedLongNames(20000, 100000, 1, true));
-  const TInspection Result = InspectFile(SharedImport.Name(), TInspectMode::imImports);
+  const TInspection Result = Inspect(SharedImport.Name(), TInspectMode::imImports);
   EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
   EXPECT_EQ(Result.Failure, u"The export names repeat more text than the file holds");
 }
@@ -152,7 +147,7 @@ TEST(PathologicalTest, ManyDescriptorsWithDistinctNamesAreEachListed) {
   for (int K = 0; K < 5; ++K) Put(0);
   Builder.SetDirectory(1, Builder.Append(Section, Table), static_cast<std::uint32_t>(Table.size()));
   const TTempFile File(Builder.Build());
-  const TInspection Result = InspectFile(File.Name(), TInspectMode::imImports);
+  const TInspection Result = Inspect(File.Name(), TInspectMode::imImports);
   ASSERT_EQ(Result.Entries.size(), kLibraries);
   EXPECT_EQ(Result.Entries.front().Text(), u"lintwell-none-0-->F");
 }
@@ -170,7 +165,7 @@ TEST(PathologicalTest, GarbageDelayDescriptorsAndDirectoriesInTheHeaders) {
     Builder.SetDirectory(0, 0x40, 40);
     const TTempFile File(Builder.Build());
     for (const TInspectMode Mode : {TInspectMode::imExports, TInspectMode::imImports}) {
-      const TInspection Result = InspectFile(File.Name(), Mode);
+      const TInspection Result = Inspect(File.Name(), Mode);
       EXPECT_NE(Result.Outcome, TInspectionOutcome::ioNotListed);
     }
   }
@@ -183,7 +178,7 @@ TEST(PathologicalTest, SectionRawDataPastTheEndOfTheFile) {
   auto Bytes = Builder.Build();
   PatchU32(Bytes, Builder.SectionHeaderOffset(Section) + 20, 0x7FFFF000);  // PointerToRawData
   const TTempFile File(Bytes);
-  const TInspection Result = InspectFile(File.Name(), TInspectMode::imExports);
+  const TInspection Result = Inspect(File.Name(), TInspectMode::imExports);
   EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
   EXPECT_EQ(Result.Failure,
             u"The export directory lies past the end of the file: the file is cut short");
@@ -199,7 +194,7 @@ TEST(PathologicalTest, FoldersAndFifosAreNotFiles) {
   Paths.push_back(Fifo);
 #endif
   for (const fs::path& Path : Paths) {
-    const TInspection Result = InspectFile(testing::PathText(Path), TInspectMode::imExports);
+    const TInspection Result = Inspect(testing::PathText(Path), TInspectMode::imExports);
     EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioNotListed) << Path;
     EXPECT_TRUE(Result.Entries.empty());
   }

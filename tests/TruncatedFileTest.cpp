@@ -23,11 +23,6 @@ using testing::TPeBuilder;
 using testing::TPeKind;
 using testing::TTempFile;
 
-TInspection InspectFile(const std::u16string& File, TInspectMode Mode) {
-  const TRunOptions Options;
-  return Inspect(File, Mode, Options);
-}
-
 std::vector<std::uint8_t> ReadAll(const fs::path& Path) {
   std::ifstream In(Path, std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
@@ -76,10 +71,10 @@ TEST_P(CutTableTest, FailsTheListingThatReadsIt) {
   TOneTable Image = ImageWithTable(Case.Directory);
   const TTempFile Whole(Image.Bytes);
   const TInspectMode Mode = Case.Directory == 0 ? TInspectMode::imExports : TInspectMode::imImports;
-  ASSERT_EQ(InspectFile(Whole.Name(), Mode).Entries.size(), 1u);
+  ASSERT_EQ(Inspect(Whole.Name(), Mode).Entries.size(), 1u);
   Image.Bytes.resize(Image.TableOffset + Case.KeptOfTable);
   const TTempFile Cut(Image.Bytes);
-  const TInspection Result = InspectFile(Cut.Name(), Mode);
+  const TInspection Result = Inspect(Cut.Name(), Mode);
   EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
   EXPECT_EQ(Result.Failure, Case.Failure);
 }
@@ -116,7 +111,7 @@ TEST_P(CutRealFileTest, FailsWhenCutInsideItsImportsAndListsWhenCutAfterThem) {
   testing::WriteFile(Folder / "whole.exe", Bytes);
   const std::vector<std::u16string> Whole = [&] {
     const TInspection Listed =
-        InspectFile(testing::PathText(Folder / "whole.exe"), TInspectMode::imImports);
+        Inspect(testing::PathText(Folder / "whole.exe"), TInspectMode::imImports);
     EXPECT_EQ(Listed.Outcome, TInspectionOutcome::ioListed);
     return Lines(Listed);
   }();
@@ -140,8 +135,7 @@ TEST_P(CutRealFileTest, FailsWhenCutInsideItsImportsAndListsWhenCutAfterThem) {
 
   testing::WriteFile(Folder / "cut.exe",
                      {Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(ImportsAt + 30)});
-  const TInspection Cut =
-      InspectFile(testing::PathText(Folder / "cut.exe"), TInspectMode::imImports);
+  const TInspection Cut = Inspect(testing::PathText(Folder / "cut.exe"), TInspectMode::imImports);
   EXPECT_EQ(Cut.Outcome, TInspectionOutcome::ioFailed);
   EXPECT_TRUE(Cut.Failure.ends_with(u": the file is cut short"))
       << platform::Utf16ToUtf8(Cut.Failure);
@@ -150,7 +144,7 @@ TEST_P(CutRealFileTest, FailsWhenCutInsideItsImportsAndListsWhenCutAfterThem) {
                      {Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(SectionEnd)});
   {
     const TInspection After =
-        InspectFile(testing::PathText(Folder / "after.exe"), TInspectMode::imImports);
+        Inspect(testing::PathText(Folder / "after.exe"), TInspectMode::imImports);
     EXPECT_EQ(After.Outcome, TInspectionOutcome::ioListed) << platform::Utf16ToUtf8(After.Failure);
     EXPECT_EQ(Lines(After), Whole);
   }
