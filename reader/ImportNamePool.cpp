@@ -7,9 +7,7 @@ namespace lintwell::reader {
 
 std::u16string ImportNameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offset) {
   if (!Offset) return {};
-  const std::string_view Raw = Bytes.CString(*Offset);
-  if (!Bytes.Contains(*Offset, Raw.size() + 1)) return {};
-  return DecodeNameBytes(Raw);
+  return DecodeNameBytes(Bytes.CString(*Offset));
 }
 
 const std::u16string& TImportNamePool::NoName() {

@@ -11,8 +11,8 @@
 
 namespace lintwell::reader {
 
-// A name read at a file offset: the bytes up to the first zero byte, or empty when the offset
-// resolves to nothing or no zero byte comes before the end of the file.
+// A name read at a file offset: the bytes up to the first zero byte, cut at the end of the file
+// like every other string; empty when the offset resolves to nothing.
 std::u16string ImportNameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offset);
 
 // The names of imported functions, each read once per place in the file for a whole import

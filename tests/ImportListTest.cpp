@@ -229,7 +229,8 @@ TEST(ImportListTest, ThunksAndNamesRunningPastTheEndGiveWhatCanBeRead) {
   const std::uint32_t Table = AddImports(Builder, Section, {{"a.dll", {Named("Unused")}, false}});
   Builder.Align(Section, 8);
   // A thunk array with no zero entry, its last entry pointing at a hint/name entry that the end
-  // of the file cuts before its zero byte; the middle entry resolves nowhere.
+  // of the file cuts before its zero byte (the name is cut there, as export names are); the
+  // middle entry resolves nowhere.
   const std::uint32_t Array = Builder.NextRva(Section);
   for (const std::uint32_t Entry : {Kept, 0x7FFF0000u, Array + 24}) {
     Builder.AppendU32(Section, Entry);
@@ -240,12 +241,12 @@ TEST(ImportListTest, ThunksAndNamesRunningPastTheEndGiveWhatCanBeRead) {
   testing::PatchU32(Bytes, Builder.FileOffsetOf(Table + 16), Array);
   Bytes.resize(Builder.FileOffsetOf(Array + 24) + 6);
   const TTempFile File(Bytes);
-  EXPECT_EQ(Collect(File.Name()), u"a.dll=Kept|");
+  EXPECT_EQ(Collect(File.Name()), u"a.dll=Kept|a.dll=Past|");
   const auto Image = CreatePeImageForFile(File.Name());
   TPeImportLibItem& Library = Image->ImportList().Items(0);
   ASSERT_EQ(Library.Count(), 3);
   EXPECT_EQ(Library.Items(1).Name(), u"");
-  EXPECT_EQ(Library.Items(2).Name(), u"");
+  EXPECT_EQ(Library.Items(2).Name(), u"Past");
 }
 
 }  // namespace

@@ -78,11 +78,10 @@ class TPlainImage {
     return Value;
   }
 
-  // The bytes from At up to a zero byte; Terminated tells whether one came before the end.
-  std::string Text(std::uint64_t At, bool* Terminated = nullptr) const {
+  // The bytes from At up to a zero byte, cut at the end of the file.
+  std::string Text(std::uint64_t At) const {
     std::string Out;
     while (At < FBytes.size() && FBytes[At] != 0) Out += static_cast<char>(FBytes[At++]);
-    if (Terminated != nullptr) *Terminated = At < FBytes.size();
     return Out;
   }
 
@@ -189,9 +188,7 @@ void ReadThunks(const TPlainImage& Image, std::uint64_t At, bool Delay,
     } else {
       const auto Rva = static_cast<std::uint32_t>(Entry);
       if (const auto HintName = Image.Offset(Delay ? Image.Relative(Rva) : Rva)) {
-        bool Terminated = false;
-        const std::string Bytes = Image.Text(*HintName + 2, &Terminated);
-        if (Terminated) Import.Name = reader::DecodeNameBytes(Bytes);
+        Import.Name = reader::DecodeNameBytes(Image.Text(*HintName + 2));
       }
     }
     Out.push_back(Import);
@@ -200,9 +197,7 @@ void ReadThunks(const TPlainImage& Image, std::uint64_t At, bool Delay,
 
 std::u16string LibraryName(const TPlainImage& Image, std::optional<std::uint64_t> At) {
   if (!At) return {};
-  bool Terminated = false;
-  const std::string Bytes = Image.Text(*At, &Terminated);
-  return platform::LowerCaseText(Terminated ? reader::DecodeNameBytes(Bytes) : std::u16string());
+  return platform::LowerCaseText(reader::DecodeNameBytes(Image.Text(*At)));
 }
 
 std::vector<TPlainImport> ReadImports(const TPlainImage& Image) {
