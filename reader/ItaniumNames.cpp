@@ -33,7 +33,7 @@ using itanium::StringView;
 constexpr unsigned kParseDepthLimit = 256;       // nested parsing steps
 constexpr std::uint32_t kPrintDepthLimit = 192;  // nesting of the tree as printed
 constexpr std::uint64_t kWorkLimit = 1u << 17;   // about a megabyte of text at most
-constexpr std::size_t kNodeBytesLimit = 4u << 20;
+constexpr std::size_t kNodeBytesLimit = 1u << 20;
 constexpr std::size_t kForwardReferenceLimit = 8;
 // One node's own part of the work: its visit and the literal text that its printing adds (a
 // few dozen characters at most, counted once per node on average in real trees).
@@ -95,10 +95,16 @@ std::size_t PackSize(const TArg& Arg) {
 class TNodeStore {
  public:
   TNodeStore() = default;
+  ~TNodeStore() { reset(); }
   TNodeStore(const TNodeStore&) = delete;
   TNodeStore& operator=(const TNodeStore&) = delete;
 
   void reset() {
+    // Blocks of the usual size go back to the thread's pool: a long name touches fresh pages
+    // only the first time.
+    for (auto& Block : FBlocks) {
+      if (Block.second == kBlockSize) Pool().push_back(std::move(Block.first));
+    }
     FBlocks.clear();
     FNext = FInline.data();
     FEnd = FInline.data() + FInline.size();
@@ -201,9 +207,15 @@ class TNodeStore {
     if (Size > kNodeBytesLimit - FTaken) throw TRefused{};
     FTaken += Size;
     if (static_cast<std::size_t>(FEnd - FNext) < Size) {
-      const std::size_t BlockSize = std::max<std::size_t>(Size, 64 * 1024);
-      FBlocks.push_back(std::make_unique<std::max_align_t[]>(BlockSize / kAlign));
-      FNext = reinterpret_cast<char*>(FBlocks.back().get());
+      const std::size_t BlockSize = std::max(Size, kBlockSize);
+      if (BlockSize == kBlockSize && !Pool().empty()) {
+        FBlocks.emplace_back(std::move(Pool().back()), BlockSize);
+        Pool().pop_back();
+      } else {
+        FBlocks.emplace_back(std::make_unique_for_overwrite<std::max_align_t[]>(BlockSize / kAlign),
+                             BlockSize);
+      }
+      FNext = reinterpret_cast<char*>(FBlocks.back().first.get());
       FEnd = FNext + BlockSize;
     }
     void* At = FNext;
@@ -215,7 +227,14 @@ class TNodeStore {
   char* FNext = FInline.data();
   char* FEnd = FInline.data() + FInline.size();
   std::size_t FTaken = 0;
-  std::vector<std::unique_ptr<std::max_align_t[]>> FBlocks;
+  using TBlock = std::unique_ptr<std::max_align_t[]>;
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+  // At most kNodeBytesLimit of blocks per thread.
+  static std::vector<TBlock>& Pool() {
+    thread_local std::vector<TBlock> Blocks;
+    return Blocks;
+  }
+  std::vector<std::pair<TBlock, std::size_t>> FBlocks;
   std::vector<const itanium::ForwardTemplateReference*> FForwardReferences;
 };
 
