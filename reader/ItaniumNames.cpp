@@ -1,5 +1,7 @@
 #include "reader/ItaniumNames.h"
 
+#include "reader/NameText.h"
+
 #include <llvm/Demangle/ItaniumDemangle.h>
 
 #include <algorithm>
@@ -415,6 +417,35 @@ bool UnmangleItaniumName(std::string_view Name, std::string& Text) {
     return Render(Function, "transaction clone for ", Text);
   }
   return Render(Name, {}, Text);
+}
+
+bool UnmangleItaniumSymbol(std::u16string_view Name, std::u16string& Text) {
+  Text.clear();
+  if (!LooksItaniumMangled(Name) || Name.size() > kItaniumNameLimit + 16) return false;
+  // Mangled names are ASCII but for the rare identifier in UTF-8: they skip the conversions,
+  // and the buffers are kept from one name to the next.
+  thread_local std::string Bytes;
+  thread_local std::string Readable;
+  struct TTrim {
+    ~TTrim() {
+      if (Bytes.capacity() > kItaniumNameLimit) std::string().swap(Bytes);
+      if (Readable.capacity() > kItaniumNameLimit) std::string().swap(Readable);
+    }
+  } Trim;
+  const bool Ascii = std::all_of(Name.begin(), Name.end(), [](char16_t C) { return C < 0x80; });
+  if (Ascii) {
+    Bytes.assign(Name.begin(), Name.end());
+  } else {
+    Bytes = EncodeNameBytes(Name);
+  }
+  if (!UnmangleItaniumName(Bytes, Readable)) return false;
+  if (std::all_of(Readable.begin(), Readable.end(),
+                  [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
+    Text.assign(Readable.begin(), Readable.end());
+  } else {
+    Text = DecodeNameBytes(Readable);
+  }
+  return true;
 }
 
 }  // namespace lintwell::reader

@@ -21,4 +21,8 @@ bool LooksItaniumMangled(std::u16string_view Name);
 // kItaniumNameLimit bytes costs a few milliseconds and a few megabytes at most.
 bool UnmangleItaniumName(std::string_view Name, std::string& Text);
 
+// The same for a name as text: its 8-bit form (DecodeNameBytes' encoding) is read and the result
+// decoded again. False, with Text empty, when the name stays as it is.
+bool UnmangleItaniumSymbol(std::u16string_view Name, std::u16string& Text);
+
 }  // namespace lintwell::reader

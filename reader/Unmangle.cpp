@@ -4,7 +4,6 @@
 #include "reader/BorlandUnmangler.h"
 #include "reader/ItaniumNames.h"
 #include "reader/MsvcUndecorator.h"
-#include "reader/NameText.h"
 
 namespace lintwell::reader {
 
@@ -14,12 +13,7 @@ bool MayBeMangled(std::u16string_view Name) {
 
 TNameMangling UnmangleSymbol(std::u16string_view Name, std::u16string& Text) {
   if (LooksItaniumMangled(Name)) {
-    std::string Readable;
-    if (Name.size() <= kItaniumNameLimit + 16 &&
-        UnmangleItaniumName(EncodeNameBytes(Name), Readable)) {
-      Text = DecodeNameBytes(Readable);
-      return TNameMangling::nmItanium;
-    }
+    if (UnmangleItaniumSymbol(Name, Text)) return TNameMangling::nmItanium;
     Text = Name;
     return TNameMangling::nmNone;
   }
