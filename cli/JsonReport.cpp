@@ -53,14 +53,16 @@ const char* KindName(reader::TPeImportKind Kind) {
 
 // The scheme a name is mangled in, as the listing's unmangling reads it; null for a plain name.
 Json Mangling(const std::u16string& Name) {
-  // Only names that start with "@" or "?" can be unmangled: the others need no attempt.
-  if (Name.empty() || (Name[0] != u'@' && Name[0] != u'?')) return nullptr;
+  // Only names of a mangling scheme can be unmangled: the others need no attempt.
+  if (!reader::MayBeMangled(Name)) return nullptr;
   std::u16string Text;
   switch (reader::UnmangleSymbol(Name, Text)) {
     case reader::TNameMangling::nmBorland:
       return "borland";
     case reader::TNameMangling::nmMicrosoft:
       return "microsoft";
+    case reader::TNameMangling::nmItanium:
+      return "itanium";
     case reader::TNameMangling::nmNone:
       break;
   }

@@ -296,6 +296,8 @@ const char* ManglingName(lintwell::reader::TNameMangling Mangling) {
       return "nmBorland";
     case lintwell::reader::TNameMangling::nmMicrosoft:
       return "nmMicrosoft";
+    case lintwell::reader::TNameMangling::nmItanium:
+      return "nmItanium";
     case lintwell::reader::TNameMangling::nmNone:
       break;
   }

@@ -1,9 +1,12 @@
-// Unmangles the input read as UTF-16 (any code units, lone surrogates included) and as bytes.
+// Unmangles the input read as UTF-16 (any code units, lone surrogates included) and as bytes,
+// in every scheme: the bytes also go to the GCC/Clang reader behind a "_Z", so that any input
+// is a candidate Itanium-scheme name.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "reader/BorlandUnmangler.h"
+#include "reader/ItaniumNames.h"
 #include "reader/NameText.h"
 #include "reader/Unmangle.h"
 
@@ -14,12 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   std::u16string Text;
   lintwell::reader::UnmangleSymbol(Wide, Text);
-  const std::u16string Narrow = lintwell::reader::DecodeNameBytes(
-      std::string_view(reinterpret_cast<const char*>(Data), Size));
+  const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
+  const std::u16string Narrow = lintwell::reader::DecodeNameBytes(Bytes);
   lintwell::reader::TBorlandSymbolKind Kind{};
   lintwell::reader::TBorlandSymbolFlags Flags;
   std::int32_t AfterFirstDot = 0;
   lintwell::reader::UnmangleBorlandSymbol(Narrow, Text, Kind, Flags, AfterFirstDot);
   lintwell::reader::UnmangleSymbol(Narrow, Text);
+  std::string Readable;
+  if (!Bytes.starts_with("_Z")) {
+    lintwell::reader::UnmangleItaniumName("_Z" + std::string(Bytes), Readable);
+  }
   return 0;
 }

@@ -36,9 +36,9 @@ template <typename TFindNote>
 std::unique_ptr<std::u16string> Rewrite(bool Resolve, bool Forwarders, const std::u16string& Raw,
                                         TFindNote&& FindNote) {
   std::unique_ptr<std::u16string> Text;
-  // Only names beginning with "@" or "?" can change: the others skip the copy that
-  // UnmangleSymbol would hand back.
-  if (Resolve && !Raw.empty() && (Raw[0] == u'@' || Raw[0] == u'?')) {
+  // Only names of a mangling scheme can change: the others skip the copy that UnmangleSymbol
+  // would hand back.
+  if (Resolve && reader::MayBeMangled(Raw)) {
     std::u16string Unmangled;
     reader::UnmangleSymbol(Raw, Unmangled);
     if (!Unmangled.empty() && Unmangled != Raw) {

@@ -698,6 +698,15 @@ TEST(CliTest, UnmangleNamesTheSchemeAndTheText) {
   EXPECT_EQ(Run.Out, "nmBorland\tUnit.TFoo.Bar\nnmMicrosoft\tBar::Foo\nnmNone\tplain\nnmNone\t?\n");
 }
 
+TEST(CliTest, UnmangleReadsGccNamesAndJsonSaysItanium) {
+  const TRun Run =
+      RunCli("unmangle _ZNSt6vectorIiSaIiEE9push_backERKi _ZTVSt9exception '_Z1fii@8' _Zfoo");
+  EXPECT_EQ(Run.ExitCode, 0);
+  EXPECT_EQ(Run.Out,
+            "nmItanium\tstd::vector<int, std::allocator<int> >::push_back\n"
+            "nmItanium\tvtable for std::exception\nnmItanium\tf\nnmNone\t_Zfoo\n");
+}
+
 TEST(CliTest, UsageErrorsExitWithTwo) {
   EXPECT_EQ(RunCli("").ExitCode, 2);
   EXPECT_EQ(RunCli("exports").ExitCode, 2);

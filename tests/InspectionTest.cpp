@@ -139,12 +139,15 @@ TEST(InspectionTest, GivesTheSameLinesAsTheStepByStepRun) {
   const TTempFile SharedAlias(AliasImage(true));
   const std::u16string Winpthread = testing::PathText(testing::HostPath(
       "/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll"));  // installed with the cross compiler
+  // Thousands of GCC-mangled names, listed and sorted by their readable text.
+  const std::u16string Libstdcxx = testing::PathText(
+      testing::HostPath("/usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll"));
   const auto Fixture = [](const std::filesystem::path& Name) {
     return testing::PathText(testing::FixtureDirectory() / Name);
   };
   for (const std::u16string& File :
        {File64.Name(), File32.Name(), NonAscii.Name(), Alias.Name(), SharedAlias.Name(), Winpthread,
-        Fixture(std::filesystem::path("win32") / "importer.exe"),
+        Libstdcxx, Fixture(std::filesystem::path("win32") / "importer.exe"),
         Fixture(std::filesystem::path("win64") / "importer.exe"), Fixture("exports32.dll"),
         Fixture("exports64.dll")}) {
     for (const bool Imports : {false, true}) {

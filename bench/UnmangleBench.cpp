@@ -1,0 +1,116 @@
+// Google Benchmark cases for reading GCC/Clang (Itanium-scheme) names: real names in bulk, and
+// names made to exhaust the reader, each of which must answer in a few milliseconds.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "inspect/Inspection.h"
+#include "platform/Utf8.h"
+#include "reader/ItaniumNames.h"
+#include "reader/Unmangle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The "_Z" names that mingw's libstdc++-6.dll exports (5,794 of them in GCC 12's).
+std::vector<std::u16string> LibstdcxxNames() {
+  std::vector<std::u16string> Names;
+  for (const char* Folder :
+       {"/usr/lib/gcc/x86_64-w64-mingw32/12-posix", "/usr/lib/gcc/x86_64-w64-mingw32/12-win32"}) {
+    const fs::path Dll = fs::path(Folder) / "libstdc++-6.dll";
+    if (!fs::exists(Dll)) continue;
+    lintwell::inspect::TRunOptions Options;
+    Options.SetResolveMangledNames(false);
+    Options.SetIdentifyForwarders(false);
+    const auto Listing =
+        lintwell::inspect::Inspect(lintwell::platform::Utf8ToUtf16(Dll.string()),
+                                   lintwell::inspect::TInspectMode::imExports, Options);
+    for (const auto& Entry : Listing.Entries) {
+      if (lintwell::reader::LooksItaniumMangled(Entry.RawName())) {
+        Names.push_back(Entry.RawName());
+      }
+    }
+    break;
+  }
+  return Names;
+}
+
+// 100,000 names: the DLL's names again and again.
+void BM_ItaniumNames100k(benchmark::State& State) {
+  const std::vector<std::u16string> Names = LibstdcxxNames();
+  if (Names.empty()) {
+    State.SkipWithError("mingw's libstdc++-6.dll not found");
+    return;
+  }
+  std::size_t Read = 0;
+  for (auto _ : State) {
+    Read = 0;
+    std::u16string Text;
+    for (std::size_t I = 0; I < 100000; ++I) {
+      Read += lintwell::reader::UnmangleSymbol(Names[I % Names.size()], Text) ==
+              lintwell::reader::TNameMangling::nmItanium;
+    }
+    benchmark::DoNotOptimize(Read);
+  }
+  State.counters["read"] = static_cast<double>(Read);
+}
+BENCHMARK(BM_ItaniumNames100k)->Unit(benchmark::kMillisecond);
+
+std::u16string Repeat(std::u16string_view Part, std::size_t Times) {
+  std::u16string Out;
+  for (std::size_t I = 0; I < Times; ++I) Out += Part;
+  return Out;
+}
+
+// Names of 64 KB that nest, repeat or refer back without end.
+std::u16string Hostile(std::int64_t Kind) {
+  const std::size_t Size = lintwell::reader::kItaniumNameLimit;
+  switch (Kind) {
+    case 0:  // pointers nested 64K deep
+      return u"_Z1f" + Repeat(u"P", Size - 5) + u"i";
+    case 1:  // templates nested 21K deep
+      return u"_Z1f" + Repeat(u"1AI", Size / 3 - 2) + u"i" + Repeat(u"E", 2);
+    case 2: {  // every level names the one before twice
+      constexpr std::u16string_view kDigits = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+      std::u16string Name = u"_ZTIFv1AIS_S_E";
+      for (std::size_t I = 0; Name.size() < Size - 16; ++I) {
+        std::u16string Index;
+        for (std::size_t N = I;; N /= 36) {
+          Index.insert(Index.begin(), kDigits[N % 36]);
+          if (N < 36) break;
+        }
+        const std::u16string Previous = u"S" + Index + u"_";
+        Name += u"S_I" + Previous + Previous + u"E";
+      }
+      return Name + u"E";
+    }
+    case 3:  // a 30,000-character name referred to 17,000 times
+      return u"_ZTIFvN30000" + Repeat(u"a", 30000) + u"1bE" + Repeat(u"S_", 17000) + u"E";
+    case 4:  // 64K parameters
+      return u"_ZTIFv" + Repeat(u"i", Size - 7) + u"E";
+    case 5:  // braced initialisers nested 16K deep
+      return u"_Z1fIXtl1A" + Repeat(u"di1x", Size / 4 - 4) + u"LI0EEEEv";
+    default:  // local names nested 21K deep
+      return Repeat(u"_ZZ", Size / 3) + u"1fvE";
+  }
+}
+
+void BM_HostileItaniumName(benchmark::State& State) {
+  const std::u16string Name = Hostile(State.range(0));
+  lintwell::reader::TNameMangling Mangling{};
+  for (auto _ : State) {
+    std::u16string Text;
+    Mangling = lintwell::reader::UnmangleSymbol(Name, Text);
+    benchmark::DoNotOptimize(Text);
+  }
+  State.counters["bytes"] = static_cast<double>(Name.size());
+  State.counters["read"] = Mangling == lintwell::reader::TNameMangling::nmItanium;
+}
+BENCHMARK(BM_HostileItaniumName)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
