@@ -18,6 +18,7 @@
 #include "cli/JsonReport.h"
 #include "inspect/Inspection.h"
 #include "inspect/SavedList.h"
+#include "lintwell/Version.h"
 #include "platform/CommandLine.h"
 #include "platform/FileMapping.h"
 #include "platform/FileSearch.h"
@@ -397,7 +398,7 @@ CLI::App* AddListing(CLI::App& App, const char* Name, const char* Description,
 
 int main(int argc, char** argv) {
   CLI::App App{"Lists what Windows PE files (EXE, DLL, driver) export or import.", "lintwell-cli"};
-  const std::string Version = std::string("lintwell-cli ") + LINTWELL_VERSION;
+  const std::string Version = std::string("lintwell-cli ") + LINTWELL_VERSION_TEXT;
   App.set_version_flag("--version", Version);
   App.require_subcommand(1);
   // "/name" is a file (on Windows, at the root of the current drive), never an option.

@@ -4,8 +4,9 @@
 # lintwell-cli instead, so that the program is seen at work either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake --preset default >/dev/null
+scripts/setup.sh run
+# Without the tests, whose packages the run set leaves out (scripts/test.sh turns them on again).
+cmake --preset default -DBUILD_TESTING=OFF >/dev/null
 cmake --build --preset default --target lintwell lintwell-cli
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/default/lintwell

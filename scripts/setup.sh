@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing; quick when none is.
+# Installs the Debian packages that are missing; quick when none is.
+# Usage: setup.sh run   what building and running the Linux programs needs (packages-run.txt)
+#        setup.sh test  that and what the tests and the other builds need (packages-test.txt)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+  run) lists=(scripts/packages-run.txt) ;;
+  test) lists=(scripts/packages-run.txt scripts/packages-test.txt) ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
 
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' scripts/packages.txt)
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v -E '^\s*(#|$)')
 missing=()
 for package in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
@@ -27,7 +37,7 @@ if ((${#missing[@]})); then
 fi
 
 # The tests run once more under Turkish, where "I" and "i" are different letters.
-if ! locale -a 2>/dev/null | grep -qx 'tr_TR.utf8'; then
+if [ "$1" = test ] && ! locale -a 2>/dev/null | grep -qx 'tr_TR.utf8'; then
   if [ "$(id -u)" -ne 0 ]; then sudo localedef -i tr_TR -f UTF-8 tr_TR.UTF-8; else
     localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
   fi

@@ -4,7 +4,7 @@
 # target a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 for preset in default asan; do
   echo "==> $preset build"
   cmake --preset "$preset" >/dev/null

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "lintwell/Version.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
 #include "tests/support/ImportBuilder.h"
@@ -573,7 +574,7 @@ TEST(CliTest, VersionAfterACommandToo) {
        {"--version", "exports --version", "imports --json --version x.dll", "unmangle --version"}) {
     const TRun Run = RunCli(Arguments);
     EXPECT_EQ(Run.ExitCode, 0) << Arguments;
-    EXPECT_EQ(Run.Out, "lintwell-cli 0.1.0\n") << Arguments;
+    EXPECT_EQ(Run.Out, std::string("lintwell-cli ") + LINTWELL_VERSION_TEXT + "\n") << Arguments;
   }
 }
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <optional>
 
-#include "platform/FileSearch.h"
 #include "viewer/MakerLinks.h"
+#include "viewer/SideDocuments.h"
 
 namespace lintwell::viewer {
 
@@ -21,8 +21,7 @@ void TAboutWindowCore::Label3Click() { Open(kHomePage); }
 void TAboutWindowCore::Label4Click() {
   try {
     // Found without regard to case, so that it is the EULA.txt the menu opens.
-    if (const std::optional<std::u16string> Found =
-            platform::FindExistingFile(FProgramFolder + u"Eula.txt")) {
+    if (const std::optional<std::u16string> Found = FindSideDocument(FProgramFolder, u"Eula.txt")) {
       Open(*Found);
     }
   } catch (const std::exception&) {

@@ -12,6 +12,7 @@
 #include "platform/ProcessExit.h"
 #include "platform/Utf8.h"
 #include "viewer/MakerLinks.h"
+#include "viewer/SideDocuments.h"
 
 namespace lintwell::viewer {
 
@@ -156,8 +157,7 @@ void TMainWindowCore::OpenSideDocument(const std::u16string& Name) {
   try {
     // File names are matched without regard to case: "EULA.txt" and "Eula.txt" open the same
     // file on case-sensitive file systems too.
-    if (const std::optional<std::u16string> Found =
-            platform::FindExistingFile(FProgramFolder + Name)) {
+    if (const std::optional<std::u16string> Found = FindSideDocument(FProgramFolder, Name)) {
       FView.OpenWithShell(*Found);
     }
   } catch (const std::exception&) {

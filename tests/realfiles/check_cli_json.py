@@ -12,7 +12,7 @@
       (different files for the two). Prints what the output held: statuses, reasons for
       unlisted entries, mangling schemes and import kinds.
 
-Needs Debian's python3-jsonschema (scripts/packages.txt installs it).
+Needs Debian's python3-jsonschema (scripts/packages-test.txt installs it).
 """
 import collections
 import json

@@ -19,6 +19,7 @@
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
+#include "viewer/MakerLinks.h"
 #include "viewer/win32/ControlIds.h"
 
 namespace {
@@ -173,7 +174,8 @@ int wmain(int argc, wchar_t** argv) {
   std::atexit([] { ::TerminateProcess(ViewerProcess, 1); });
   HWND Main = WaitForWindow("the main window", Process.dwProcessId, kMainWindowClass);
   TViewerDriver Driver(Main);
-  if (TextOf(Main) != u"Corvane Lintwell v1.0") Fail("caption is " + Utf8(TextOf(Main)));
+  // The caption names the version of this build ("Corvane Lintwell v0.2").
+  if (TextOf(Main) != lintwell::viewer::kMainCaption) Fail("caption is " + Utf8(TextOf(Main)));
   WaitFor("the ready status",
           [&] { return TextOf(Driver.Control(idLabel4)) == u"Status: Ready."; });
   if (TextOf(Driver.Control(idButton1)) != u"Inspect PE File...") Fail("button caption");

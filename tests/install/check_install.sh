@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch prefix as `cmake --install` does for a user or a package, and
+# checks what lands there: both programs (stripped, the command line answering), the desktop
+# entry (valid for desktop-file-validate), the icon at every size, the man pages (no roff
+# warnings) and the documents where the installed viewer looks for them.
+# Usage: check_install.sh BUILD_DIR PREFIX VERSION
+set -euo pipefail
+build=$1
+prefix=$2
+version=$3
+rm -rf "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+failed=0
+fail() {
+  echo "FAILED: $*"
+  failed=1
+}
+
+for path in bin/lintwell bin/lintwell-cli share/applications/lintwell.desktop \
+  share/mime/packages/lintwell.xml share/icons/hicolor/scalable/apps/lintwell.svg \
+  share/man/man1/lintwell.1 share/man/man1/lintwell-cli.1 \
+  share/doc/lintwell/Changelog.txt share/doc/lintwell/EULA.txt; do
+  [ -f "$prefix/$path" ] || fail "$path is not installed"
+done
+
+for program in lintwell lintwell-cli; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program cannot be run"
+  if readelf -S "$prefix/bin/$program" 2>/dev/null | grep -qE '\.debug_|\.symtab'; then
+    fail "bin/$program keeps debug information or symbols"
+  fi
+done
+said=$("$prefix/bin/lintwell-cli" --version) || fail "lintwell-cli --version failed"
+[ "$said" = "lintwell-cli $version" ] || fail "lintwell-cli --version says \"$said\""
+
+desktop=$prefix/share/applications/lintwell.desktop
+if ! report=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$report" ]; then
+  fail "desktop-file-validate: $report"
+fi
+grep -qx 'Exec=lintwell %f' "$desktop" || fail "the desktop entry does not start lintwell with the file"
+grep -q '^MimeType=.*application/x-ms-dos-executable;' "$desktop" ||
+  fail "the desktop entry names no PE file type"
+
+for size in 16 22 24 32 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/lintwell.png
+  if [ ! -f "$png" ]; then
+    fail "no ${size}x${size} icon"
+  elif ! file "$png" | grep -q "PNG image data, $size x $size,"; then
+    fail "the ${size}x${size} icon is $(file -b "$png")"
+  fi
+done
+
+for page in lintwell lintwell-cli; do
+  warnings=$(groff -man -ww -z "$prefix/share/man/man1/$page.1" 2>&1)
+  [ -z "$warnings" ] || fail "$page.1: $warnings"
+  grep -q "^\.TH .*\"Lintwell $version\"" "$prefix/share/man/man1/$page.1" ||
+    fail "$page.1 names another version"
+done
+
+if [ "$failed" -ne 0 ]; then exit 1; fi
+echo "installed and checked under $prefix"
