@@ -21,9 +21,11 @@ namespace lintwell::platform {
 // failure.
 class TRenderBudget {
  public:
-  // Enough for any name the Microsoft compiler writes many times over; a name that needs
-  // more has texts far beyond the 512 characters the system's undecorator can return.
-  static constexpr std::size_t kDefaultBytes = 2u << 20;
+  // Real names stay far below it (all of Wine's C++ DLLs read the same with eight times as
+  // much); a name that needs more has texts far beyond the 512 characters the system's
+  // undecorator can return. It keeps a name's reading to about a millisecond and a megabyte
+  // (bench/UnmangleBoundBench.cpp).
+  static constexpr std::size_t kDefaultBytes = 256u << 10;
 
   explicit TRenderBudget(std::size_t Bytes = kDefaultBytes) : FLeft(Bytes) {}
   std::size_t Left() const { return FLeft; }
