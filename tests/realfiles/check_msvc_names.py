@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Microsoft-decorated names on both systems: every name starting with "?" that the given folders'
 PE files export or import, unmangled by lintwell-cli (Linux) and by the Windows build's
-lintwell-cli64.exe under Wine (whose undecorator is the system's). Per folder, at least 99.5% of
-the names must read the same, and every name that reads differently must be one of
-KNOWN_DIFFERENCES below, each with the reason. "The same" is the text shown: where the system's
-undecorator fails it hands the name back as its text (the scheme then says nmMicrosoft, where
-Linux says nmNone), which shows the same.
+lintwell-cli64.exe under Wine (whose undecorator is the system's, as Wine implements it).
+
+"The same" is the text shown: where the system's undecorator fails it hands the name back as
+its text (its scheme then says nmMicrosoft where Linux says nmNone), which shows the same.
+Every name that reads differently must match one of KNOWN_DIFFERENCES, which says why, and of
+the names the system's undecorator reads (gives a text other than the name), at least 99.5%
+must read the same on Linux. Wine's undecorator hands back some well-formed names that the
+Linux stand-in reads; those count as differences in the figures printed, not in that share.
 
 usage: check_msvc_names.py LINUX_CLI WINDOWS_CLI WINE_RUN FOLDER...
 """
@@ -13,12 +16,22 @@ import concurrent.futures
 import itertools
 import json
 import os
+import re
 import subprocess
 import sys
 
-# Decorated name -> why the two systems differ on it.
-KNOWN_DIFFERENCES = {
-}
+# Names that read differently, by pattern, and why.
+KNOWN_DIFFERENCES = [
+    (r"^\?\?\$[a-z0-9]+@[MNO]@std@@YA\?AV\?\$complex@[MNO]@1@",
+     "a function template whose signature refers back to the template's own name (name 0; "
+     "newer compilers count it, as the x64 msvcp exports show): Wine's undecorator does not "
+     "and hands the name back; Linux reads it (std::conj<float>)"),
+    (r"<CrtImplementationDetails>",
+     "Wine's undecorator refuses \"<\" in a name and hands it back; Linux reads it"),
+    (r"^\?\?4\?\$CDynamicArray@.*@QAEAAV@ABV@@Z$",
+     "\"V@\", a class without a name, in the signature (written by Wine's own build): LLVM's "
+     "parser refuses it, Wine's undecorator reads past it"),
+]
 
 REQUIRED_SHARE = 0.995
 # Windows limits a command line to 32,767 characters; stay well below it.
@@ -85,15 +98,19 @@ def main():
         windows = dict(zip(every, itertools.chain.from_iterable(texts)))
     failed = False
     for folder in folders:
-        differ = [name for name in names[folder] if linux[name] != windows[name]]
         total = len(names[folder])
-        equal = total - len(differ)
-        share = equal / total if total else 0.0
-        print(f"{folder}: {equal} of {total} names read the same ({100 * share:.2f}%)")
+        differ = [name for name in names[folder] if linux[name] != windows[name]]
+        read = [name for name in names[folder] if windows[name] != name]
+        read_same = sum(1 for name in read if linux[name] == windows[name])
+        share = read_same / len(read) if read else 0.0
+        print(f"{folder}: {total - len(differ)} of {total} names read the same "
+              f"({100 * (total - len(differ)) / max(total, 1):.2f}%); of the {len(read)} the "
+              f"system's undecorator reads, {read_same} ({100 * share:.2f}%)")
         for name in differ:
-            known = KNOWN_DIFFERENCES.get(name)
+            known = next((why for pattern, why in KNOWN_DIFFERENCES if re.search(pattern, name)),
+                         None)
             print(f"  {'known' if known else 'NEW  '} {name}\n    linux:   {linux[name]!r}\n"
-                  f"    windows: {windows[name]!r}" + (f"\n    why:     {known}" if known else ""))
+                  f"    windows: {windows[name]!r}")
             failed |= known is None
         failed |= share < REQUIRED_SHARE
     sys.exit(1 if failed else 0)
