@@ -108,10 +108,10 @@ std::optional<std::string> TUndecorator::NameOnlyOfParse(std::string_view Name, 
   return Text;
 }
 
-// A function template's name ("??$name@args@scope@@signature"). The compiler counts the
-// template among the names its signature may refer back to; LLVM 14 does not, so its parse
-// of the signature fails or misreads. The name is read as a class type's name instead (which
-// counts it), and the signature is checked after a plain name of the same count.
+// A function template's name ("??$name@args@scope@@signature"). Newer compilers count the
+// template among the names its signature may refer back to (older ones, and LLVM 14, do not),
+// so the plain parse fails on their names. The name is read as a class type's name instead
+// (which counts it), and the signature is checked after a plain name in its place.
 std::optional<std::string> TUndecorator::FunctionTemplateName(std::string_view Name) {
   if (Name.substr(0, 3) != "??$") return std::nullopt;
   std::string TypeName = ".?AV";
