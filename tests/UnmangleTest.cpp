@@ -182,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
         TMsvcCase{
             u"?f@?$a@P6AXHD@Z$$A6AXXZP8b@@AEXXZ@@QAEXXZ",
             u"a<void (__cdecl*)(int,char),void __cdecl(void),void (__thiscall b::*)(void)>::f"},
+        TMsvcCase{u"?f@?$a@P8b@@BEXXZP8b@@EBAXXZP8b@@EAAXXZ@@QAEXXZ",
+                  u"a<void (__thiscall b::*)(void)const ,void (__cdecl b::*)(void)const __ptr64,"
+                  u"void (__cdecl b::*)(void) __ptr64>::f"},
         TMsvcCase{u"?f@?$a@PAY02HQAHPDH$0?0$0BA@W4e@@@@QAEXXZ",
                   u"a<int (*)[3],int * const,int const volatile *,-1,16,e>::f"},
         // RTTI descriptors.

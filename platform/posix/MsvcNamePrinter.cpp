@@ -419,6 +419,20 @@ class TPrinter {
     if ((Quals & ms::Q_Volatile) != 0) Write(" volatile");
   }
 
+  // A member function's own qualifiers, as the system writes them: "(void)const ",
+  // "(void)const __ptr64", "(void) __ptr64".
+  void ThisQualifiers(ms::Qualifiers Quals) {
+    const bool Const = (Quals & ms::Q_Const) != 0;
+    const bool Volatile = (Quals & ms::Q_Volatile) != 0;
+    if (Const) Write("const");
+    if (Volatile) Write(Const ? " volatile" : "volatile");
+    if ((Quals & ms::Q_Pointer64) != 0) {
+      Write(" __ptr64");
+    } else if (Const || Volatile) {
+      Write(" ");
+    }
+  }
+
   void PointerModifiers(ms::Qualifiers Quals) {
     CvQualifiers(Quals);
     if ((Quals & ms::Q_Pointer64) != 0) Write(" __ptr64");
@@ -456,6 +470,7 @@ class TPrinter {
       Write(PointerSign(Node->Affinity));
       Write(")");
       Parameters(Function);
+      if (Node->ClassParent != nullptr) ThisQualifiers(Function->Quals);
       PointerModifiers(Node->Quals);
       return;
     }
