@@ -47,12 +47,12 @@ done
 
 # FOLDER FORM MODE [OPTIONS...]. FORM is json or lines (the folder's files, a missing file and a
 # folder) or stdin (the folder's first file read from standard input, as JSON lines). The
-# runtimes' C++ names are compared as stored: the Linux undecorator does not yet spell every
-# special member (`vector deleting destructor' and the like) as the system's does.
+# runtimes' C++ names are compared both unmangled and as stored.
 cases=(
   "dlls json exports" "dlls json imports"
   "win64 json exports" "win64 json imports"
   "win32 json exports" "win32 json imports"
+  "runtimes json exports" "runtimes json imports"
   "runtimes json exports --no-unmangle" "runtimes json imports --no-unmangle"
   "dlls lines exports" "dlls lines imports"
   "win64 stdin imports" "dlls stdin exports"

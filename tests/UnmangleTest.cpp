@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "reader/BorlandUnmangler.h"
 #include "reader/MsvcUndecorator.h"
+#include "reader/NameText.h"
 #include "reader/Unmangle.h"
+#include "tests/support/TempFile.h"
 
 namespace lintwell::reader {
 namespace {
@@ -118,37 +123,126 @@ TEST_P(MicrosoftNameTest, GivesTheQualifiedNameOrLeavesTheNameAlone) {
   }
 }
 
+// The name-only form as the Windows undecorator writes it (checked against the Windows build
+// under Wine): special members and tables, pointers and template arguments as it spells them,
+// names the parse of LLVM 14 gets wrong.
 INSTANTIATE_TEST_SUITE_P(
     Cases, MicrosoftNameTest,
-    ::testing::Values(TMsvcCase{u"?Foo@Bar@@QAEXXZ", u"Bar::Foo"},
-                      TMsvcCase{u"??0Foo@@QAE@XZ", u"Foo::Foo"},
-                      TMsvcCase{u"??1Foo@@QAE@XZ", u"Foo::~Foo"},
-                      TMsvcCase{u"??4Foo@@QAEAAV0@ABV0@@Z", u"Foo::operator="},
-                      TMsvcCase{u"??_7Foo@@6B@", u"Foo::`vftable'"}, TMsvcCase{u"?x@@3HA", u"x"},
-                      TMsvcCase{u"??$max@H@std@@YAHHH@Z", u"std::max<int>"},
-                      TMsvcCase{u"??2@YAPAXI@Z", u"operator new"},
-                      TMsvcCase{u"??8Foo@@QBE_NABV0@@Z", u"Foo::operator=="},
-                      TMsvcCase{u"??5Foo@@QAEAAV0@H@Z", u"Foo::operator>>"},
-                      TMsvcCase{u"??BFoo@@QBEHXZ", u"Foo::operator int"},
-                      TMsvcCase{u"?bar@baz@qux@@YAHPBD@Z", u"qux::baz::bar"},
-                      TMsvcCase{u"?get@?$vector@HV?$allocator@H@std@@@std@@QBEHH@Z",
-                                u"std::vector<int,std::allocator<int> >::get"},
-                      TMsvcCase{u"??_C@_05CJBACGMB@hello?$AA@", u"`string'"},
-                      // "long" would lose the name: the name itself is shown.
-                      TMsvcCase{u"?long@@3JA", u"?long@@3JA"},
-                      TMsvcCase{u"_imp__CreateFileW@28", u""}, TMsvcCase{u"plainCname", u""},
-                      // An undecorated text longer than the buffer is a failure, not a cut.
-                      TMsvcCase{u"?" + std::u16string(600, u'a') + u"@@3HA", u""},
-                      TMsvcCase{u"?" + std::u16string(500, u'a') + u"@@3HA",
-                                std::u16string(500, u'a')}));
+    ::testing::Values(
+        TMsvcCase{u"?Foo@Bar@@QAEXXZ", u"Bar::Foo"}, TMsvcCase{u"??0Foo@@QAE@XZ", u"Foo::Foo"},
+        TMsvcCase{u"??1Foo@@QAE@XZ", u"Foo::~Foo"},
+        TMsvcCase{u"??4Foo@@QAEAAV0@ABV0@@Z", u"Foo::operator="},
+        TMsvcCase{u"??_7Foo@@6B@", u"Foo::`vftable'"},
+        TMsvcCase{u"??_7Foo@@6BBar@@@", u"Foo::`vftable'"}, TMsvcCase{u"?x@@3HA", u"x"},
+        TMsvcCase{u"??$max@H@std@@YAHHH@Z", u"std::max<int>"},
+        TMsvcCase{u"??2@YAPAXI@Z", u"operator new"},
+        TMsvcCase{u"??8Foo@@QBE_NABV0@@Z", u"Foo::operator=="},
+        TMsvcCase{u"??5Foo@@QAEAAV0@H@Z", u"Foo::operator>>"},
+        TMsvcCase{u"??BFoo@@QBEHXZ", u"Foo::operator int"},
+        TMsvcCase{u"?bar@baz@qux@@YAHPBD@Z", u"qux::baz::bar"},
+        TMsvcCase{u"?get@?$vector@HV?$allocator@H@std@@@std@@QBEHH@Z",
+                  u"std::vector<int,std::allocator<int> >::get"},
+        TMsvcCase{u"??_C@_05CJBACGMB@hello?$AA@", u"`string'"},
+        TMsvcCase{u"??_FFoo@@QAEXXZ", u"Foo::`default constructor closure'"},
+        TMsvcCase{u"??_DFoo@@QAEXXZ", u"Foo::`vbase destructor'"},
+        TMsvcCase{u"??_EFoo@@UAEPAXI@Z", u"Foo::`vector deleting destructor'"},
+        TMsvcCase{u"??_GFoo@@UAEPAXI@Z", u"Foo::`scalar deleting destructor'"},
+        TMsvcCase{u"??_8strstream@@7Bistream@@@", u"strstream::`vbtable'"},
+        TMsvcCase{u"??Bios_base@std@@QEBAPEAXXZ", u"std::ios_base::operator void * __ptr64"},
+        TMsvcCase{u"??Ba@@QAEPBDXZ", u"a::operator char const * "},
+        TMsvcCase{u"??1?$vector@PEAUnapi_value__@@V?$allocator@PEAUnapi_value__@@@std@@@std@@QEAA@"
+                  u"XZ",
+                  u"std::vector<napi_value__ * __ptr64,std::allocator<napi_value__ * __ptr64> >::"
+                  u"~vector<napi_value__ * __ptr64,std::allocator<napi_value__ * __ptr64> >"},
+        TMsvcCase{u"??A?$CDynamicArray@PAUSEnumBinContext@@PAPAU1@@@QAEAAPAUSEnumBinContext@@I@Z",
+                  u"CDynamicArray<SEnumBinContext *,SEnumBinContext * *>::operator[]"},
+        // C++/CX handles ("P$AA").
+        TMsvcCase{u"??BType@Platform@@SA?AVTypeName@Interop@Xaml@UI@Windows@@P$AAV01@@Z",
+                  u"Platform::Type::operator Windows::UI::Xaml::Interop::TypeName"},
+        TMsvcCase{u"??0?$a@H@@QAE@XZ", u"a<int>::a<int>"},
+        TMsvcCase{u"??$?0H@a@@QAE@H@Z", u"a::a<int>"},
+        // Operators that are templates, with back-referenced arguments.
+        TMsvcCase{u"??$?6DU?$char_traits@D@std@@@std@@YAAEAV?$basic_ostream@DU?$char_traits@D@std@@"
+                  u"@0@AEAV10@PEBD@Z",
+                  u"std::operator<<<char,std::char_traits<char> >"},
+        // A function template counts among the names its signature refers back to.
+        TMsvcCase{u"??$getline@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@YAAEAV?$basic_istream@"
+                  u"DU?$char_traits@D@std@@@1@AEAV21@AEAV?$basic_string@DU?$char_traits@D@std@@V?$"
+                  u"allocator@D@2@@1@@Z",
+                  u"std::getline<char,std::char_traits<char>,std::allocator<char> >"},
+        // A local static: the function it belongs to by its name only.
+        TMsvcCase{
+            u"?_C@?1??_Nullstr@?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@"
+            u"CAPEBDXZ@4DB",
+            u"`std::basic_string<char,std::char_traits<char>,std::allocator<char> >::_Nullstr'"
+            u"::`2'::_C"},
+        // Types inside template arguments.
+        TMsvcCase{u"?f@?$a@PEAPEAD$$QAH$$CBH@@QEAAXXZ",
+                  u"a<char * __ptr64 * __ptr64,int &&,int const>::f"},
+        TMsvcCase{
+            u"?f@?$a@P6AXHD@Z$$A6AXXZP8b@@AEXXZ@@QAEXXZ",
+            u"a<void (__cdecl*)(int,char),void __cdecl(void),void (__thiscall b::*)(void)>::f"},
+        TMsvcCase{u"?f@?$a@P8b@@BEXXZP8b@@EBAXXZP8b@@EAAXXZ@@QAEXXZ",
+                  u"a<void (__thiscall b::*)(void)const ,void (__cdecl b::*)(void)const __ptr64,"
+                  u"void (__cdecl b::*)(void) __ptr64>::f"},
+        TMsvcCase{u"?f@?$a@PAY02HQAHPDH$0?0$0BA@W4e@@@@QAEXXZ",
+                  u"a<int (*)[3],int * const,int const volatile *,-1,16,e>::f"},
+        // RTTI descriptors.
+        TMsvcCase{u"??_R0?AVFoo@@@8", u"Foo `RTTI Type Descriptor'"},
+        TMsvcCase{u"??_R0PEAVFoo@@@8", u"Foo * __ptr64 `RTTI Type Descriptor'"},
+        TMsvcCase{u"??_R1A@?0A@EA@Foo@@8", u"Foo::`RTTI Base Class Descriptor at (0,-1,0,64)'"},
+        TMsvcCase{u"??_R4Foo@@6B@", u"Foo::`RTTI Complete Object Locator'"},
+        // Bytes after the symbol are ignored.
+        TMsvcCase{u"?a@@3HAextra", u"a"},
+        // "long" would lose the name: the name itself is shown.
+        TMsvcCase{u"?long@@3JA", u"?long@@3JA"}, TMsvcCase{u"_imp__CreateFileW@28", u""},
+        TMsvcCase{u"plainCname", u""},
+        // An undecorated text longer than the buffer is a failure, not a cut.
+        TMsvcCase{u"?" + std::u16string(600, u'a') + u"@@3HA", u""},
+        TMsvcCase{u"?" + std::u16string(500, u'a') + u"@@3HA", std::u16string(500, u'a')}));
 
 #ifndef _WIN32
-// Names the Linux stand-in refuses; the Windows undecorator gives texts of its own for them.
-INSTANTIATE_TEST_SUITE_P(StandIn, MicrosoftNameTest,
-                         ::testing::Values(TMsvcCase{u"?", u""}, TMsvcCase{u"??", u""},
-                                           TMsvcCase{u"?a@@3HAextra", u""},
-                                           TMsvcCase{u"??_R0?AVFoo@@@8", u""}));
+// Names the Windows undecorator under Wine hands back unchanged, though they are well formed:
+// function templates whose signature counts their own name, anonymous namespaces, dynamic
+// initializers, "<" in a name. The Linux stand-in reads them.
+INSTANTIATE_TEST_SUITE_P(
+    StandIn, MicrosoftNameTest,
+    ::testing::Values(
+        TMsvcCase{u"??$conj@M@std@@YA?AV?$complex@M@1@AEBV21@@Z", u"std::conj<float>"},
+        TMsvcCase{u"?f@?A0x12345678@@YAXXZ", u"`anonymous namespace'::f"},
+        TMsvcCase{u"??__Ex@@YAXXZ", u"`dynamic initializer for 'x''"},
+        TMsvcCase{u"?Do@<CrtImplementationDetails>@@YAXXZ", u"<CrtImplementationDetails>::Do"},
+        // Names it refuses: Wine's undecorator hands them back, the same text.
+        TMsvcCase{u"?", u""}, TMsvcCase{u"??", u""}, TMsvcCase{u"?f@@garbage", u""}));
 #endif
+
+// Names whose reading grows exponentially with their length (back-referenced template names
+// rendered inside one another) are refused and stay as they are. The first was found by
+// fuzzing: LLVM's demangler alone spends seconds and a gigabyte on it.
+TEST(MicrosoftNameTest, RunawayNamesStayUnchanged) {
+  std::ifstream In(lintwell::testing::FixtureDirectory() / "slow-microsoft-name.bin",
+                   std::ios::binary);
+  const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(Bytes.size(), 3781u);
+  // 252 bytes, nine times a template of nine times a template...: about 10^7 characters.
+  std::string Nested = "V?$a@H@@";
+  for (int Level = 0; Level < 7; ++Level) {
+    std::string Inner = "V?$a@" + Nested;
+    for (int I = 0; I < 9; ++I) Inner += "V1@";
+    Nested = Inner + "@@";
+  }
+  std::vector<std::u16string> Names{DecodeNameBytes(Bytes),
+                                    u"?" + std::u16string(65535, u'a') + u"@@3HA"};
+#ifndef _WIN32
+  // The system's undecorator reads this one in full, slowly.
+  Names.push_back(DecodeNameBytes("?x@@3" + Nested + "A"));
+#endif
+  for (const std::u16string& Name : Names) {
+    std::u16string Text;
+    EXPECT_EQ(UnmangleSymbol(Name, Text), TNameMangling::nmNone);
+    EXPECT_EQ(Text, Name);
+  }
+}
 
 // A fake undecorator module, to drive the binding through its states.
 struct TFakeModule {

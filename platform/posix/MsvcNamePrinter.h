@@ -1,0 +1,25 @@
+#pragma once
+
+#include <llvm/Demangle/MicrosoftDemangleNodes.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace lintwell::platform {
+
+// The name-only form of a parsed Microsoft-scheme symbol as the Windows undecorator writes it
+// (flag UNDNAME_NAME_ONLY): the qualified name with the template arguments of its parts, its
+// special members and tables spelled out ("`vector deleting destructor'", "`vbtable'"), types
+// inside template arguments without class keywords, pointers as "* __ptr64" on 64-bit
+// names and "* *", argument lists joined by "," and closed apart ("> >"). Nothing when the
+// symbol has no such form, or when the text would reach Limit characters: writing stops
+// there, so a tree that expands to a huge text costs no more than Limit.
+std::optional<std::string> PrintMsvcNameOnly(const llvm::ms_demangle::SymbolNode& Symbol,
+                                             std::size_t Limit);
+
+// The name-only text of a qualified name alone, under the same rules.
+std::optional<std::string> PrintMsvcQualifiedName(const llvm::ms_demangle::QualifiedNameNode& Name,
+                                                  std::size_t Limit);
+
+}  // namespace lintwell::platform

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Microsoft-decorated names on both systems: every name starting with "?" that the given folders'
+PE files export or import, unmangled by lintwell-cli (Linux) and by the Windows build's
+lintwell-cli64.exe under Wine (whose undecorator is the system's, as Wine implements it).
+
+"The same" is the text shown: where the system's undecorator fails it hands the name back as
+its text (its scheme then says nmMicrosoft where Linux says nmNone), which shows the same.
+Every name that reads differently must match one of KNOWN_DIFFERENCES, which says why, and of
+the names the system's undecorator reads (gives a text other than the name), at least 99.5%
+must read the same on Linux. Wine's undecorator hands back some well-formed names that the
+Linux stand-in reads; those count as differences in the figures printed, not in that share.
+
+usage: check_msvc_names.py LINUX_CLI WINDOWS_CLI WINE_RUN FOLDER...
+"""
+import concurrent.futures
+import itertools
+import json
+import os
+import re
+import subprocess
+import sys
+
+# Names that read differently, by pattern, and why.
+KNOWN_DIFFERENCES = [
+    (r"^\?\?\$[a-z0-9]+@[MNO]@std@@YA\?AV\?\$complex@[MNO]@1@",
+     "a function template whose signature refers back to the template's own name (name 0; "
+     "newer compilers count it, as the x64 msvcp exports show): Wine's undecorator does not "
+     "and hands the name back; Linux reads it (std::conj<float>)"),
+    (r"<CrtImplementationDetails>",
+     "Wine's undecorator refuses \"<\" in a name and hands it back; Linux reads it"),
+    (r"^\?\?4\?\$CDynamicArray@.*@QAEAAV@ABV@@Z$",
+     "\"V@\", a class without a name, in the signature (written by Wine's own build): LLVM's "
+     "parser refuses it, Wine's undecorator reads past it"),
+]
+
+REQUIRED_SHARE = 0.995
+# Windows limits a command line to 32,767 characters; stay well below it.
+WINDOWS_BATCH_CHARS = 24000
+
+
+def collect_names(cli, folder):
+    names = set()
+    for mode in ("exports", "imports"):
+        run = subprocess.run([cli, mode, "--json-lines", "--no-unmangle", "-r", folder],
+                             capture_output=True, check=False)
+        for line in run.stdout.decode("utf-8").splitlines():
+            for entry in json.loads(line).get("entries", []):
+                name = entry.get("name")
+                if name and name.startswith("?"):
+                    names.add(name)
+    return sorted(names)
+
+
+def batches(names, limit):
+    batch, size = [], 0
+    for name in names:
+        if batch and size + len(name) + 3 > limit:
+            yield batch
+            batch, size = [], 0
+        batch.append(name)
+        size += len(name) + 3
+    if batch:
+        yield batch
+
+
+def unmangle(command, names, limit):
+    """The text each name reads as (the scheme left out)."""
+    texts = []
+    for batch in batches(names, limit):
+        run = subprocess.run(command + ["unmangle"] + batch, capture_output=True, check=True)
+        lines = run.stdout.decode("utf-8").replace("\r\n", "\n").split("\n")[:-1]
+        if len(lines) != len(batch):
+            sys.exit(f"{command[-1]}: {len(lines)} lines for {len(batch)} names")
+        texts += [line.split("\t", 1)[1] for line in lines]
+    return texts
+
+
+def keep_wineserver(wine_run):
+    """Keeps the prefix's Wine server running between the batches (it ends by itself after)."""
+    root = os.path.dirname(os.path.dirname(os.path.abspath(wine_run)))
+    prefix = os.environ.get("LINTWELL_WINEPREFIX", os.path.join(root, "build", "wine64-prefix"))
+    subprocess.run(["/usr/lib/wine/wineserver64", "-p30"], env=dict(os.environ, WINEPREFIX=prefix),
+                   check=False, stderr=subprocess.DEVNULL)
+
+
+def main():
+    linux_cli, windows_cli, wine_run = sys.argv[1:4]
+    folders = sys.argv[4:]
+    names = {folder: collect_names(linux_cli, folder) for folder in folders}
+    every = sorted(set().union(*names.values()))
+    linux = dict(zip(every, unmangle([linux_cli], every, 1 << 20)))
+    # The system's undecorator under Wine takes about 10 ms a name: two Wine processes at a
+    # time, in batches, with one Wine server kept for all of them.
+    keep_wineserver(wine_run)
+    parts = list(batches(every, WINDOWS_BATCH_CHARS))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+        texts = pool.map(lambda part: unmangle([wine_run, "64", windows_cli], part, 1 << 20), parts)
+        windows = dict(zip(every, itertools.chain.from_iterable(texts)))
+    failed = False
+    for folder in folders:
+        total = len(names[folder])
+        differ = [name for name in names[folder] if linux[name] != windows[name]]
+        read = [name for name in names[folder] if windows[name] != name]
+        read_same = sum(1 for name in read if linux[name] == windows[name])
+        share = read_same / len(read) if read else 0.0
+        print(f"{folder}: {total - len(differ)} of {total} names read the same "
+              f"({100 * (total - len(differ)) / max(total, 1):.2f}%); of the {len(read)} the "
+              f"system's undecorator reads, {read_same} ({100 * share:.2f}%)")
+        for name in differ:
+            known = next((why for pattern, why in KNOWN_DIFFERENCES if re.search(pattern, name)),
+                         None)
+            print(f"  {'known' if known else 'NEW  '} {name}\n    linux:   {linux[name]!r}\n"
+                  f"    windows: {windows[name]!r}")
+            failed |= known is None
+        failed |= share < REQUIRED_SHARE
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
