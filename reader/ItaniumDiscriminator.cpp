@@ -1,6 +1,6 @@
-// The one function that LLVM's Itanium parser header declares but leaves to its library. The
-// Windows builds link no LLVM library, so they get it from here; the Linux build takes it from
-// libLLVMDemangle, which it links for the Microsoft scheme.
+// The one function that LLVM's Itanium parser header declares but leaves to its library. No
+// build links that library's Itanium part (Linux takes only the Microsoft demangler's objects
+// from it), so every build gets the function from here.
 #include <llvm/Demangle/ItaniumDemangle.h>
 
 namespace llvm::itanium_demangle {
