@@ -53,9 +53,11 @@ class TViewRelay : public TUiSink {
   TMainView* FView;
 };
 
-TMainWindowCore::TMainWindowCore(TMainView& View, std::u16string ProgramFolder)
+TMainWindowCore::TMainWindowCore(TMainView& View, std::u16string ProgramFolder,
+                                 std::u16string UserFolder)
     : FView(View),
       FProgramFolder(std::move(ProgramFolder)),
+      FUserFolder(std::move(UserFolder)),
       FBusy(std::make_shared<std::atomic<std::int32_t>>(kIdle)),
       FOptions(std::make_shared<inspect::TRunOptions>()),
       FRelay(std::make_shared<TViewRelay>(View)) {}
@@ -66,10 +68,18 @@ void TMainWindowCore::FormCreate() { FView.SetStatusLine(kStatusReady); }
 
 void TMainWindowCore::Button1Click() {
   if (Busy()) return;
-  const std::optional<std::u16string> Chosen = FView.AskForFile();
-  if (!Chosen) return;
+  const std::optional<std::u16string> Chosen = FView.AskForFile(FLastFolder);
+  if (Chosen) InspectFile(*Chosen);
+}
+
+void TMainWindowCore::InspectFile(const std::u16string& File) {
+  if (Busy() || File.empty()) return;
   FView.ClearMemo();
-  FCurrentFileName = *Chosen;
+  FCurrentFileName = File;
+  if (std::u16string Folder = platform::DirectoryPart(File); !Folder.empty()) {
+    FLastFolder = std::move(Folder);
+    FView.KeepLastFolder(FLastFolder);
+  }
   FView.SetFileNameLabel(u"File Name: " + FCurrentFileName);
   FView.SetFileSizeLabel(u"File Size: " + Number(platform::FileSizeLow32(FCurrentFileName)));
   CBSelect();
@@ -78,7 +88,8 @@ void TMainWindowCore::Button1Click() {
 void TMainWindowCore::CBSelect() {
   if (FCurrentFileName.empty() || Busy()) return;
   FBusy->store(kRunning);
-  FSaveFailed = false;
+  FSaveReported = false;
+  FListAgain = false;
   FRunStatus = kStatusDone;
   FView.SetCountLine(u"");
   FView.ProcessPendingEvents();
@@ -126,29 +137,44 @@ void TMainWindowCore::Timer2Timer() {
 
 void TMainWindowCore::Timer3Timer() {
   // Once no worker runs, a status line still showing the processing text becomes the run's end:
-  // "Done.", or why the file was not listed. A failed save keeps its message until the next
-  // inspection starts.
-  if (FCurrentFileName.empty() || Busy() || FSaveFailed) return;
+  // "Done.", or why the file was not listed. A save's message (where the list went, or that it
+  // could not be saved) stays until the next inspection starts. An option changed during the
+  // run lists the file again now.
+  if (FCurrentFileName.empty() || Busy()) return;
+  if (FListAgain) {
+    CBSelect();
+    return;
+  }
+  if (FSaveReported) return;
   if (FView.StatusLine() != FRunStatus) FView.SetStatusLine(FRunStatus);
 }
 
-void TMainWindowCore::File1Click() { FView.SetSaveEnabled(FView.MemoLineCount() > 0); }
+// While a worker runs the memo is about to change: a save then could write a list that does not
+// match the options shown.
+void TMainWindowCore::File1Click() {
+  FView.SetSaveEnabled(FView.MemoLineCount() > 0 && !Busy() && !FListAgain);
+}
 
 void TMainWindowCore::SavetoFile1Click() {
-  if (FView.MemoLineCount() == 0) return;
-  bool Saved = false;
+  if (FView.MemoLineCount() == 0 || Busy() || FListAgain) return;
+  inspect::TSaveOutcome Outcome;
   try {
-    Saved =
-        inspect::SaveList(FProgramFolder, FCurrentFileName, FView.ModeText(), FView.MemoLines());
+    Outcome = inspect::SaveListWhereWritable(FProgramFolder, FUserFolder, FCurrentFileName,
+                                             FView.ModeText(), FView.MemoLines());
   } catch (const std::exception&) {
-    Saved = false;
+    Outcome = {false, inspect::SavedListFileName(FProgramFolder, FCurrentFileName,
+                                                 FView.ModeText()),
+               false};
   }
-  if (!Saved) {
-    FSaveFailed = true;
+  FSaveReported = true;
+  if (!Outcome.Saved) {
     FView.SetStatusLine(u"Status: Could not save " +
-                        platform::LastPathComponent(inspect::SavedListFileName(
-                            FProgramFolder, FCurrentFileName, FView.ModeText())) +
-                        u".");
+                        platform::LastPathComponent(Outcome.FileName) + u".");
+  } else if (Outcome.InUserFolder) {
+    FView.SetStatusLine(u"Status: Saved " + Outcome.FileName +
+                        u" (the program's folder cannot be written).");
+  } else {
+    FView.SetStatusLine(u"Status: Saved " + Outcome.FileName + u".");
   }
 }
 
@@ -181,12 +207,23 @@ void TMainWindowCore::About1Click() {
 
 void TMainWindowCore::Exit1Click() { platform::EndProcessNow(); }
 
+void TMainWindowCore::ListAgainWithTheOptions() {
+  if (FCurrentFileName.empty()) return;
+  if (Busy()) {
+    FListAgain = true;
+  } else {
+    CBSelect();
+  }
+}
+
 void TMainWindowCore::ResolveMangledNamesToggled(bool Checked) {
   FOptions->SetResolveMangledNames(Checked);
+  ListAgainWithTheOptions();
 }
 
 void TMainWindowCore::IdentifyForwardersToggled(bool Checked) {
   FOptions->SetIdentifyForwarders(Checked);
+  ListAgainWithTheOptions();
 }
 
 }  // namespace lintwell::viewer
