@@ -235,6 +235,31 @@ TEST_F(MainWindowCoreTest, FailedRunSaysWhyAndShowsNoCount) {
   EXPECT_EQ(View.Count, u"[3] Exported Functions");
 }
 
+TEST_F(MainWindowCoreTest, ANewRunDropsWhatTheLastHasYetToShow) {
+  const testing::TTempFile File(Dll(), "lib.dll");
+  const testing::TTempFile Text(std::vector<std::uint8_t>(10, 'x'), "notes.txt");
+  // The first run ends, its updates still on their way, when the next file comes.
+  Core.InspectFile(File.Name());
+  while (Core.Busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(Core.ListingPending());
+  Core.InspectFile(Text.Name());
+  View.ApplyRun(Core);
+  EXPECT_TRUE(View.Memo.empty());
+  EXPECT_EQ(View.Timer2, 1);  // the first run's displays are not asked for
+  EXPECT_EQ(View.Timer1, 1);
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Status, u"Status: Not listed: not a PE image.");
+  EXPECT_EQ(View.Count, u"");
+
+  // A result display still to fire when the next run starts shows no count for it.
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  Core.InspectFile(Text.Name());
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Count, u"");
+  View.ApplyRun(Core);
+}
+
 TEST_F(MainWindowCoreTest, FileSizeIsTheLow32Bits) {
   const fs::path Sparse = Folder / "big.bin";
   { std::ofstream(Sparse) << ""; }
@@ -279,8 +304,8 @@ TEST_F(MainWindowCoreTest, SaveSaysWhereTheListWentOrThatItCouldNotBeSaved) {
   Core.SavetoFile1Click();
   const fs::path InUserFolder = UserFolder / "Logs" / "LIB.DLL-EXPORTS.LOG";
   EXPECT_EQ(ReadAll(InUserFolder), Expected);
-  EXPECT_EQ(View.Status, u"Status: Saved " + U16(InUserFolder) +
-                             u" (the program's folder cannot be written).");
+  EXPECT_EQ(View.Status,
+            u"Status: Saved " + U16(InUserFolder) + u" (the program's folder cannot be written).");
 
   // Neither can be written.
   fs::remove_all(UserFolder / "Logs");

@@ -53,6 +53,20 @@ class TViewRelay : public TUiSink {
   TMainView* FView;
 };
 
+// Stamps each update of one run with the run's number on its way to the relay.
+class TRunSink : public TUiSink {
+ public:
+  TRunSink(TUiSink& Relay, std::uint64_t Run) : FRelay(Relay), FRun(Run) {}
+  void Post(TUiUpdate Update) override {
+    Update.Run = FRun;
+    FRelay.Post(std::move(Update));
+  }
+
+ private:
+  TUiSink& FRelay;
+  std::uint64_t FRun;
+};
+
 TMainWindowCore::TMainWindowCore(TMainView& View, std::u16string ProgramFolder,
                                  std::u16string UserFolder)
     : FView(View),
@@ -91,21 +105,29 @@ void TMainWindowCore::CBSelect() {
   FSaveReported = false;
   FListAgain = false;
   FRunStatus = kStatusDone;
+  ++FRun;
+  FResultShown = false;
+  // A result display of the last run that has yet to fire shows no count for this one.
+  FStatusFormat.clear();
   FView.SetCountLine(u"");
   FView.ProcessPendingEvents();
   try {
     // The worker gets values, not controls: the file name and mode now, the options through
     // flags the user-interface thread keeps current.
     std::thread([File = FCurrentFileName, Mode = FView.ModeIndex(), Options = FOptions,
-                 Relay = FRelay, Busy = FBusy] {
-      RunInspectionWorker(File, Mode, *Options, *Relay, *Busy);
+                 Relay = FRelay, Busy = FBusy, Run = FRun] {
+      TRunSink Sink(*Relay, Run);
+      RunInspectionWorker(File, Mode, *Options, Sink, *Busy);
     }).detach();
   } catch (const std::system_error&) {
     FBusy->store(kIdle);
+    FResultShown = true;
   }
 }
 
 void TMainWindowCore::Apply(TUiUpdate Update) {
+  // A run started since (a file dropped, an option turned) makes an older run's updates stale.
+  if (Update.Run != FRun) return;
   switch (Update.Kind) {
     case TUiUpdateKind::uuShowProcessing:
       FView.EnableTimer2();
@@ -119,6 +141,7 @@ void TMainWindowCore::Apply(TUiUpdate Update) {
     case TUiUpdateKind::uuShowResult:
       FStatusFormat = std::move(Update.StatusFormat);
       FRunStatus = Update.Failure.empty() ? kStatusDone : FailedStatus(std::move(Update.Failure));
+      FResultShown = true;
       FView.EnableTimer1();
       break;
   }
@@ -152,24 +175,24 @@ void TMainWindowCore::Timer3Timer() {
 // While a worker runs the memo is about to change: a save then could write a list that does not
 // match the options shown.
 void TMainWindowCore::File1Click() {
-  FView.SetSaveEnabled(FView.MemoLineCount() > 0 && !Busy() && !FListAgain);
+  FView.SetSaveEnabled(FView.MemoLineCount() > 0 && !ListingPending());
 }
 
 void TMainWindowCore::SavetoFile1Click() {
-  if (FView.MemoLineCount() == 0 || Busy() || FListAgain) return;
+  if (FView.MemoLineCount() == 0 || ListingPending()) return;
   inspect::TSaveOutcome Outcome;
   try {
     Outcome = inspect::SaveListWhereWritable(FProgramFolder, FUserFolder, FCurrentFileName,
                                              FView.ModeText(), FView.MemoLines());
   } catch (const std::exception&) {
-    Outcome = {false, inspect::SavedListFileName(FProgramFolder, FCurrentFileName,
-                                                 FView.ModeText()),
+    Outcome = {false,
+               inspect::SavedListFileName(FProgramFolder, FCurrentFileName, FView.ModeText()),
                false};
   }
   FSaveReported = true;
   if (!Outcome.Saved) {
-    FView.SetStatusLine(u"Status: Could not save " +
-                        platform::LastPathComponent(Outcome.FileName) + u".");
+    FView.SetStatusLine(u"Status: Could not save " + platform::LastPathComponent(Outcome.FileName) +
+                        u".");
   } else if (Outcome.InUserFolder) {
     FView.SetStatusLine(u"Status: Saved " + Outcome.FileName +
                         u" (the program's folder cannot be written).");

@@ -51,6 +51,9 @@ class TMainWindowCore {
   void Apply(TUiUpdate Update);
 
   bool Busy() const { return FBusy->load() == kRunning; }
+  // A run goes on (or its last updates are still on their way), or one waits to start for an
+  // option changed during the last.
+  bool ListingPending() const { return Busy() || FListAgain || !FResultShown; }
   const std::u16string& CurrentFileName() const { return FCurrentFileName; }
   const std::u16string& StatusFormat() const { return FStatusFormat; }
 
@@ -75,6 +78,10 @@ class TMainWindowCore {
   bool FSaveReported = false;
   // An option changed while a worker ran: the watchdog lists the file again once it ends.
   bool FListAgain = false;
+  // The run whose updates the window takes; those of an older run are dropped.
+  std::uint64_t FRun = 0;
+  // The current run's result has been applied.
+  bool FResultShown = true;
 };
 
 }  // namespace lintwell::viewer

@@ -7,7 +7,8 @@ namespace lintwell::viewer {
 namespace {
 
 TStartup UsageError(const std::string& Program, const std::string& What) {
-  return {TStartAction::saUsageError, {},
+  return {TStartAction::saUsageError,
+          {},
           Program + ": " + What + "\nRun \"" + Program + " --help\" for more information.\n"};
 }
 

@@ -22,7 +22,7 @@ struct TFindRequest {
 };
 
 struct TFoundText {
-  TTextPosition Start;  // the match is Text's length long, on this line
+  TTextPosition Start;   // the match is Text's length long, on this line
   bool Wrapped = false;  // found only after going round the end (or, backward, the start)
 };
 

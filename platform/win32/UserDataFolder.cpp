@@ -12,8 +12,8 @@ namespace lintwell::platform {
 
 std::u16string UserDataFolder() {
   wchar_t Folder[MAX_PATH] = {};
-  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT,
-                                Folder))) {
+  if (FAILED(
+          ::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, Folder))) {
     return {};
   }
   std::u16string Text = FromWide(Folder, std::wcslen(Folder));
