@@ -239,7 +239,7 @@ void TMainWindow::FindInMemo(bool Backward) {
                             static_cast<int>(Request.Text.size()),
                         QTextCursor::KeepAnchor);
   Memo1->setTextCursor(Selection);
-  Memo1->ensureCursorVisible();
+  Memo1->centerCursor();  // the match in the middle of the memo, where the eye finds it
   FindBar->ShowOutcome(Found->Wrapped ? TFindBar::TOutcome::foWrapped
                                       : TFindBar::TOutcome::foFound);
 }
