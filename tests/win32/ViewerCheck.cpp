@@ -4,7 +4,8 @@
 // Ctrl+S, lists again with F5, finds text with Ctrl+F and the Find dialog, opens About and closes
 // the window. The expected texts come from the same inspection code.
 //   lintwell-viewer-check VIEWER.EXE FILE [PAUSE_MS]
-// PAUSE_MS (default 0) holds the main window and the About window on screen for a picture.
+// PAUSE_MS (default 0) holds the windows on screen for a picture at a few points, each announced
+// by a line "pause: NAME" before it.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -222,6 +223,12 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring Viewer = argv[1];
   const std::u16string Fixture = platform::FromWide(argv[2], std::wcslen(argv[2]));
   const DWORD PauseMs = argc > 3 ? static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)) : 0;
+  const auto Pause = [PauseMs](const char* Name) {
+    if (PauseMs == 0) return;
+    std::printf("pause: %s\n", Name);
+    std::fflush(stdout);
+    ::Sleep(PauseMs);
+  };
   const std::u16string ViewerFolder =
       platform::DirectoryPart(platform::FromWide(Viewer.c_str(), Viewer.size()));
 
@@ -261,7 +268,7 @@ int wmain(int argc, wchar_t** argv) {
   Driver.WaitForListing("the file named on the command line listed at start", Exports);
   if (TextOf(Driver.Control(idLabel1)) != u"File Name: " + File) Fail("file name label");
   if (TextOf(Driver.Control(idLabel2)).rfind(u"File Size: ", 0) != 0) Fail("file size label");
-  if (PauseMs > 0) ::Sleep(PauseMs);
+  Pause("designed-size");
 
   // The window grows from its designed size, which is also the smallest; the memo takes the
   // room, the controls above it stay, the count line keeps to the memo's right edge.
@@ -277,6 +284,7 @@ int wmain(int argc, wchar_t** argv) {
   const RECT Memo = ChildRect(Main, Driver.Control(idMemo1));
   const RECT Button = ChildRect(Main, Driver.Control(idButton1));
   const RECT Count = ChildRect(Main, Driver.Control(idLabel3));
+  Pause("1200x800");
   const int Margin = MemoBefore.left;
   if (Memo.left != MemoBefore.left || Memo.top != MemoBefore.top ||
       Memo.right != Client.right - Margin ||
@@ -365,9 +373,11 @@ int wmain(int argc, wchar_t** argv) {
     // The line, or an earlier line that holds its text.
     return End - Start == Wanted.size() && Start <= Offset;
   });
+  Pause("find");
   ::SendMessageW(::GetDlgItem(Find, 0x480), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"NoSuchNameAnywhere"));
   ::PostMessageW(::GetDlgItem(Find, IDOK), BM_CLICK, 0, 0);
+  Pause("find-not-found");
   HWND NotFound =
       WaitForWindow("the not-found message", Process.dwProcessId, L"#32770", u"Lintwell");
   ::PostMessageW(NotFound, WM_COMMAND, IDOK, 0);
@@ -398,7 +408,7 @@ int wmain(int argc, wchar_t** argv) {
   if (TextOf(About) != u"About") Fail("About caption");
   if (::IsWindowEnabled(Main)) Fail("main window still enabled under the modal About window");
   Passed("About shown modally");
-  if (PauseMs > 0) ::Sleep(PauseMs);
+  Pause("about");
   ::PostMessageW(About, WM_CLOSE, 0, 0);
   WaitFor("the About window to close", [&] { return !::IsWindowVisible(About); });
   WaitFor("the main window enabled again", [&] { return ::IsWindowEnabled(Main) != FALSE; });
