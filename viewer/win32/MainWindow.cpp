@@ -170,8 +170,9 @@ void TMainWindow::Show(int ShowCommand) {
 void TMainWindow::InspectFile(const std::u16string& File) { FCore->InspectFile(File); }
 
 bool TMainWindow::PreTranslate(MSG& Message) {
-  if (FFindDialog != nullptr && ::IsDialogMessageW(FFindDialog, &Message)) return true;
+  // The shortcuts work while the Find dialog has the keyboard too (F3 finds again from there).
   if (FShortcuts != nullptr && ::TranslateAcceleratorW(FWindow, FShortcuts, &Message)) return true;
+  if (FFindDialog != nullptr && ::IsDialogMessageW(FFindDialog, &Message)) return true;
   return ::IsDialogMessageW(FWindow, &Message) != FALSE;
 }
 
