@@ -375,13 +375,23 @@ TEST_F(MainWindowCoreTest, AFileGivenAtStartOrDroppedIsListedAndTheDialogStartsI
   Core.Button1Click();
   EXPECT_EQ(View.AskedIn, Folder);
 
-  // A drop while a run goes on is passed over, as the button is.
+  // A file dropped while a run goes on is listed once it ends (the last of several).
+  const testing::TTempFile Other(Dll(), "other.dll");
   std::unique_lock<std::mutex> Held(View.Lock);
   std::thread([&] { Core.CBSelect(); }).join();
-  Core.InspectFile(U16(UserFolder / "other.dll"));
+  Core.InspectFile(U16(UserFolder / "first.dll"));
+  Core.InspectFile(Other.Name());
+  EXPECT_TRUE(Core.ListingPending());
   Held.unlock();
   View.ApplyRun(Core);
   EXPECT_EQ(Core.CurrentFileName(), File.Name());
+  Core.Timer3Timer();
+  EXPECT_EQ(Core.CurrentFileName(), Other.Name());
+  EXPECT_EQ(View.FileName, u"File Name: " + Other.Name());
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Count, u"[3] Exported Functions");
+  EXPECT_FALSE(Core.ListingPending());
 }
 
 #ifdef _WIN32

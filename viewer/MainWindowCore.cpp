@@ -87,7 +87,12 @@ void TMainWindowCore::Button1Click() {
 }
 
 void TMainWindowCore::InspectFile(const std::u16string& File) {
-  if (Busy() || File.empty()) return;
+  if (File.empty()) return;
+  if (Busy()) {
+    FWaitingFile = File;
+    return;
+  }
+  FWaitingFile.clear();
   FView.ClearMemo();
   FCurrentFileName = File;
   if (std::u16string Folder = platform::DirectoryPart(File); !Folder.empty()) {
@@ -162,8 +167,12 @@ void TMainWindowCore::Timer3Timer() {
   // Once no worker runs, a status line still showing the processing text becomes the run's end:
   // "Done.", or why the file was not listed. A save's message (where the list went, or that it
   // could not be saved) stays until the next inspection starts. An option changed during the
-  // run lists the file again now.
+  // run lists the file again now, and a file dropped during it is listed.
   if (FCurrentFileName.empty() || Busy()) return;
+  if (!FWaitingFile.empty()) {
+    InspectFile(std::u16string(FWaitingFile));
+    return;
+  }
   if (FListAgain) {
     CBSelect();
     return;

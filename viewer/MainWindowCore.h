@@ -27,7 +27,8 @@ class TMainWindowCore {
   void FormCreate();
   void Button1Click();
   // Lists File as if it had been chosen in the open dialog: a file named at start or dropped on
-  // the window. Does nothing while a worker runs.
+  // the window. While a worker runs it waits, and the watchdog lists it once the run ends (the
+  // last such file wins).
   void InspectFile(const std::u16string& File);
   void CBSelect();
   void Timer1Timer();
@@ -53,7 +54,9 @@ class TMainWindowCore {
   bool Busy() const { return FBusy->load() == kRunning; }
   // A run goes on (or its last updates are still on their way), or one waits to start for an
   // option changed during the last.
-  bool ListingPending() const { return Busy() || FListAgain || !FResultShown; }
+  bool ListingPending() const {
+    return Busy() || FListAgain || !FResultShown || !FWaitingFile.empty();
+  }
   const std::u16string& CurrentFileName() const { return FCurrentFileName; }
   const std::u16string& StatusFormat() const { return FStatusFormat; }
 
@@ -78,6 +81,8 @@ class TMainWindowCore {
   bool FSaveReported = false;
   // An option changed while a worker ran: the watchdog lists the file again once it ends.
   bool FListAgain = false;
+  // A file dropped while a worker ran, which the watchdog lists once it ends.
+  std::u16string FWaitingFile;
   // The run whose updates the window takes; those of an older run are dropped.
   std::uint64_t FRun = 0;
   // The current run's result has been applied.
