@@ -1,7 +1,8 @@
 // lintwell-cli: lists what PE files export or import, as the viewer shows it, and unmangles
 // names. Scriptable: one listing per file, JSON or JSON lines on request, exit status 0 when
 // every file was listed, 1 when any could not be (or the listing could not be written), 2 for
-// bad usage.
+// bad usage. A listing saved with --save goes beside the program or, when that folder cannot be
+// written (an installed program), to the user's data folder; standard error says where.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "platform/FileMapping.h"
 #include "platform/FileSearch.h"
 #include "platform/HeapTuning.h"
+#include "platform/UserDataFolder.h"
 #include "platform/Utf8.h"
 #include "reader/Unmangle.h"
 
@@ -207,13 +209,17 @@ class TListingWriter {
     std::vector<std::u16string> Lines;
     Lines.reserve(Inspection.Entries.size());
     for (const inspect::TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text());
-    const std::u16string Folder = lintwell::platform::ProgramFolder();
-    const std::u16string ModeText = inspect::ModeText(FMode);
-    if (!inspect::SaveList(Folder, Name, ModeText, Lines)) {
-      ReportFailure(Path, "could not save " +
-                              FileNameToBytes(inspect::SavedListFileName(Folder, Name, ModeText)));
+    const inspect::TSaveOutcome Outcome = inspect::SaveListWhereWritable(
+        lintwell::platform::ProgramFolder(), lintwell::platform::UserDataFolder(), Name,
+        inspect::ModeText(FMode), Lines);
+    if (!Outcome.Saved) {
+      ReportFailure(Path, "could not save " + FileNameToBytes(Outcome.FileName));
       FExit = kExitFileFailed;
+      return;
     }
+    // Standard output carries the listing: where it was saved goes to standard error.
+    std::cerr << "lintwell-cli: saved " << FileNameToBytes(Outcome.FileName)
+              << (Outcome.InUserFolder ? " (the program's folder cannot be written)\n" : "\n");
   }
 
   inspect::TInspectMode FMode;
@@ -380,7 +386,8 @@ CLI::App* AddListing(CLI::App& App, const char* Name, const char* Description,
   Command->add_flag("--no-forwarders", Settings.NoForwarders, "Leave out forwarder notes");
   Command->add_flag("--count", Settings.Count, "Add the count line after each listing");
   Command->add_flag("--save", Settings.Save,
-                    "Also write each listing to the Logs folder beside the program");
+                    "Also write each listing to the Logs folder beside the program (in the "
+                    "user's data folder when that cannot be written) and tell where");
   CLI::Option* Json = Command->add_flag(
       "--json", Settings.Json, "Print one JSON document with every entry and what is known of it");
   Command

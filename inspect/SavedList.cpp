@@ -45,4 +45,18 @@ bool SaveList(const std::u16string& ProgramFolder, const std::u16string& Inspect
   return static_cast<bool>(Out);
 }
 
+TSaveOutcome SaveListWhereWritable(const std::u16string& ProgramFolder,
+                                   const std::u16string& UserFolder,
+                                   const std::u16string& InspectedFile, const std::u16string& Mode,
+                                   const std::vector<std::u16string>& Lines) {
+  TSaveOutcome Outcome;
+  Outcome.FileName = SavedListFileName(ProgramFolder, InspectedFile, Mode);
+  Outcome.Saved = SaveList(ProgramFolder, InspectedFile, Mode, Lines);
+  if (Outcome.Saved || UserFolder.empty()) return Outcome;
+  if (SaveList(UserFolder, InspectedFile, Mode, Lines)) {
+    Outcome = {true, SavedListFileName(UserFolder, InspectedFile, Mode), true};
+  }
+  return Outcome;
+}
+
 }  // namespace lintwell::inspect

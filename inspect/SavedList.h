@@ -15,4 +15,19 @@ std::u16string SavedListFileName(const std::u16string& ProgramFolder,
 bool SaveList(const std::u16string& ProgramFolder, const std::u16string& InspectedFile,
               const std::u16string& Mode, const std::vector<std::u16string>& Lines);
 
+struct TSaveOutcome {
+  bool Saved = false;
+  // The file written; for a failed save, the one beside the program that could not be.
+  std::u16string FileName;
+  // Written in the user's data folder because the program's folder could not be written.
+  bool InUserFolder = false;
+};
+
+// SaveList beside the program; when that fails (an installed program's folder is not the
+// user's to write), in UserFolder (ending in a separator; none when empty) instead.
+TSaveOutcome SaveListWhereWritable(const std::u16string& ProgramFolder,
+                                   const std::u16string& UserFolder,
+                                   const std::u16string& InspectedFile, const std::u16string& Mode,
+                                   const std::vector<std::u16string>& Lines);
+
 }  // namespace lintwell::inspect

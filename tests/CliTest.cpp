@@ -683,14 +683,32 @@ TEST(CliTest, RecursiveListsEveryPeFileUnderAFolder) {
   fs::remove_all(Dir);
 }
 
-TEST(CliTest, SaveWritesTheListBesideTheProgram) {
+TEST(CliTest, SaveWritesTheListBesideTheProgramOrInTheUsersDataFolderAndSaysWhere) {
   const fs::path Saved =
       fs::path(LINTWELL_CLI).parent_path() / "Logs" / "EXPORTS32.DLL-EXPORTS.LOG";
   fs::remove(Saved);
-  EXPECT_EQ(RunCli("exports --save " + Quoted(kExports32)).ExitCode, 0);
+  const TRun Run = RunCli("exports --save " + Quoted(kExports32));
+  EXPECT_EQ(Run.ExitCode, 0);
+  EXPECT_EQ(Run.Err, "lintwell-cli: saved " + Saved.string() + "\n");
   const std::string Bytes = ReadAll(Saved);
   EXPECT_EQ(Bytes.rfind("\xEF\xBB\xBF\r\n\r\n\r\nAlpha\r\n", 0), 0u);
   fs::remove(Saved);
+
+  // A user who may not write the program's folder (an installed program) gets the list in
+  // their data folder.
+  const std::optional<std::string> Unprivileged = UnprivilegedPrefix();
+  if (!Unprivileged || Unprivileged->empty()) GTEST_SKIP() << "needs root to act as another user";
+  const fs::path Data = lintwell::testing::MakeTempDirectory();
+  fs::permissions(Data, fs::perms::all);
+  const TRun Other = RunCli("exports --save " + Quoted(kExports32),
+                            "XDG_DATA_HOME='" + Data.string() + "' " + *Unprivileged);
+  const fs::path InData = Data / "lintwell" / "Logs" / "EXPORTS32.DLL-EXPORTS.LOG";
+  EXPECT_EQ(Other.ExitCode, 0) << Other.Err;
+  EXPECT_EQ(Other.Err, "lintwell-cli: saved " + InData.string() +
+                           " (the program's folder cannot be written)\n");
+  EXPECT_EQ(ReadAll(InData), Bytes);
+  EXPECT_FALSE(fs::exists(Saved));
+  fs::remove_all(Data);
 }
 
 TEST(CliTest, UnmangleNamesTheSchemeAndTheText) {

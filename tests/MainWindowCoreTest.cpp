@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/FileSearch.h"
+#include "platform/PathParts.h"
 #include "platform/Utf8.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
@@ -37,10 +38,12 @@ class TFakeView : public TMainView {
   std::size_t MemoLineCount() const override { return Memo.size(); }
   int ModeIndex() const override { return Mode; }
   std::u16string ModeText() const override { return Mode == 0 ? u"Exports" : u"Imports"; }
-  std::optional<std::u16string> AskForFile() override {
+  std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override {
     ++Asked;
+    AskedIn = StartFolder;
     return Chosen;
   }
+  void KeepLastFolder(const std::u16string& Folder) override { Kept = Folder; }
   void ProcessPendingEvents() override {}
   void EnableTimer1() override { ++Timer1; }
   void EnableTimer2() override { ++Timer2; }
@@ -73,7 +76,7 @@ class TFakeView : public TMainView {
     }
   }
 
-  std::u16string FileName, FileSize, Status, Count;
+  std::u16string FileName, FileSize, Status, Count, AskedIn, Kept;
   std::vector<std::u16string> Memo;
   int Mode = 0;
   std::optional<std::u16string> Chosen;
@@ -105,10 +108,15 @@ std::u16string U16(const fs::path& Path) { return testing::PathText(Path); }
 
 class MainWindowCoreTest : public ::testing::Test {
  protected:
-  void TearDown() override { fs::remove_all(Folder); }
+  void TearDown() override {
+    fs::remove_all(Folder);
+    fs::remove_all(UserFolder);
+  }
   fs::path Folder = testing::MakeTempDirectory();
+  fs::path UserFolder = testing::MakeTempDirectory();
   TFakeView View;
-  TMainWindowCore Core{View, U16(Folder) + platform::kPathSeparator};
+  TMainWindowCore Core{View, U16(Folder) + platform::kPathSeparator,
+                       U16(UserFolder) + platform::kPathSeparator};
 };
 
 TEST_F(MainWindowCoreTest, InspectionShowsProcessingThenTheListAndTheCount) {
@@ -130,13 +138,13 @@ TEST_F(MainWindowCoreTest, InspectionShowsProcessingThenTheListAndTheCount) {
   EXPECT_EQ(View.Count, u"[3] Exported Functions");
   EXPECT_EQ(View.Status, u"Status: Done.");
 
-  // Choosing the current item again runs again, with the options as they are now.
-  Core.IdentifyForwardersToggled(false);
+  // Choosing the current item again runs again.
   View.Mode = 0;
   Core.CBSelect();
   EXPECT_EQ(View.Count, u"");
   View.ApplyRun(Core);
-  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"A", u"b", u"Foo"}));
+  EXPECT_EQ(View.Timer2, 2);
+  EXPECT_EQ(View.Memo.size(), 3u);
   View.Mode = 1;
   Core.CBSelect();
   View.ApplyRun(Core);
@@ -227,6 +235,31 @@ TEST_F(MainWindowCoreTest, FailedRunSaysWhyAndShowsNoCount) {
   EXPECT_EQ(View.Count, u"[3] Exported Functions");
 }
 
+TEST_F(MainWindowCoreTest, ANewRunDropsWhatTheLastHasYetToShow) {
+  const testing::TTempFile File(Dll(), "lib.dll");
+  const testing::TTempFile Text(std::vector<std::uint8_t>(10, 'x'), "notes.txt");
+  // The first run ends, its updates still on their way, when the next file comes.
+  Core.InspectFile(File.Name());
+  while (Core.Busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(Core.ListingPending());
+  Core.InspectFile(Text.Name());
+  View.ApplyRun(Core);
+  EXPECT_TRUE(View.Memo.empty());
+  EXPECT_EQ(View.Timer2, 1);  // the first run's displays are not asked for
+  EXPECT_EQ(View.Timer1, 1);
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Status, u"Status: Not listed: not a PE image.");
+  EXPECT_EQ(View.Count, u"");
+
+  // A result display still to fire when the next run starts shows no count for it.
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  Core.InspectFile(Text.Name());
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Count, u"");
+  View.ApplyRun(Core);
+}
+
 TEST_F(MainWindowCoreTest, FileSizeIsTheLow32Bits) {
   const fs::path Sparse = Folder / "big.bin";
   { std::ofstream(Sparse) << ""; }
@@ -237,7 +270,12 @@ TEST_F(MainWindowCoreTest, FileSizeIsTheLow32Bits) {
   EXPECT_EQ(View.FileSize, u"File Size: 10");
 }
 
-TEST_F(MainWindowCoreTest, SavesTheMemoBesideTheProgramAndSaysWhenItCannot) {
+std::string ReadAll(const fs::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(MainWindowCoreTest, SaveSaysWhereTheListWentOrThatItCouldNotBeSaved) {
   Core.File1Click();
   EXPECT_EQ(View.SaveEnabled, false);
   Core.SavetoFile1Click();
@@ -247,19 +285,31 @@ TEST_F(MainWindowCoreTest, SavesTheMemoBesideTheProgramAndSaysWhenItCannot) {
   View.Chosen = File.Name();
   Core.Button1Click();
   View.ApplyRun(Core);
+  Core.Timer1Timer();
   Core.File1Click();
   EXPECT_EQ(View.SaveEnabled, true);
   Core.SavetoFile1Click();
   Core.SavetoFile1Click();  // the same name again overwrites
-  std::string Bytes;
-  {
-    std::ifstream In(Folder / "Logs" / "LIB.DLL-EXPORTS.LOG", std::ios::binary);
-    Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-  }
-  EXPECT_EQ(Bytes, kSavedTextStart + "A\r\nb\r\nFoo (Forward --> OTHER.Bar)\r\n");
+  const std::string Expected = kSavedTextStart + "A\r\nb\r\nFoo (Forward --> OTHER.Bar)\r\n";
+  const fs::path Beside = Folder / "Logs" / "LIB.DLL-EXPORTS.LOG";
+  EXPECT_EQ(ReadAll(Beside), Expected);
+  EXPECT_EQ(View.Status, u"Status: Saved " + U16(Beside) + u".");
+  Core.Timer3Timer();  // the watchdog leaves a save's message alone
+  EXPECT_EQ(View.Status, u"Status: Saved " + U16(Beside) + u".");
 
+  // The program's folder cannot be written (here a file stands where the Logs folder goes): the
+  // list goes to the user's data folder, and the status line says so.
   fs::remove_all(Folder / "Logs");
   std::ofstream(Folder / "Logs") << "a file where the folder should be";
+  Core.SavetoFile1Click();
+  const fs::path InUserFolder = UserFolder / "Logs" / "LIB.DLL-EXPORTS.LOG";
+  EXPECT_EQ(ReadAll(InUserFolder), Expected);
+  EXPECT_EQ(View.Status,
+            u"Status: Saved " + U16(InUserFolder) + u" (the program's folder cannot be written).");
+
+  // Neither can be written.
+  fs::remove_all(UserFolder / "Logs");
+  std::ofstream(UserFolder / "Logs") << "nor here";
   Core.SavetoFile1Click();
   EXPECT_EQ(View.Status, u"Status: Could not save LIB.DLL-EXPORTS.LOG.");
   Core.Timer3Timer();  // kept until the next inspection starts
@@ -268,6 +318,80 @@ TEST_F(MainWindowCoreTest, SavesTheMemoBesideTheProgramAndSaysWhenItCannot) {
   View.ApplyRun(Core);
   Core.Timer3Timer();
   EXPECT_EQ(View.Status, u"Status: Done.");
+}
+
+TEST_F(MainWindowCoreTest, TurningAnOptionListsTheShownFileAgain) {
+  Core.IdentifyForwardersToggled(false);  // no file yet: nothing runs
+  EXPECT_FALSE(Core.Busy());
+  EXPECT_EQ(View.Timer1, 0);
+  Core.IdentifyForwardersToggled(true);
+
+  const testing::TTempFile File(Dll(), "lib.dll");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"A", u"b", u"Foo (Forward --> OTHER.Bar)"}));
+  Core.IdentifyForwardersToggled(false);
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"A", u"b", u"Foo"}));
+
+  // Turned while a run goes on: nothing can be saved until the list is made again, which the
+  // watchdog starts once the run ends.
+  std::unique_lock<std::mutex> Held(View.Lock);
+  std::thread([&] { Core.CBSelect(); }).join();
+  ASSERT_TRUE(Core.Busy());
+  Core.IdentifyForwardersToggled(true);
+  Held.unlock();
+  View.ApplyRun(Core);
+  const int Runs = View.Timer2;
+  Core.File1Click();
+  EXPECT_EQ(View.SaveEnabled, false);
+  Core.SavetoFile1Click();
+  EXPECT_FALSE(fs::exists(Folder / "Logs"));
+  Core.Timer3Timer();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.Timer2, Runs + 1);
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"A", u"b", u"Foo (Forward --> OTHER.Bar)"}));
+  Core.File1Click();
+  EXPECT_EQ(View.SaveEnabled, true);
+  Core.Timer3Timer();  // once only
+  EXPECT_FALSE(Core.Busy());
+  EXPECT_EQ(View.Timer2, Runs + 1);
+}
+
+TEST_F(MainWindowCoreTest, AFileGivenAtStartOrDroppedIsListedAndTheDialogStartsInItsFolder) {
+  Core.SetLastFolder(u"/kept/from/before/");
+  View.Chosen.reset();
+  Core.Button1Click();
+  EXPECT_EQ(View.AskedIn, u"/kept/from/before/");
+
+  const testing::TTempFile File(Dll(), "lib.dll");
+  Core.InspectFile(File.Name());
+  EXPECT_EQ(View.FileName, u"File Name: " + File.Name());
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Count, u"[3] Exported Functions");
+  const std::u16string Folder = platform::DirectoryPart(File.Name());
+  EXPECT_EQ(View.Kept, Folder);
+  Core.Button1Click();
+  EXPECT_EQ(View.AskedIn, Folder);
+
+  // A file dropped while a run goes on is listed once it ends (the last of several).
+  const testing::TTempFile Other(Dll(), "other.dll");
+  std::unique_lock<std::mutex> Held(View.Lock);
+  std::thread([&] { Core.CBSelect(); }).join();
+  Core.InspectFile(U16(UserFolder / "first.dll"));
+  Core.InspectFile(Other.Name());
+  EXPECT_TRUE(Core.ListingPending());
+  Held.unlock();
+  View.ApplyRun(Core);
+  EXPECT_EQ(Core.CurrentFileName(), File.Name());
+  Core.Timer3Timer();
+  EXPECT_EQ(Core.CurrentFileName(), Other.Name());
+  EXPECT_EQ(View.FileName, u"File Name: " + Other.Name());
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Count, u"[3] Exported Functions");
+  EXPECT_FALSE(Core.ListingPending());
 }
 
 #ifdef _WIN32

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,6 +8,7 @@
 
 #include "inspect/SavedList.h"
 #include "platform/FileSearch.h"
+#include "platform/UserDataFolder.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
 
@@ -59,6 +61,25 @@ TEST_F(SavedListTest, EmptyListWritesNothingAndAFailedWriteSaysSo) {
   std::ofstream(Folder / "Logs") << "a file where the folder should be";
   EXPECT_FALSE(SaveList(Program, InspectedFile, u"Exports", {u"Alpha"}));
 }
+
+#ifndef _WIN32
+// Where a list goes when the program's folder cannot be written.
+TEST(UserDataFolderTest, FollowsXdgDataHomeWhenAbsoluteElseHome) {
+  const char* OldData = std::getenv("XDG_DATA_HOME");
+  const char* OldHome = std::getenv("HOME");
+  const std::string KeptData = OldData != nullptr ? OldData : "";
+  const std::string KeptHome = OldHome != nullptr ? OldHome : "";
+  ::setenv("HOME", "/home/u", 1);
+  ::setenv("XDG_DATA_HOME", "/data/", 1);
+  EXPECT_EQ(platform::UserDataFolder(), u"/data/lintwell/");
+  ::setenv("XDG_DATA_HOME", "relative/data", 1);  // not valid: passed over
+  EXPECT_EQ(platform::UserDataFolder(), u"/home/u/.local/share/lintwell/");
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(platform::UserDataFolder(), u"/home/u/.local/share/lintwell/");
+  if (OldData != nullptr) ::setenv("XDG_DATA_HOME", KeptData.c_str(), 1);
+  if (OldHome != nullptr) ::setenv("HOME", KeptHome.c_str(), 1);
+}
+#endif
 
 }  // namespace
 }  // namespace lintwell::inspect

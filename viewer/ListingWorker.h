@@ -24,6 +24,9 @@ struct TUiUpdate {
   // Why the run listed nothing: "not found", "not a PE image", a damaged table's message...
   // Empty for a listed run.
   std::u16string Failure;
+  // The run that posted it, stamped on the way to the window: one that arrives after a newer
+  // run has started is dropped.
+  std::uint64_t Run = 0;
 };
 
 // Hands updates from the worker to the user-interface thread, which applies them in the order

@@ -54,9 +54,25 @@ class TViewRelay : public TUiSink {
   TMainView* FView;
 };
 
-TMainWindowCore::TMainWindowCore(TMainView& View, std::u16string ProgramFolder)
+// Stamps each update of one run with the run's number on its way to the relay.
+class TRunSink : public TUiSink {
+ public:
+  TRunSink(TUiSink& Relay, std::uint64_t Run) : FRelay(Relay), FRun(Run) {}
+  void Post(TUiUpdate Update) override {
+    Update.Run = FRun;
+    FRelay.Post(std::move(Update));
+  }
+
+ private:
+  TUiSink& FRelay;
+  std::uint64_t FRun;
+};
+
+TMainWindowCore::TMainWindowCore(TMainView& View, std::u16string ProgramFolder,
+                                 std::u16string UserFolder)
     : FView(View),
       FProgramFolder(std::move(ProgramFolder)),
+      FUserFolder(std::move(UserFolder)),
       FBusy(std::make_shared<std::atomic<std::int32_t>>(kIdle)),
       FOptions(std::make_shared<inspect::TRunOptions>()),
       FRelay(std::make_shared<TViewRelay>(View)) {}
@@ -67,10 +83,23 @@ void TMainWindowCore::FormCreate() { FView.SetStatusLine(kStatusReady); }
 
 void TMainWindowCore::Button1Click() {
   if (Busy()) return;
-  const std::optional<std::u16string> Chosen = FView.AskForFile();
-  if (!Chosen) return;
+  const std::optional<std::u16string> Chosen = FView.AskForFile(FLastFolder);
+  if (Chosen) InspectFile(*Chosen);
+}
+
+void TMainWindowCore::InspectFile(const std::u16string& File) {
+  if (File.empty()) return;
+  if (Busy()) {
+    FWaitingFile = File;
+    return;
+  }
+  FWaitingFile.clear();
   FView.ClearMemo();
-  FCurrentFileName = *Chosen;
+  FCurrentFileName = File;
+  if (std::u16string Folder = platform::DirectoryPart(File); !Folder.empty()) {
+    FLastFolder = std::move(Folder);
+    FView.KeepLastFolder(FLastFolder);
+  }
   FView.SetFileNameLabel(u"File Name: " + FCurrentFileName);
   FView.SetFileSizeLabel(u"File Size: " + Number(platform::FileSizeLow32(FCurrentFileName)));
   CBSelect();
@@ -79,23 +108,32 @@ void TMainWindowCore::Button1Click() {
 void TMainWindowCore::CBSelect() {
   if (FCurrentFileName.empty() || Busy()) return;
   FBusy->store(kRunning);
-  FSaveFailed = false;
+  FSaveReported = false;
+  FListAgain = false;
   FRunStatus = kStatusDone;
+  ++FRun;
+  FResultShown = false;
+  // A result display of the last run that has yet to fire shows no count for this one.
+  FStatusFormat.clear();
   FView.SetCountLine(u"");
   FView.ProcessPendingEvents();
   try {
     // The worker gets values, not controls: the file name and mode now, the options through
     // flags the user-interface thread keeps current.
     std::thread([File = FCurrentFileName, Mode = FView.ModeIndex(), Options = FOptions,
-                 Relay = FRelay, Busy = FBusy] {
-      RunInspectionWorker(File, Mode, *Options, *Relay, *Busy);
+                 Relay = FRelay, Busy = FBusy, Run = FRun] {
+      TRunSink Sink(*Relay, Run);
+      RunInspectionWorker(File, Mode, *Options, Sink, *Busy);
     }).detach();
   } catch (const std::system_error&) {
     FBusy->store(kIdle);
+    FResultShown = true;
   }
 }
 
 void TMainWindowCore::Apply(TUiUpdate Update) {
+  // A run started since (a file dropped, an option turned) makes an older run's updates stale.
+  if (Update.Run != FRun) return;
   switch (Update.Kind) {
     case TUiUpdateKind::uuShowProcessing:
       FView.EnableTimer2();
@@ -109,6 +147,7 @@ void TMainWindowCore::Apply(TUiUpdate Update) {
     case TUiUpdateKind::uuShowResult:
       FStatusFormat = std::move(Update.StatusFormat);
       FRunStatus = Update.Failure.empty() ? kStatusDone : FailedStatus(std::move(Update.Failure));
+      FResultShown = true;
       FView.EnableTimer1();
       break;
   }
@@ -127,29 +166,48 @@ void TMainWindowCore::Timer2Timer() {
 
 void TMainWindowCore::Timer3Timer() {
   // Once no worker runs, a status line still showing the processing text becomes the run's end:
-  // "Done.", or why the file was not listed. A failed save keeps its message until the next
-  // inspection starts.
-  if (FCurrentFileName.empty() || Busy() || FSaveFailed) return;
+  // "Done.", or why the file was not listed. A save's message (where the list went, or that it
+  // could not be saved) stays until the next inspection starts. An option changed during the
+  // run lists the file again now, and a file dropped during it is listed.
+  if (FCurrentFileName.empty() || Busy()) return;
+  if (!FWaitingFile.empty()) {
+    InspectFile(std::u16string(FWaitingFile));
+    return;
+  }
+  if (FListAgain) {
+    CBSelect();
+    return;
+  }
+  if (FSaveReported) return;
   if (FView.StatusLine() != FRunStatus) FView.SetStatusLine(FRunStatus);
 }
 
-void TMainWindowCore::File1Click() { FView.SetSaveEnabled(FView.MemoLineCount() > 0); }
+// While a worker runs the memo is about to change: a save then could write a list that does not
+// match the options shown.
+void TMainWindowCore::File1Click() {
+  FView.SetSaveEnabled(FView.MemoLineCount() > 0 && !ListingPending());
+}
 
 void TMainWindowCore::SavetoFile1Click() {
-  if (FView.MemoLineCount() == 0) return;
-  bool Saved = false;
+  if (FView.MemoLineCount() == 0 || ListingPending()) return;
+  inspect::TSaveOutcome Outcome;
   try {
-    Saved =
-        inspect::SaveList(FProgramFolder, FCurrentFileName, FView.ModeText(), FView.MemoLines());
+    Outcome = inspect::SaveListWhereWritable(FProgramFolder, FUserFolder, FCurrentFileName,
+                                             FView.ModeText(), FView.MemoLines());
   } catch (const std::exception&) {
-    Saved = false;
+    Outcome = {false,
+               inspect::SavedListFileName(FProgramFolder, FCurrentFileName, FView.ModeText()),
+               false};
   }
-  if (!Saved) {
-    FSaveFailed = true;
-    FView.SetStatusLine(u"Status: Could not save " +
-                        platform::LastPathComponent(inspect::SavedListFileName(
-                            FProgramFolder, FCurrentFileName, FView.ModeText())) +
+  FSaveReported = true;
+  if (!Outcome.Saved) {
+    FView.SetStatusLine(u"Status: Could not save " + platform::LastPathComponent(Outcome.FileName) +
                         u".");
+  } else if (Outcome.InUserFolder) {
+    FView.SetStatusLine(u"Status: Saved " + Outcome.FileName +
+                        u" (the program's folder cannot be written).");
+  } else {
+    FView.SetStatusLine(u"Status: Saved " + Outcome.FileName + u".");
   }
 }
 
@@ -181,12 +239,23 @@ void TMainWindowCore::About1Click() {
 
 void TMainWindowCore::Exit1Click() { platform::EndProcessNow(); }
 
+void TMainWindowCore::ListAgainWithTheOptions() {
+  if (FCurrentFileName.empty()) return;
+  if (Busy()) {
+    FListAgain = true;
+  } else {
+    CBSelect();
+  }
+}
+
 void TMainWindowCore::ResolveMangledNamesToggled(bool Checked) {
   FOptions->SetResolveMangledNames(Checked);
+  ListAgainWithTheOptions();
 }
 
 void TMainWindowCore::IdentifyForwardersToggled(bool Checked) {
   FOptions->SetIdentifyForwarders(Checked);
+  ListAgainWithTheOptions();
 }
 
 }  // namespace lintwell::viewer

@@ -17,14 +17,19 @@ class TViewRelay;
 // the timers' rules and the hand-off to the inspection worker.
 class TMainWindowCore {
  public:
-  // ProgramFolder ends in a separator; the saved lists and side documents live there.
-  TMainWindowCore(TMainView& View, std::u16string ProgramFolder);
+  // ProgramFolder ends in a separator; the saved lists and side documents live there. A list
+  // that cannot be saved there goes to UserFolder (ending in a separator; empty: nowhere else).
+  TMainWindowCore(TMainView& View, std::u16string ProgramFolder, std::u16string UserFolder);
   ~TMainWindowCore();
   TMainWindowCore(const TMainWindowCore&) = delete;
   TMainWindowCore& operator=(const TMainWindowCore&) = delete;
 
   void FormCreate();
   void Button1Click();
+  // Lists File as if it had been chosen in the open dialog: a file named at start or dropped on
+  // the window. While a worker runs it waits, and the watchdog lists it once the run ends (the
+  // last such file wins).
+  void InspectFile(const std::u16string& File);
   void CBSelect();
   void Timer1Timer();
   void Timer2Timer();
@@ -39,18 +44,31 @@ class TMainWindowCore {
   void ResolveMangledNamesToggled(bool Checked);
   void IdentifyForwardersToggled(bool Checked);
 
+  // The folder the open dialog starts in; the front-end sets the one kept from an earlier run.
+  void SetLastFolder(std::u16string Folder) { FLastFolder = std::move(Folder); }
+  const std::u16string& LastFolder() const { return FLastFolder; }
+
   // Applies one of the worker's updates; called on the user-interface thread.
   void Apply(TUiUpdate Update);
 
   bool Busy() const { return FBusy->load() == kRunning; }
+  // A run goes on (or its last updates are still on their way), or one waits to start for an
+  // option changed during the last.
+  bool ListingPending() const {
+    return Busy() || FListAgain || !FResultShown || !FWaitingFile.empty();
+  }
   const std::u16string& CurrentFileName() const { return FCurrentFileName; }
   const std::u16string& StatusFormat() const { return FStatusFormat; }
 
  private:
   void OpenSideDocument(const std::u16string& Name);
+  // Lists the shown file again once no worker runs, so that the list follows the options.
+  void ListAgainWithTheOptions();
 
   TMainView& FView;
   std::u16string FProgramFolder;
+  std::u16string FUserFolder;
+  std::u16string FLastFolder;
   std::u16string FCurrentFileName;
   std::u16string FStatusFormat;
   // Shared with detached workers, which may outlive a window that is being torn down.
@@ -59,8 +77,16 @@ class TMainWindowCore {
   std::shared_ptr<TViewRelay> FRelay;
   // The status line that ends the last run: "Status: Done.", or why the file was not listed.
   std::u16string FRunStatus = u"Status: Done.";
-  // Set while the status line reports a failed save, which the watchdog leaves alone.
-  bool FSaveFailed = false;
+  // Set while the status line reports a save, which the watchdog leaves alone.
+  bool FSaveReported = false;
+  // An option changed while a worker ran: the watchdog lists the file again once it ends.
+  bool FListAgain = false;
+  // A file dropped while a worker ran, which the watchdog lists once it ends.
+  std::u16string FWaitingFile;
+  // The run whose updates the window takes; those of an older run are dropped.
+  std::uint64_t FRun = 0;
+  // The current run's result has been applied.
+  bool FResultShown = true;
 };
 
 }  // namespace lintwell::viewer

@@ -27,8 +27,10 @@ class InstalledDocumentsTest : public QObject {
     QVERIFY2(Prefix != nullptr, "LINTWELL_INSTALL_PREFIX names no installed tree");
     const QString Docs = QString(Prefix) + "/share/doc/lintwell/";
     QDesktopServices::setUrlHandler("file", this, "Open");
+    // The user's data folder takes saves only; none is made here.
     lintwell::viewer::qt::TMainWindow Window(
-        lintwell::platform::Utf8ToUtf16(std::string(Prefix) + "/bin/"));
+        lintwell::platform::Utf8ToUtf16(std::string(Prefix) + "/bin/"),
+        lintwell::platform::Utf8ToUtf16(std::string(Prefix) + "/user/"));
     Window.Core().OpenChangelog1Click();
     Window.Core().OpenEULA1Click();
     QLabel* Licence = nullptr;

@@ -1,28 +1,46 @@
-// The Qt front-end's wiring: a real window, a chosen file listed, the options toggling, Save
-// writing the file, a file that cannot be listed saying why. Runs on the offscreen platform; with
-// LINTWELL_SCREENSHOT_DIR set it also saves pictures of both windows there.
+// The Qt front-end's wiring: a real window, a chosen file listed, the options listing it again,
+// Save writing the file and saying where, a file that cannot be listed saying why; the window
+// growing, a dropped file, the keyboard's shortcuts and the find bar. Runs on the offscreen
+// platform; with LINTWELL_SCREENSHOT_DIR set it also saves pictures of the windows there.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/PathParts.h"
 #include "platform/Utf8.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "viewer/qt/AboutDialog.h"
 #include "viewer/qt/AppFont.h"
+#include "viewer/qt/FindBar.h"
 #include "viewer/qt/MainWindow.h"
+#include "viewer/qt/QtText.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using lintwell::viewer::qt::TMainWindow;
+
+std::u16string FolderText(const fs::path& Folder) {
+  return lintwell::platform::Utf8ToUtf16(Folder.string()) + u"/";
+}
+
+QString Text(const fs::path& Path) { return QString::fromStdString(Path.string()); }
 
 std::vector<std::uint8_t> Dll() {
   using namespace lintwell::testing;
@@ -37,12 +55,18 @@ class ViewerWiringTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { lintwell::viewer::qt::UseTahoma(*qApp); }
+  void initTestCase() {
+    lintwell::viewer::qt::UseTahoma(*qApp);
+    // The folder of the last file inspected is kept in settings of the tests' own.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Text(FSettings));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Text(FSettings));
+  }
+  void cleanupTestCase() { fs::remove_all(FSettings); }
 
   void ListsAChosenFileTogglesOptionsAndSaves() {
     const fs::path Folder = lintwell::testing::MakeTempDirectory();
     const lintwell::testing::TTempFile File(Dll(), "sample.dll");
-    TMainWindow Window(lintwell::platform::Utf8ToUtf16(Folder.string()) + u"/");
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
     Window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Window));
     QCOMPARE(Window.Label4->text(), QString("Status: Ready."));
@@ -54,18 +78,26 @@ class ViewerWiringTest : public QObject {
     QCOMPARE(Window.Memo1->toPlainText(), QString("b\nFoo (Forward --> OTHER.Bar)\nUnit.Proc"));
     QVERIFY(Window.Label1->text().endsWith("sample.dll"));
 
+    // Each option turned lists the file again; the second, turned while the first run goes on,
+    // once that run ends.
     Window.ResolveMangled->trigger();
     Window.IdentifyForwarders->trigger();
     QVERIFY(!Window.ResolveMangled->isChecked());
-    Window.Core().CBSelect();
-    QTRY_COMPARE(Window.Memo1->toPlainText(), QString("@Unit@Proc$qqrv\nb\nFoo"));
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    QCOMPARE(Window.Memo1->toPlainText(), QString("@Unit@Proc$qqrv\nb\nFoo"));
 
     Window.Core().File1Click();
     QVERIFY(Window.SaveToFile->isEnabled());
     Window.SaveToFile->trigger();
-    std::ifstream In(Folder / "Logs" / "SAMPLE.DLL-EXPORTS.LOG", std::ios::binary);
+    const fs::path Saved = Folder / "Logs" / "SAMPLE.DLL-EXPORTS.LOG";
+    std::ifstream In(Saved, std::ios::binary);
     const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
     QCOMPARE(QString::fromStdString(Bytes), QString("\xEF\xBB\xBF@Unit@Proc$qqrv\r\nb\r\nFoo\r\n"));
+    // The whole text, whether or not the label has room for it (its tool tip has it then).
+    const QString Said = "Status: Saved " + Text(Saved) + ".";
+    QCOMPARE(Window.StatusLine(), lintwell::viewer::qt::FromQString(Said));
+    QCOMPARE(Window.Label4->toolTip().isEmpty() ? Window.Label4->text() : Window.Label4->toolTip(),
+             Said);
 
     // A file that is not a PE image says so on the status line, with no count.
     const lintwell::testing::TTempFile Text(std::vector<std::uint8_t>(64, 'x'), "notes.txt");
@@ -86,13 +118,168 @@ class ViewerWiringTest : public QObject {
     fs::remove_all(Folder);
   }
 
+  void GrowsTakesADroppedFileAndAnswersTheKeyboard() {
+    const fs::path Folder = lintwell::testing::MakeTempDirectory();
+    const lintwell::testing::TTempFile File(Dll(), "sample.dll");
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Window));
+
+    // The designed size is the smallest; growing, the memo takes the room, the controls above
+    // it stay where they are and the count line keeps to the memo's right edge.
+    const QWidget* Client = Window.centralWidget();
+    QCOMPARE(Client->size(), QSize(754, 365));
+    QCOMPARE(Window.Memo1->geometry(), QRect(15, 176, 724, 171));
+    Window.resize(400, 200);
+    QTRY_COMPARE(Client->size(), QSize(754, 365));
+    Window.resize(1200, 800);
+    QTRY_COMPARE(Client->width(), 1200);
+    QCOMPARE(Window.Memo1->geometry(), QRect(15, 176, 1200 - 30, Client->height() - 18 - 176));
+    QCOMPARE(Window.Button1->geometry(), QRect(15, 16, 154, 25));
+    QCOMPARE(Window.CB->geometry().topLeft(), QPoint(15, 115));
+    QCOMPARE(Window.Label4->geometry().topLeft(), QPoint(15, 151));
+    QCOMPARE(Window.Label3->geometry().right(), Window.Memo1->geometry().right());
+    QVERIFY(Window.Label3->isVisible());
+
+    // A file dropped on the window (the memo included) is listed; the open dialog then starts
+    // in its folder, in this run and the next.
+    QMimeData Data;
+    Data.setUrls({QUrl::fromLocalFile(Text(File.Path()))});
+    QDragEnterEvent Enter(QPoint(100, 250), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window, &Enter);
+    QVERIFY(Enter.isAccepted());
+    QDropEvent Drop(QPointF(100, 250), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window, &Drop);
+    QTRY_COMPARE(Window.Label3->text(), QString("[3] Exported Functions"));
+    QVERIFY(Window.Label1->text().endsWith("sample.dll"));
+    QMimeData Words;
+    Words.setText("not a file");
+    QDragEnterEvent Refused(QPoint(100, 250), Qt::CopyAction, &Words, Qt::LeftButton,
+                            Qt::NoModifier);
+    Refused.setAccepted(false);
+    QApplication::sendEvent(&Window, &Refused);
+    QVERIFY(!Refused.isAccepted());
+    QTRY_VERIFY(!Window.Core().Busy());
+
+    // The shortcuts, as the menu shows them.
+    QCOMPARE(Window.InspectFile->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(Window.SaveToFile->shortcut(), QKeySequence(QKeySequence::Save));
+    QCOMPARE(Window.Find->shortcut(), QKeySequence(QKeySequence::Find));
+    QCOMPARE(Window.ListAgain->shortcut(), QKeySequence(Qt::Key_F5));
+    QStringList Menus;
+    for (const QAction* Menu : Window.menuBar()->actions()) Menus << Menu->text();
+    QCOMPARE(Menus, QStringList({"&File", "&Options", "&Help"}));
+
+    const std::u16string FileFolder = lintwell::platform::DirectoryPart(File.Name());
+    Window.SetNextFile(File.Name());
+    QTest::keyClick(&Window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(Window.DialogFolder(), FileFolder);
+    QTRY_COMPARE(Window.Label4->text(), QString("Status: Done."));
+    QTRY_VERIFY(!Window.Core().Busy());
+    {
+      TMainWindow Next(FolderText(Folder), FolderText(Folder / "user"));
+      Next.SetNextFile(u"");  // the dialog is not shown
+      Next.Core().Button1Click();
+      QCOMPARE(Next.DialogFolder(), FileFolder);
+    }
+
+    QTest::keyClick(&Window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(fs::exists(Folder / "Logs" / "SAMPLE.DLL-EXPORTS.LOG"));
+    QVERIFY(Window.StatusLine().starts_with(u"Status: Saved "));
+
+    // F5 lists the file again: as it is now on disk.
+    {
+      using namespace lintwell::testing;
+      TPeBuilder Builder(TPeKind::Pe32Plus);
+      AddExports(Builder, Builder.AddSection(".edata"), {1, {{0x2000}}, {{"Renewed", 0}}});
+      const std::vector<std::uint8_t> Bytes = Builder.Build();
+      std::ofstream(File.Path(), std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(Bytes.data()),
+                 static_cast<std::streamsize>(Bytes.size()));
+    }
+    QTest::keyClick(&Window, Qt::Key_F5);
+    QTRY_COMPARE(Window.Memo1->toPlainText(), QString("Renewed"));
+    QTRY_VERIFY(!Window.Core().Busy());
+
+    // Ctrl+F opens the find bar under the memo; Enter finds the next match, round the end, and
+    // says when there is none; Escape closes it.
+    Window.SetMemoLines({u"kernel32.dll-->GetProcAddress", u"user32.dll-->MessageBoxW",
+                         u"KERNEL32.dll-->LoadLibraryW"});
+    QTest::keyClick(&Window, Qt::Key_F, Qt::ControlModifier);
+    lintwell::viewer::qt::TFindBar& Bar = *Window.FindBar;
+    QVERIFY(Bar.isVisible());
+    QVERIFY(Bar.Text->hasFocus());
+    QVERIFY(Bar.geometry().top() > Window.Memo1->geometry().bottom());
+    QCOMPARE(Bar.geometry().bottom(), Client->height() - 18 - 1);
+    QTest::keyClicks(Bar.Text, "kernel32");
+    QTest::keyClick(Bar.Text, Qt::Key_Return);
+    QCOMPARE(Window.Memo1->textCursor().selectedText(), QString("kernel32"));
+    QCOMPARE(Window.Memo1->textCursor().blockNumber(), 0);
+    QTest::keyClick(Bar.Text, Qt::Key_Return);
+    QCOMPARE(Window.Memo1->textCursor().selectedText(), QString("KERNEL32"));
+    QCOMPARE(Window.Memo1->textCursor().blockNumber(), 2);
+    QTest::keyClick(Bar.Text, Qt::Key_Return);
+    QCOMPARE(Window.Memo1->textCursor().blockNumber(), 0);
+    QCOMPARE(Bar.Outcome->text(), QString("Went round the end of the list"));
+    QTest::keyClick(Bar.Text, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(Window.Memo1->textCursor().blockNumber(), 2);
+    Bar.MatchCase->setChecked(true);
+    QTest::keyClick(Bar.Text, Qt::Key_Return);
+    QCOMPARE(Window.Memo1->textCursor().blockNumber(), 0);
+    Bar.Text->setText("ntdll");
+    QTest::keyClick(Bar.Text, Qt::Key_Return);
+    QCOMPARE(Bar.Outcome->text(), QString("Not found"));
+    QCOMPARE(Window.Memo1->textCursor().blockNumber(), 0);
+    QTest::keyClick(Bar.Text, Qt::Key_Escape);
+    QVERIFY(!Bar.isVisible());
+    QCOMPARE(Window.Memo1->geometry().height(), Client->height() - 18 - 176);
+    fs::remove_all(Folder);
+  }
+
+  // With LINTWELL_SCREENSHOT_DIR set: the window at its designed size and at 1200 x 800 with a
+  // long list, and the find bar in use.
+  void Pictures() {
+    const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR");
+    const char* Long = std::getenv("LINTWELL_SCREENSHOT_FILE");
+    if (Shots == nullptr || Long == nullptr) QSKIP("no pictures asked for");
+    const fs::path Folder = lintwell::testing::MakeTempDirectory();
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(lintwell::platform::Utf8ToUtf16(Long));
+    QTRY_VERIFY(!Window.Label3->text().isEmpty());
+    QTRY_COMPARE(Window.Label4->text(), QString("Status: Done."));
+    Window.grab().save(QString(Shots) + "/qt-designed-size.png");
+    Window.resize(1200, 800);
+    QTRY_COMPARE(Window.size(), QSize(1200, 800));
+    Window.grab().save(QString(Shots) + "/qt-1200x800.png");
+    Window.Find->trigger();
+    Window.FindBar->Text->setText("Virtual");
+    QTest::keyClick(Window.FindBar->Text, Qt::Key_Return);
+    QTest::keyClick(Window.FindBar->Text, Qt::Key_Return);
+    Window.grab().save(QString(Shots) + "/qt-find-bar.png");
+    Window.FindBar->Text->setText("NoSuchName");
+    QTest::keyClick(Window.FindBar->Text, Qt::Key_Return);
+    Window.grab().save(QString(Shots) + "/qt-find-not-found.png");
+    Window.SaveToFile->trigger();
+    Window.resize(754, 300);
+    QTest::qWait(50);
+    Window.grab().save(QString(Shots) + "/qt-saved-designed-size.png");
+    fs::remove_all(Folder);
+  }
+
   void MemoTakesAHundredThousandLines() {
-    TMainWindow Window(u"/nonexistent/");
+    TMainWindow Window(u"/nonexistent/", u"");
     std::vector<std::u16string> Lines(100000, u"kernel32.dll-->GetProcAddress");
     Window.SetMemoLines(Lines);
     QCOMPARE(Window.MemoLineCount(), std::size_t{100000});
     QCOMPARE(Window.Memo1->document()->blockCount(), 100000);
   }
+
+ private:
+  fs::path FSettings = lintwell::testing::MakeTempDirectory();
 };
 
 }  // namespace

@@ -1,14 +1,22 @@
 // Drives a running Windows viewer from outside, as a user would, and reads its controls back:
-// picks a file in the open dialog, switches modes, toggles an option, saves, opens About and
-// closes the window. The expected texts come from the same inspection code.
+// starts it with a file to list, grows the window, drops a file on it, picks a file in the open
+// dialog (with Ctrl+O), switches modes, toggles an option (which lists the file again), saves with
+// Ctrl+S, lists again with F5, finds text with Ctrl+F and the Find dialog, opens About and closes
+// the window. The expected texts come from the same inspection code.
 //   lintwell-viewer-check VIEWER.EXE FILE [PAUSE_MS]
-// PAUSE_MS (default 0) holds the main window and the About window on screen for a picture.
+// PAUSE_MS (default 0) holds the windows on screen for a picture at a few points, each announced
+// by a line "pause: NAME" before it.
 #include <windows.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,6 +29,7 @@
 #include "platform/win32/WideText.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/win32/ControlIds.h"
+#include "viewer/win32/MainWindow.h"
 
 namespace {
 
@@ -141,6 +150,65 @@ HWND WaitForWindow(const std::string& What, DWORD Process, const wchar_t* Class,
   return Search.Found;
 }
 
+RECT ChildRect(HWND Parent, HWND Child) {
+  RECT Rect{};
+  ::GetWindowRect(Child, &Rect);
+  ::MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&Rect), 2);
+  return Rect;
+}
+
+// Keys pressed and let go as a user would, to the window that has the keyboard.
+void PressKeys(std::initializer_list<WORD> Keys) {
+  std::vector<INPUT> Inputs;
+  for (const WORD Key : Keys) {
+    INPUT Down{};
+    Down.type = INPUT_KEYBOARD;
+    Down.ki.wVk = Key;
+    Inputs.push_back(Down);
+  }
+  for (auto Key = std::rbegin(Keys); Key != std::rend(Keys); ++Key) {
+    INPUT Up{};
+    Up.type = INPUT_KEYBOARD;
+    Up.ki.wVk = *Key;
+    Up.ki.dwFlags = KEYEVENTF_KEYUP;
+    Inputs.push_back(Up);
+  }
+  ::SendInput(static_cast<UINT>(Inputs.size()), Inputs.data(), sizeof(INPUT));
+}
+
+// Drops File on a main window made in this process, as the shell does: a DROPFILES block in
+// global memory, which only the process that owns it can read (so the viewer driven from outside
+// cannot be given one). True once the window lists the file.
+bool DropOnWindowOfOurOwn(const std::u16string& File, const TExpected& Expected) {
+  TMainWindow Window(::GetModuleHandleW(nullptr), u"", u"");
+  Window.Show(SW_SHOWNOACTIVATE);
+  const std::size_t Bytes = sizeof(DROPFILES) + (File.size() + 2) * sizeof(wchar_t);
+  HGLOBAL Memory = ::GlobalAlloc(GHND, Bytes);
+  auto* Drop = static_cast<DROPFILES*>(::GlobalLock(Memory));
+  Drop->pFiles = sizeof(DROPFILES);
+  Drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(Drop) + sizeof(DROPFILES), File.data(),
+              File.size() * sizeof(wchar_t));
+  ::GlobalUnlock(Memory);
+  ::SendMessageW(Window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(Memory), 0);
+  const std::u16string Memo = Joined(Expected.Lines, u"\r\n");
+  for (int Round = 0; Round < 600; ++Round) {
+    MSG Message{};
+    while (::PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&Message);
+      ::DispatchMessageW(&Message);
+    }
+    HWND Main = Window.Handle();
+    if (TextOf(::GetDlgItem(Main, idLabel1)) == u"File Name: " + File &&
+        TextOf(::GetDlgItem(Main, idMemo1)) == Memo &&
+        TextOf(::GetDlgItem(Main, idLabel3)) == Expected.Count) {
+      return true;
+    }
+    ::Sleep(50);
+  }
+  return false;
+}
+
 std::string ReadAll(const std::wstring& Path) {
   std::ifstream In(Path.c_str(), std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
@@ -154,17 +222,35 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::wstring Viewer = argv[1];
-  const std::u16string File = platform::FromWide(argv[2], std::wcslen(argv[2]));
+  const std::u16string Fixture = platform::FromWide(argv[2], std::wcslen(argv[2]));
   const DWORD PauseMs = argc > 3 ? static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)) : 0;
+  const auto Pause = [PauseMs](const char* Name) {
+    if (PauseMs == 0) return;
+    std::printf("pause: %s\n", Name);
+    std::fflush(stdout);
+    ::Sleep(PauseMs);
+  };
   const std::u16string ViewerFolder =
       platform::DirectoryPart(platform::FromWide(Viewer.c_str(), Viewer.size()));
+
+  // The file listed at start is a copy, which F5 lists again once it has changed.
+  wchar_t Temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, Temp);
+  const std::u16string Folder = platform::FromWide(Temp, std::wcslen(Temp)) + u"lintwell-check-" +
+                                platform::Utf8ToUtf16(std::to_string(::GetCurrentProcessId()));
+  ::CreateDirectoryW(platform::WidePointer(Folder), nullptr);
+  const std::u16string File = Folder + u"\\sample.dll";
+  if (!::CopyFileW(platform::WidePointer(Fixture), platform::WidePointer(File), FALSE)) {
+    Fail("could not copy the fixture");
+  }
   const std::u16string Saved = inspect::SavedListFileName(ViewerFolder, File, u"Exports");
   ::DeleteFileW(platform::WidePointer(Saved));
 
   STARTUPINFOW Startup{};
   Startup.cb = sizeof Startup;
   PROCESS_INFORMATION Process{};
-  std::wstring CommandLine = L"\"" + Viewer + L"\"";
+  std::wstring CommandLine =
+      L"\"" + Viewer + L"\" \"" + std::wstring(platform::WidePointer(File)) + L"\"";
   if (!::CreateProcessW(Viewer.c_str(), CommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &Startup, &Process)) {
     Fail("could not start the viewer");
@@ -176,14 +262,66 @@ int wmain(int argc, wchar_t** argv) {
   TViewerDriver Driver(Main);
   // The caption names the version of this build ("Corvane Lintwell v0.2").
   if (TextOf(Main) != lintwell::viewer::kMainCaption) Fail("caption is " + Utf8(TextOf(Main)));
-  WaitFor("the ready status",
-          [&] { return TextOf(Driver.Control(idLabel4)) == u"Status: Ready."; });
   if (TextOf(Driver.Control(idButton1)) != u"Inspect PE File...") Fail("button caption");
   if (TextOf(Driver.Control(idCB)) != u"Exports") Fail("combo box starts at Exports");
-  Passed("main window shown: caption, button, mode and status as designed");
+  Passed("main window shown: caption, button and mode as designed");
 
-  const auto Choose = [&](const std::u16string& Chosen) {
-    ::PostMessageW(Driver.Control(idButton1), BM_CLICK, 0, 0);
+  const TExpected Exports = Expect(File, inspect::TInspectMode::imExports, true);
+  Driver.WaitForListing("the file named on the command line listed at start", Exports);
+  if (TextOf(Driver.Control(idLabel1)) != u"File Name: " + File) Fail("file name label");
+  if (TextOf(Driver.Control(idLabel2)).rfind(u"File Size: ", 0) != 0) Fail("file size label");
+  Pause("designed-size");
+
+  // The window grows from its designed size, which is also the smallest; the memo takes the
+  // room, the controls above it stay, the count line keeps to the memo's right edge.
+  RECT Designed{};
+  ::GetWindowRect(Main, &Designed);
+  const RECT ButtonBefore = ChildRect(Main, Driver.Control(idButton1));
+  const RECT MemoBefore = ChildRect(Main, Driver.Control(idMemo1));
+  RECT ClientBefore{};
+  ::GetClientRect(Main, &ClientBefore);
+  ::SetWindowPos(Main, nullptr, 0, 0, 1200, 800, SWP_NOMOVE | SWP_NOZORDER);
+  RECT Client{};
+  ::GetClientRect(Main, &Client);
+  const RECT Memo = ChildRect(Main, Driver.Control(idMemo1));
+  const RECT Button = ChildRect(Main, Driver.Control(idButton1));
+  const RECT Count = ChildRect(Main, Driver.Control(idLabel3));
+  Pause("1200x800");
+  const int Margin = MemoBefore.left;
+  if (Memo.left != MemoBefore.left || Memo.top != MemoBefore.top ||
+      Memo.right != Client.right - Margin ||
+      Client.bottom - Memo.bottom != ClientBefore.bottom - MemoBefore.bottom) {
+    Fail("memo at " + std::to_string(Memo.left) + "," + std::to_string(Memo.top) + "-" +
+         std::to_string(Memo.right) + "," + std::to_string(Memo.bottom));
+  }
+  if (Memo.bottom - Memo.top <= MemoBefore.bottom - MemoBefore.top + 300) Fail("memo did not grow");
+  if (std::memcmp(&Button, &ButtonBefore, sizeof Button) != 0) Fail("the button moved");
+  if (Count.right != Memo.right || !::IsWindowVisible(Driver.Control(idLabel3))) {
+    Fail("count line not at the memo's right edge");
+  }
+  ::SetWindowPos(Main, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+  RECT Small{};
+  ::GetWindowRect(Main, &Small);
+  if (Small.right - Small.left < Designed.right - Designed.left ||
+      Small.bottom - Small.top < Designed.bottom - Designed.top) {
+    Fail("the window became smaller than designed");
+  }
+  Passed("window grows, memo takes the room, designed size is the smallest");
+
+  // A file dropped on the window is listed.
+  if (!DropOnWindowOfOurOwn(Fixture, Expect(Fixture, inspect::TInspectMode::imExports, true))) {
+    Fail("the dropped file was not listed");
+  }
+  Passed("dropped file listed");
+
+  // Ctrl+O opens the dialog.
+  ::SetForegroundWindow(Main);
+  const auto Choose = [&](const std::u16string& Chosen, bool WithKeys) {
+    if (WithKeys) {
+      PressKeys({VK_CONTROL, 'O'});
+    } else {
+      ::PostMessageW(Driver.Control(idButton1), BM_CLICK, 0, 0);
+    }
     HWND Dialog =
         WaitForWindow("the open dialog", Process.dwProcessId, L"#32770", u"Select a PE File");
     // The file name box is a combo box (cmb13) in the explorer-style dialog, an edit (edt1) in
@@ -194,46 +332,85 @@ int wmain(int argc, wchar_t** argv) {
     ::SendMessageW(NameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(platform::WidePointer(Chosen)));
     ::PostMessageW(::GetDlgItem(Dialog, IDOK), BM_CLICK, 0, 0);
   };
-  Choose(File);
-  Passed("file chosen in the open dialog");
-
-  const TExpected Exports = Expect(File, inspect::TInspectMode::imExports, true);
-  Driver.WaitForListing("exports listed", Exports);
-  if (TextOf(Driver.Control(idLabel1)) != u"File Name: " + File) Fail("file name label");
-  if (TextOf(Driver.Control(idLabel2)).rfind(u"File Size: ", 0) != 0) Fail("file size label");
-  if (PauseMs > 0) ::Sleep(PauseMs);
+  Choose(File, true);
+  Driver.WaitForListing("file chosen in the open dialog opened with Ctrl+O", Exports);
 
   Driver.ChooseMode(1);
   Driver.WaitForListing("imports listed after switching modes",
                         Expect(File, inspect::TInspectMode::imImports, true));
-
-  // The option applies to the next run; the listing shows that it was turned off.
-  Driver.Menu(idIdentifyForwarders);
   Driver.ChooseMode(0);
-  const TExpected Plain = Expect(File, inspect::TInspectMode::imExports, false);
-  Driver.WaitForListing("exports listed without forwarder notes", Plain);
+  Driver.WaitForListing("exports listed again", Exports);
 
-  Driver.Menu(idSaveToFile);
+  // Turning an option lists the file again at once.
+  Driver.Menu(idIdentifyForwarders);
+  const TExpected Plain = Expect(File, inspect::TInspectMode::imExports, false);
+  Driver.WaitForListing("exports listed again without forwarder notes", Plain);
+
+  // Ctrl+S saves, and the status line names the file.
+  ::SetForegroundWindow(Main);
+  PressKeys({VK_CONTROL, 'S'});
   std::u16string Text = Joined(Plain.Lines, u"\r\n") + u"\r\n";
   const std::string Bytes = platform::EncodeSavedText(Text);
   const std::wstring SavedPath(reinterpret_cast<const wchar_t*>(Saved.c_str()), Saved.size());
   WaitFor("the saved list", [&] { return ReadAll(SavedPath) == Bytes; });
-  Passed("list saved as " + Utf8(platform::LastPathComponent(Saved)));
+  WaitFor("the status line naming the saved list",
+          [&] { return TextOf(Driver.Control(idLabel4)) == u"Status: Saved " + Saved + u"."; });
+  Passed("list saved with Ctrl+S as " + Utf8(platform::LastPathComponent(Saved)));
 
-  // The saved list is no PE image: the status line says so and the count line stays empty.
-  Choose(Saved);
+  // Ctrl+F: the system's Find dialog selects the next match in the memo; a missing text says so.
+  PressKeys({VK_CONTROL, 'F'});
+  HWND Find = WaitForWindow("the Find dialog", Process.dwProcessId, L"#32770", u"Find");
+  const std::size_t Target = Plain.Lines.size() / 2;
+  const std::u16string Wanted = Plain.Lines[Target];
+  ::SendMessageW(::GetDlgItem(Find, 0x480), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(platform::WidePointer(Wanted)));
+  ::PostMessageW(::GetDlgItem(Find, IDOK), BM_CLICK, 0, 0);
+  std::size_t Offset = 0;
+  for (std::size_t I = 0; I < Target; ++I) Offset += Plain.Lines[I].size() + 2;
+  WaitFor("the match selected", [&] {
+    DWORD Start = 0;
+    DWORD End = 0;
+    ::SendMessageW(Driver.Control(idMemo1), EM_GETSEL, reinterpret_cast<WPARAM>(&Start),
+                   reinterpret_cast<LPARAM>(&End));
+    // The line, or an earlier line that holds its text.
+    return End - Start == Wanted.size() && Start <= Offset;
+  });
+  Pause("find");
+  ::SendMessageW(::GetDlgItem(Find, 0x480), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"NoSuchNameAnywhere"));
+  ::PostMessageW(::GetDlgItem(Find, IDOK), BM_CLICK, 0, 0);
+  Pause("find-not-found");
+  HWND NotFound =
+      WaitForWindow("the not-found message", Process.dwProcessId, L"#32770", u"Lintwell");
+  ::PostMessageW(NotFound, WM_COMMAND, IDOK, 0);
+  WaitFor("the not-found message to close",
+          [&] { return !::IsWindow(NotFound) || !::IsWindowVisible(NotFound); });
+  ::PostMessageW(Find, WM_COMMAND, IDCANCEL, 0);
+  WaitFor("the Find dialog to close",
+          [&] { return !::IsWindow(Find) || !::IsWindowVisible(Find); });
+  Passed("Ctrl+F finds text in the list and says when it is not there");
+
+  // F5 lists the file again, as it now is: no longer a PE image.
+  ::CopyFileW(platform::WidePointer(Saved), platform::WidePointer(File), FALSE);
+  ::SetForegroundWindow(Main);
+  PressKeys({VK_F5});
   WaitFor("the failure on the status line", [&] {
     return TextOf(Driver.Control(idLabel4)) == u"Status: Not listed: not a PE image." &&
            TextOf(Driver.Control(idLabel3)).empty() && TextOf(Driver.Control(idMemo1)).empty();
   });
-  Passed("a file that is not a PE image shown as not listed");
+  Passed("F5 lists the file again; one that is not a PE image shown as not listed");
+
+  // The button still opens the dialog.
+  Choose(Fixture, false);
+  Driver.WaitForListing("file chosen with the button",
+                        Expect(Fixture, inspect::TInspectMode::imExports, false));
 
   Driver.Menu(idAbout);
   HWND About = WaitForWindow("the About window", Process.dwProcessId, kAboutWindowClass);
   if (TextOf(About) != u"About") Fail("About caption");
   if (::IsWindowEnabled(Main)) Fail("main window still enabled under the modal About window");
   Passed("About shown modally");
-  if (PauseMs > 0) ::Sleep(PauseMs);
+  Pause("about");
   ::PostMessageW(About, WM_CLOSE, 0, 0);
   WaitFor("the About window to close", [&] { return !::IsWindowVisible(About); });
   WaitFor("the main window enabled again", [&] { return ::IsWindowEnabled(Main) != FALSE; });
@@ -245,5 +422,7 @@ int wmain(int argc, wchar_t** argv) {
   ::GetExitCodeProcess(Process.hProcess, &Code);
   if (Code != 0) Fail("viewer ended with code " + std::to_string(Code));
   Passed("viewer closed with code 0");
+  ::DeleteFileW(platform::WidePointer(File));
+  ::RemoveDirectoryW(platform::WidePointer(Folder));
   return 0;
 }

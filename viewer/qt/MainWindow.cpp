@@ -3,16 +3,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QTextBlock>
 #include <QTimer>
+#include <QUrl>
 
 #include "viewer/MakerLinks.h"
 #include "viewer/qt/AboutDialog.h"
+#include "viewer/qt/FindBar.h"
 #include "viewer/qt/Pictures.h"
 #include "viewer/qt/QtText.h"
 #include "viewer/qt/ShellOpen.h"
@@ -23,6 +30,24 @@ namespace {
 
 constexpr int kClientWidth = 754;
 constexpr int kClientHeight = 365;
+constexpr int kMargin = 15;
+constexpr int kMemoTop = 176;
+constexpr int kMemoBottomMargin = 18;  // under the memo, as designed
+constexpr int kCountLineWidth = 320;
+constexpr int kFindBarHeight = 24;
+constexpr char kLastFolderKey[] = "LastFolder";
+
+// Where the folder of the last file inspected is kept between runs.
+QSettings Settings() { return QSettings("lintwell", "lintwell"); }
+
+// The first local file of a drag, if it carries one.
+std::optional<QString> DraggedFile(const QMimeData* Data) {
+  if (Data == nullptr || !Data->hasUrls()) return std::nullopt;
+  for (const QUrl& Url : Data->urls()) {
+    if (Url.isLocalFile()) return Url.toLocalFile();
+  }
+  return std::nullopt;
+}
 
 QLabel* PlacedLabel(QWidget* Parent, const QString& Caption, int Left, int Top, int Width) {
   auto* Label = new QLabel(Caption, Parent);
@@ -32,18 +57,18 @@ QLabel* PlacedLabel(QWidget* Parent, const QString& Caption, int Left, int Top, 
 
 }  // namespace
 
-TMainWindow::TMainWindow(std::u16string ProgramFolder) : FProgramFolder(std::move(ProgramFolder)) {
+TMainWindow::TMainWindow(std::u16string ProgramFolder, std::u16string UserFolder)
+    : FProgramFolder(std::move(ProgramFolder)) {
   setWindowTitle(ToQString(kMainCaption));
   setWindowIcon(QIcon(DrawApplicationIcon()));
   BuildControls();
   BuildMenu();
-  // A fixed border: the client area of the design plus the menu bar.
-  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  // The designed client area plus the menu bar is the smallest size; the window may grow.
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  setAcceptDrops(true);
   FAbout = new TAboutDialog(this, FProgramFolder);
-  FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder);
+  FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder, std::move(UserFolder));
+  FCore->SetLastFolder(FromQString(Settings().value(kLastFolderKey).toString()));
   FCore->FormCreate();
   FTimer3->start();
   Button1->setFocus();
@@ -57,12 +82,17 @@ TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::BuildControls() {
   auto* Client = new QWidget(this);
-  Client->setFixedSize(kClientWidth, kClientHeight);
+  Client->setMinimumSize(kClientWidth, kClientHeight);
+  Client->installEventFilter(this);
   setCentralWidget(Client);
+  FClient = Client;
 
   Memo1 = new QPlainTextEdit(Client);
   Memo1->setGeometry(15, 176, 724, 171);
   Memo1->setReadOnly(true);
+  // A file dropped on the memo goes to the window, which lists it.
+  Memo1->setAcceptDrops(false);
+  Memo1->viewport()->setAcceptDrops(false);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -85,6 +115,13 @@ void TMainWindow::BuildControls() {
   Label3 = PlacedLabel(Client, "", 419, 151, 320);
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+  FindBar = new TFindBar(
+      Client, [this](bool Backward) { FindInMemo(Backward); },
+      [this] {
+        LayOutControls();
+        Memo1->setFocus();
+      });
+
   setTabOrder(Memo1, CB);
   setTabOrder(CB, Button1);
 
@@ -103,37 +140,127 @@ void TMainWindow::BuildControls() {
 }
 
 void TMainWindow::BuildMenu() {
-  QMenu* File = menuBar()->addMenu("File");
+  QMenu* File = menuBar()->addMenu("&File");
   connect(File, &QMenu::aboutToShow, this, [this] { FCore->File1Click(); });
-  SaveToFile = File->addAction("Save to File...", this, [this] { FCore->SavetoFile1Click(); });
+  InspectFile = File->addAction("&Inspect PE File...", this, [this] { FCore->Button1Click(); });
+  InspectFile->setShortcut(QKeySequence::Open);
+  SaveToFile = File->addAction("&Save to File...", this, [this] { FCore->SavetoFile1Click(); });
+  SaveToFile->setShortcut(QKeySequence::Save);
+  // The menu shows whether there is anything to save; out of it, Ctrl+S always reaches the
+  // core, which saves only a list that is there.
+  connect(File, &QMenu::aboutToHide, this, [this] { SaveToFile->setEnabled(true); });
   File->addSeparator();
-  File->addAction("Open Changelog", this, [this] { FCore->OpenChangelog1Click(); });
-  File->addAction("Open EULA", this, [this] { FCore->OpenEULA1Click(); });
+  Find = File->addAction("&Find...", this, [this] {
+    FindBar->Open();
+    LayOutControls();
+  });
+  Find->setShortcut(QKeySequence::Find);
+  ListAgain = File->addAction("&List Again", this, [this] { FCore->CBSelect(); });
+  ListAgain->setShortcut(Qt::Key_F5);
   File->addSeparator();
-  File->addAction("Exit", this, [this] { FCore->Exit1Click(); });
+  File->addAction("Open &Changelog", this, [this] { FCore->OpenChangelog1Click(); });
+  File->addAction("Open &EULA", this, [this] { FCore->OpenEULA1Click(); });
+  File->addSeparator();
+  File->addAction("E&xit", this, [this] { FCore->Exit1Click(); });
 
-  QMenu* Options = menuBar()->addMenu("Options");
-  ResolveMangled = Options->addAction("Resolve Mangled API Names");
+  QMenu* Options = menuBar()->addMenu("&Options");
+  ResolveMangled = Options->addAction("&Resolve Mangled API Names");
   ResolveMangled->setCheckable(true);
   ResolveMangled->setChecked(true);
   connect(ResolveMangled, &QAction::toggled, this,
           [this](bool Checked) { FCore->ResolveMangledNamesToggled(Checked); });
   Options->addSeparator();
-  IdentifyForwarders = Options->addAction("Identify Function Forwarders");
+  IdentifyForwarders = Options->addAction("Identify Function &Forwarders");
   IdentifyForwarders->setCheckable(true);
   IdentifyForwarders->setChecked(true);
   connect(IdentifyForwarders, &QAction::toggled, this,
           [this](bool Checked) { FCore->IdentifyForwardersToggled(Checked); });
 
-  QMenu* Help = menuBar()->addMenu("Help");
-  Help->addAction("Homepage", this, [this] { FCore->Homepage1Click(); });
-  Help->addAction("About", this, [this] { FCore->About1Click(); });
+  QMenu* Help = menuBar()->addMenu("&Help");
+  Help->addAction("&Homepage", this, [this] { FCore->Homepage1Click(); });
+  Help->addAction("&About", this, [this] { FCore->About1Click(); });
+}
+
+void TMainWindow::LayOutControls() {
+  if (FindBar == nullptr || Label4 == nullptr) return;  // still being built
+  const int Width = FClient->width();
+  const int Height = FClient->height();
+  const int Inner = Width - 2 * kMargin;
+  Label1->resize(Inner, Label1->height());
+  Label2->resize(Inner, Label2->height());
+  // The count line keeps to the memo's right edge; the status line has the room left of it.
+  Label3->setGeometry(Width - kMargin - kCountLineWidth, 151, kCountLineWidth, 16);
+  Label4->resize(Inner - kCountLineWidth - 4, Label4->height());
+  int MemoBottom = Height - kMemoBottomMargin;
+  if (FindBar->isVisible()) {
+    FindBar->setGeometry(kMargin, MemoBottom - kFindBarHeight, Inner, kFindBarHeight);
+    MemoBottom -= kFindBarHeight + 4;
+  }
+  Memo1->setGeometry(kMargin, kMemoTop, Inner, MemoBottom - kMemoTop);
+  ShowStatusText();
+}
+
+bool TMainWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == FClient && Event->type() == QEvent::Resize) LayOutControls();
+  return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TMainWindow::dragEnterEvent(QDragEnterEvent* Event) {
+  if (DraggedFile(Event->mimeData())) Event->acceptProposedAction();
+}
+
+void TMainWindow::dropEvent(QDropEvent* Event) {
+  const std::optional<QString> File = DraggedFile(Event->mimeData());
+  if (!File) return;
+  Event->acceptProposedAction();
+  FCore->InspectFile(FromQString(*File));
+}
+
+void TMainWindow::FindInMemo(bool Backward) {
+  const TFindRequest Request = FindBar->Request(Backward);
+  if (Request.Text.empty()) return;
+  const QTextCursor Cursor = Memo1->textCursor();
+  const QTextBlock From =
+      Memo1->document()->findBlock(Backward ? Cursor.selectionStart() : Cursor.selectionEnd());
+  const int Position = Backward ? Cursor.selectionStart() : Cursor.selectionEnd();
+  const std::optional<TFoundText> Found =
+      FindInLines(FMemoLines, Request,
+                  {static_cast<std::size_t>(From.isValid() ? From.blockNumber() : 0),
+                   static_cast<std::size_t>(From.isValid() ? Position - From.position() : 0)});
+  if (!Found) {
+    FindBar->ShowOutcome(TFindBar::TOutcome::foNotFound);
+    return;
+  }
+  const QTextBlock Block =
+      Memo1->document()->findBlockByNumber(static_cast<int>(Found->Start.Line));
+  QTextCursor Selection(Block);
+  Selection.setPosition(Block.position() + static_cast<int>(Found->Start.Column));
+  Selection.setPosition(Block.position() + static_cast<int>(Found->Start.Column) +
+                            static_cast<int>(Request.Text.size()),
+                        QTextCursor::KeepAnchor);
+  Memo1->setTextCursor(Selection);
+  Memo1->centerCursor();  // the match in the middle of the memo, where the eye finds it
+  FindBar->ShowOutcome(Found->Wrapped ? TFindBar::TOutcome::foWrapped
+                                      : TFindBar::TOutcome::foFound);
 }
 
 void TMainWindow::SetFileNameLabel(const std::u16string& Text) { Label1->setText(ToQString(Text)); }
 void TMainWindow::SetFileSizeLabel(const std::u16string& Text) { Label2->setText(ToQString(Text)); }
-void TMainWindow::SetStatusLine(const std::u16string& Text) { Label4->setText(ToQString(Text)); }
-std::u16string TMainWindow::StatusLine() const { return FromQString(Label4->text()); }
+void TMainWindow::SetStatusLine(const std::u16string& Text) {
+  FStatusText = Text;
+  ShowStatusText();
+}
+
+// A status line too long for its place (a saved list's full name) is cut in the middle; the
+// whole text is the label's tool tip.
+void TMainWindow::ShowStatusText() {
+  const QString Full = ToQString(FStatusText);
+  const QString Shown = Label4->fontMetrics().elidedText(Full, Qt::ElideMiddle, Label4->width());
+  Label4->setText(Shown);
+  Label4->setToolTip(Shown == Full ? QString() : Full);
+}
+
+std::u16string TMainWindow::StatusLine() const { return FStatusText; }
 void TMainWindow::SetCountLine(const std::u16string& Text) { Label3->setText(ToQString(Text)); }
 
 void TMainWindow::ClearMemo() {
@@ -156,7 +283,8 @@ std::size_t TMainWindow::MemoLineCount() const { return FMemoLines.size(); }
 int TMainWindow::ModeIndex() const { return CB->currentIndex(); }
 std::u16string TMainWindow::ModeText() const { return FromQString(CB->currentText()); }
 
-std::optional<std::u16string> TMainWindow::AskForFile() {
+std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& StartFolder) {
+  FDialogFolder = StartFolder;
   if (FNextFile) {
     std::optional<std::u16string> File = std::move(FNextFile);
     FNextFile.reset();
@@ -168,8 +296,13 @@ std::optional<std::u16string> TMainWindow::AskForFile() {
   Dialog.setAcceptMode(QFileDialog::AcceptOpen);
   Dialog.setOption(QFileDialog::ReadOnly, false);
   Dialog.setSizeGripEnabled(true);
+  if (!StartFolder.empty()) Dialog.setDirectory(ToQString(StartFolder));
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
   return FromQString(Dialog.selectedFiles().front());
+}
+
+void TMainWindow::KeepLastFolder(const std::u16string& Folder) {
+  Settings().setValue(kLastFolderKey, ToQString(Folder));
 }
 
 void TMainWindow::ProcessPendingEvents() { QApplication::processEvents(); }

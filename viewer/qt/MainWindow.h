@@ -9,6 +9,8 @@
 #include "viewer/MainWindowCore.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -18,12 +20,15 @@ class QTimer;
 namespace lintwell::viewer::qt {
 
 class TAboutDialog;
+class TFindBar;
 
 // The main window: the controls of the design at their places (pixels at 96 dpi), each event
-// forwarded to the core, each of the core's requests applied to a control.
+// forwarded to the core, each of the core's requests applied to a control. The window grows from
+// its designed size; the memo takes the room. Files dropped on it are listed.
 class TMainWindow : public QMainWindow, public TMainView {
  public:
-  explicit TMainWindow(std::u16string ProgramFolder);
+  // UserFolder: where a list goes when ProgramFolder cannot be written.
+  TMainWindow(std::u16string ProgramFolder, std::u16string UserFolder);
   ~TMainWindow() override;
 
   TMainWindowCore& Core() { return *FCore; }
@@ -41,7 +46,8 @@ class TMainWindow : public QMainWindow, public TMainView {
   std::size_t MemoLineCount() const override;
   int ModeIndex() const override;
   std::u16string ModeText() const override;
-  std::optional<std::u16string> AskForFile() override;
+  std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override;
+  void KeepLastFolder(const std::u16string& Folder) override;
   void ProcessPendingEvents() override;
   void EnableTimer1() override;
   void EnableTimer2() override;
@@ -61,15 +67,35 @@ class TMainWindow : public QMainWindow, public TMainView {
   QLabel* Label3 = nullptr;
   QLabel* Label4 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
+  QAction* InspectFile = nullptr;
   QAction* SaveToFile = nullptr;
+  QAction* Find = nullptr;
+  QAction* ListAgain = nullptr;
   QAction* ResolveMangled = nullptr;
   QAction* IdentifyForwarders = nullptr;
+  TFindBar* FindBar = nullptr;
+  // The folder the open dialog last started in (for tests: the dialog is not shown with
+  // SetNextFile).
+  const std::u16string& DialogFolder() const { return FDialogFolder; }
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void BuildControls();
   void BuildMenu();
+  // Places the controls for the client area's size: those above the memo keep their places,
+  // the memo (and the find bar under it, when shown) take the rest.
+  void LayOutControls();
+  void ShowStatusText();
+  void FindInMemo(bool Backward);
 
   std::u16string FProgramFolder;
+  std::u16string FStatusText;
+  std::u16string FDialogFolder;
+  QWidget* FClient = nullptr;
   std::vector<std::u16string> FMemoLines;
   std::optional<std::u16string> FNextFile;
   QTimer* FTimer1 = nullptr;

@@ -1,16 +1,64 @@
-// lintwell: the viewer's Qt start-up. Creates the main window (which creates the About window,
-// hidden) and runs the event loop until the main window closes.
+// lintwell: the viewer's Qt start-up. Answers --help and --version (and rejects what it does not
+// know) before any display is opened; otherwise creates the main window (which creates the About
+// window, hidden), lists the file named on the command line, and runs the event loop until the
+// main window closes.
 #include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
+#include "lintwell/Version.h"
+#include "platform/CommandLine.h"
 #include "platform/FileSearch.h"
+#include "platform/UserDataFolder.h"
+#include "platform/Utf8.h"
+#include "viewer/StartupArguments.h"
 #include "viewer/qt/AppFont.h"
 #include "viewer/qt/MainWindow.h"
 
+namespace {
+
+// The file as given, made absolute against the current folder, so that the file name line and
+// the open dialog's folder name it wherever the program was started.
+std::u16string AbsoluteFileName(const std::u16string& File) {
+  std::error_code Failed;
+  const std::filesystem::path Absolute =
+      std::filesystem::absolute(lintwell::platform::NativePath(File), Failed);
+  return Failed ? File : lintwell::platform::FileNameFromBytes(Absolute.native());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  using namespace lintwell::viewer;
+  const std::vector<std::string> Arguments = lintwell::platform::ProgramArguments(argc, argv);
+  const TStartup Startup = ReadStartupArguments(Arguments);
+  switch (Startup.Action) {
+    case TStartAction::saHelp:
+      std::fputs(HelpText("lintwell").c_str(), stdout);
+      return 0;
+    case TStartAction::saVersion:
+      std::fputs("lintwell " LINTWELL_VERSION_TEXT "\n", stdout);
+      return 0;
+    case TStartAction::saUsageError:
+      std::fputs(Startup.Message.c_str(), stderr);
+      return kUsageErrorExit;
+    case TStartAction::saShowWindow:
+      break;
+  }
   QApplication App(argc, argv);
   App.setApplicationName("Lintwell");
-  lintwell::viewer::qt::UseTahoma(App);
-  lintwell::viewer::qt::TMainWindow Window(lintwell::platform::ProgramFolder());
+  // Ties the window to the installed desktop entry, whose icon the desktop then shows.
+  QGuiApplication::setDesktopFileName("lintwell");
+  qt::UseTahoma(App);
+  qt::TMainWindow Window(lintwell::platform::ProgramFolder(), lintwell::platform::UserDataFolder());
   Window.show();
+  if (!Startup.File.empty()) {
+    // Listed once the window is on screen.
+    QTimer::singleShot(0, &Window, [&Window, File = AbsoluteFileName(Startup.File)] {
+      Window.Core().InspectFile(File);
+    });
+  }
   return App.exec();
 }

@@ -18,6 +18,10 @@ enum TControlId : int {
 };
 
 enum TMenuId : int {
+  idInspectFile = 205,
+  idFind = 206,
+  idFindNext = 207,
+  idListAgain = 208,
   idSaveToFile = 201,
   idOpenChangelog = 202,
   idOpenEula = 203,

@@ -1,9 +1,13 @@
 #include "viewer/win32/MainWindow.h"
 
 #include <commdlg.h>
+#include <shellapi.h>
+
+#include <cwchar>
 
 #include "platform/win32/WideText.h"
 #include "viewer/MakerLinks.h"
+#include "viewer/TextFind.h"
 #include "viewer/win32/ControlIds.h"
 #include "viewer/win32/Dpi.h"
 #include "viewer/win32/ShellOpen.h"
@@ -14,6 +18,10 @@ namespace {
 
 constexpr int kClientWidth = 754;
 constexpr int kClientHeight = 365;
+constexpr int kMargin = 15;
+constexpr int kMemoTop = 176;
+constexpr int kMemoBottomMargin = 18;  // under the memo, as designed
+constexpr int kCountLineWidth = 320;
 // Worker updates arrive as this message; the updates themselves wait in a queue, in order.
 constexpr UINT kUpdatePosted = WM_APP + 1;
 enum TTimerId : UINT_PTR { tiTimer1 = 1, tiTimer2 = 2, tiTimer3 = 3 };
@@ -27,9 +35,28 @@ std::u16string WindowText(HWND Window) {
 
 HMENU MenuId(int Id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)); }
 
+// The message the Find dialog sends its owner.
+UINT FindMessage() {
+  static const UINT Message = ::RegisterWindowMessageW(FINDMSGSTRINGW);
+  return Message;
+}
+
+// Ctrl+O, Ctrl+S, Ctrl+F, F3 and F5, as the menu shows them.
+HACCEL CreateShortcuts() {
+  ACCEL Keys[] = {
+      {FVIRTKEY | FCONTROL, 'O', idInspectFile},
+      {FVIRTKEY | FCONTROL, 'S', idSaveToFile},
+      {FVIRTKEY | FCONTROL, 'F', idFind},
+      {FVIRTKEY, VK_F3, idFindNext},
+      {FVIRTKEY, VK_F5, idListAgain},
+  };
+  return ::CreateAcceleratorTableW(Keys, static_cast<int>(std::size(Keys)));
+}
+
 }  // namespace
 
-TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder)
+TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder,
+                         std::u16string UserFolder)
     : FInstance(Instance), FProgramFolder(std::move(ProgramFolder)) {
   WNDCLASSEXW Class{};
   Class.cbSize = sizeof Class;
@@ -41,29 +68,33 @@ TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder)
   Class.hIcon = ::LoadIconW(Instance, MAKEINTRESOURCEW(1));
   ::RegisterClassExW(&Class);
   CreateMainMenu();
-  // A fixed border around the designed client area and the menu bar, centred on the desktop.
+  // A sizing border around the designed client area and the menu bar, centred on the desktop;
+  // that size is the smallest.
   const TDpiScale S;
-  const DWORD Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  const DWORD Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   RECT Frame{0, 0, S(kClientWidth), S(kClientHeight)};
   ::AdjustWindowRectEx(&Frame, Style, TRUE, 0);
   RECT Desktop{};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &Desktop, 0);
   const int Width = Frame.right - Frame.left;
   const int Height = Frame.bottom - Frame.top;
+  FMinimum = {Width, Height};
   HMENU Bar = ::CreateMenu();
-  ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FFileMenu), L"File");
-  ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FOptionsMenu), L"Options");
+  ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FFileMenu), L"&File");
+  ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FOptionsMenu), L"&Options");
   HMENU Help = ::CreatePopupMenu();
-  ::AppendMenuW(Help, MF_STRING, idHomepage, L"Homepage");
-  ::AppendMenuW(Help, MF_STRING, idAbout, L"About");
-  ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Help), L"Help");
+  ::AppendMenuW(Help, MF_STRING, idHomepage, L"&Homepage");
+  ::AppendMenuW(Help, MF_STRING, idAbout, L"&About");
+  ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Help), L"&Help");
+  FShortcuts = CreateShortcuts();
   FWindow = ::CreateWindowExW(
       0, kMainWindowClass, platform::WidePointer(std::u16string(kMainCaption)), Style,
       (Desktop.left + Desktop.right - Width) / 2, (Desktop.top + Desktop.bottom - Height) / 2,
       Width, Height, nullptr, Bar, Instance, this);
   CreateControls();
+  ::DragAcceptFiles(FWindow, TRUE);
   FAbout = std::make_unique<TAboutWindow>(Instance, FWindow, FProgramFolder);
-  FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder);
+  FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder, std::move(UserFolder));
   FCore->FormCreate();
   ::SetTimer(FWindow, tiTimer3, 100, nullptr);
 }
@@ -71,23 +102,29 @@ TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder)
 TMainWindow::~TMainWindow() {
   FCore.reset();
   FAbout.reset();
+  if (FFindDialog != nullptr && ::IsWindow(FFindDialog)) ::DestroyWindow(FFindDialog);
   if (FWindow != nullptr && ::IsWindow(FWindow)) ::DestroyWindow(FWindow);
+  if (FShortcuts != nullptr) ::DestroyAcceleratorTable(FShortcuts);
 }
 
 void TMainWindow::CreateMainMenu() {
   FFileMenu = ::CreatePopupMenu();
-  ::AppendMenuW(FFileMenu, MF_STRING, idSaveToFile, L"Save to File...");
+  ::AppendMenuW(FFileMenu, MF_STRING, idInspectFile, L"&Inspect PE File...\tCtrl+O");
+  ::AppendMenuW(FFileMenu, MF_STRING, idSaveToFile, L"&Save to File...\tCtrl+S");
   ::AppendMenuW(FFileMenu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuW(FFileMenu, MF_STRING, idOpenChangelog, L"Open Changelog");
-  ::AppendMenuW(FFileMenu, MF_STRING, idOpenEula, L"Open EULA");
+  ::AppendMenuW(FFileMenu, MF_STRING, idFind, L"&Find...\tCtrl+F");
+  ::AppendMenuW(FFileMenu, MF_STRING, idListAgain, L"&List Again\tF5");
   ::AppendMenuW(FFileMenu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuW(FFileMenu, MF_STRING, idExit, L"Exit");
+  ::AppendMenuW(FFileMenu, MF_STRING, idOpenChangelog, L"Open &Changelog");
+  ::AppendMenuW(FFileMenu, MF_STRING, idOpenEula, L"Open &EULA");
+  ::AppendMenuW(FFileMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(FFileMenu, MF_STRING, idExit, L"E&xit");
   FOptionsMenu = ::CreatePopupMenu();
   ::AppendMenuW(FOptionsMenu, MF_STRING | MF_CHECKED, idResolveMangled,
-                L"Resolve Mangled API Names");
+                L"&Resolve Mangled API Names");
   ::AppendMenuW(FOptionsMenu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(FOptionsMenu, MF_STRING | MF_CHECKED, idIdentifyForwarders,
-                L"Identify Function Forwarders");
+                L"Identify Function &Forwarders");
 }
 
 void TMainWindow::CreateControls() {
@@ -103,7 +140,7 @@ void TMainWindow::CreateControls() {
   // Created in tab order: the memo, the combo box, the button.
   FMemo1 = Make(L"EDIT", L"",
                 WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
-                    ES_AUTOHSCROLL,
+                    ES_AUTOHSCROLL | ES_NOHIDESEL,
                 WS_EX_CLIENTEDGE, idMemo1, 15, 176, 724, 171);
   ::SendMessageW(FMemo1, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
   // The height of a drop-down list's window includes its open list.
@@ -117,7 +154,9 @@ void TMainWindow::CreateControls() {
   FLabel1 = Make(L"STATIC", L"File Name:", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, idLabel1, 15,
                  60, 724, 16);
   FLabel2 = Make(L"STATIC", L"File Size:", SS_LEFT | SS_NOPREFIX, 0, idLabel2, 15, 85, 724, 16);
-  FLabel4 = Make(L"STATIC", L"Status:", SS_LEFT | SS_NOPREFIX, 0, idLabel4, 15, 151, 400, 16);
+  // A status line too long for its place (a saved list's full name) loses the middle of a name.
+  FLabel4 = Make(L"STATIC", L"Status:", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 0, idLabel4, 15,
+                 151, 400, 16);
   // The count line stands beside the status line, where it can be seen.
   FLabel3 = Make(L"STATIC", L"", SS_RIGHT | SS_NOPREFIX, 0, idLabel3, 419, 151, 320, 16);
 }
@@ -126,6 +165,74 @@ void TMainWindow::Show(int ShowCommand) {
   ::ShowWindow(FWindow, ShowCommand);
   ::UpdateWindow(FWindow);
   ::SetFocus(FButton1);
+}
+
+void TMainWindow::InspectFile(const std::u16string& File) { FCore->InspectFile(File); }
+
+bool TMainWindow::PreTranslate(MSG& Message) {
+  // The shortcuts work while the Find dialog has the keyboard too (F3 finds again from there).
+  if (FShortcuts != nullptr && ::TranslateAcceleratorW(FWindow, FShortcuts, &Message)) return true;
+  if (FFindDialog != nullptr && ::IsDialogMessageW(FFindDialog, &Message)) return true;
+  return ::IsDialogMessageW(FWindow, &Message) != FALSE;
+}
+
+void TMainWindow::LayOutControls(int Width, int Height) {
+  const TDpiScale S;
+  const int Inner = Width - 2 * S(kMargin);
+  const int Row = S(16);
+  auto Place = [](HWND Control, int Left, int Top, int W, int H) {
+    ::SetWindowPos(Control, nullptr, Left, Top, W, H, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  Place(FLabel1, S(kMargin), S(60), Inner, Row);
+  Place(FLabel2, S(kMargin), S(85), Inner, Row);
+  // The count line keeps to the memo's right edge; the status line has the room left of it.
+  Place(FLabel3, Width - S(kMargin) - S(kCountLineWidth), S(151), S(kCountLineWidth), Row);
+  Place(FLabel4, S(kMargin), S(151), Inner - S(kCountLineWidth) - S(4), Row);
+  Place(FMemo1, S(kMargin), S(kMemoTop), Inner, Height - S(kMemoBottomMargin) - S(kMemoTop));
+  ::InvalidateRect(FWindow, nullptr, TRUE);
+}
+
+void TMainWindow::OpenFindDialog() {
+  if (FFindDialog != nullptr) {
+    ::SetFocus(FFindDialog);
+    return;
+  }
+  // Opened again, the dialog keeps the direction and case of the last search.
+  const DWORD Kept = FFindUsed ? FFind.Flags & (FR_DOWN | FR_MATCHCASE) : FR_DOWN;
+  FFind = {};
+  FFind.lStructSize = sizeof FFind;
+  FFind.hwndOwner = FWindow;
+  FFind.Flags = Kept | FR_HIDEWHOLEWORD;
+  FFind.lpstrFindWhat = FFindText;
+  FFind.wFindWhatLen = static_cast<WORD>(std::size(FFindText));
+  FFindDialog = ::FindTextW(&FFind);
+}
+
+void TMainWindow::FindInMemo() {
+  TFindRequest Request;
+  Request.Text = platform::FromWide(FFindText, std::wcslen(FFindText));
+  Request.MatchCase = (FFind.Flags & FR_MATCHCASE) != 0;
+  Request.Backward = (FFind.Flags & FR_DOWN) == 0;
+  if (Request.Text.empty()) return;
+  DWORD Start = 0;
+  DWORD End = 0;
+  ::SendMessageW(FMemo1, EM_GETSEL, reinterpret_cast<WPARAM>(&Start),
+                 reinterpret_cast<LPARAM>(&End));
+  const DWORD From = Request.Backward ? Start : End;
+  const auto Line = static_cast<std::size_t>(::SendMessageW(FMemo1, EM_LINEFROMCHAR, From, 0));
+  const auto LineStart = static_cast<DWORD>(::SendMessageW(FMemo1, EM_LINEINDEX, Line, 0));
+  const std::optional<TFoundText> Found =
+      FindInLines(FMemoLines, Request, {Line, static_cast<std::size_t>(From - LineStart)});
+  if (!Found) {
+    const std::u16string Say = u"Cannot find \"" + Request.Text + u"\".";
+    ::MessageBoxW(FFindDialog != nullptr ? FFindDialog : FWindow, platform::WidePointer(Say),
+                  L"Lintwell", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  const auto At = static_cast<DWORD>(::SendMessageW(FMemo1, EM_LINEINDEX, Found->Start.Line, 0) +
+                                     static_cast<LRESULT>(Found->Start.Column));
+  ::SendMessageW(FMemo1, EM_SETSEL, At, At + static_cast<DWORD>(Request.Text.size()));
+  ::SendMessageW(FMemo1, EM_SCROLLCARET, 0, 0);
 }
 
 LRESULT CALLBACK TMainWindow::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
@@ -140,7 +247,33 @@ LRESULT CALLBACK TMainWindow::WindowProc(HWND Window, UINT Message, WPARAM W, LP
 }
 
 LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM W, LPARAM L) {
+  if (Message == FindMessage() && Message != 0) {
+    const auto* Find = reinterpret_cast<const FINDREPLACEW*>(L);
+    if ((Find->Flags & FR_DIALOGTERM) != 0) {
+      FFindDialog = nullptr;
+    } else if ((Find->Flags & FR_FINDNEXT) != 0) {
+      FFindUsed = true;
+      FindInMemo();
+    }
+    return 0;
+  }
   switch (Message) {
+    case WM_GETMINMAXINFO: {
+      auto* Limits = reinterpret_cast<MINMAXINFO*>(L);
+      Limits->ptMinTrackSize = {FMinimum.cx, FMinimum.cy};
+      return 0;
+    }
+    case WM_SIZE:
+      if (FMemo1 != nullptr && W != SIZE_MINIMIZED) LayOutControls(LOWORD(L), HIWORD(L));
+      return 0;
+    case WM_DROPFILES: {
+      auto* Drop = reinterpret_cast<HDROP>(W);
+      std::wstring Name(32768, L'\0');
+      const UINT Length = ::DragQueryFileW(Drop, 0, Name.data(), static_cast<UINT>(Name.size()));
+      ::DragFinish(Drop);
+      if (Length > 0 && FCore) FCore->InspectFile(platform::FromWide(Name.c_str(), Length));
+      return 0;
+    }
     case WM_COMMAND:
       OnCommand(LOWORD(W), HIWORD(W));
       return 0;
@@ -185,6 +318,22 @@ void TMainWindow::OnCommand(int Id, int Notification) {
   switch (Id) {
     case idButton1:
       if (Notification == BN_CLICKED) FCore->Button1Click();
+      break;
+    case idInspectFile:
+      FCore->Button1Click();
+      break;
+    case idFind:
+      OpenFindDialog();
+      break;
+    case idFindNext:
+      if (FFindUsed && FFindText[0] != L'\0') {
+        FindInMemo();
+      } else {
+        OpenFindDialog();
+      }
+      break;
+    case idListAgain:
+      FCore->CBSelect();
       break;
     case idCB:
       if (Notification == CBN_SELCHANGE) FCore->CBSelect();
@@ -256,7 +405,7 @@ int TMainWindow::ModeIndex() const {
 
 std::u16string TMainWindow::ModeText() const { return WindowText(FCB); }
 
-std::optional<std::u16string> TMainWindow::AskForFile() {
+std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& StartFolder) {
   std::wstring Buffer(32768, L'\0');
   OPENFILENAMEW Dialog{};
   Dialog.lStructSize = sizeof Dialog;
@@ -266,10 +415,14 @@ std::optional<std::u16string> TMainWindow::AskForFile() {
   Dialog.lpstrFile = Buffer.data();
   Dialog.nMaxFile = static_cast<DWORD>(Buffer.size());
   Dialog.lpstrTitle = L"Select a PE File";
+  if (!StartFolder.empty()) Dialog.lpstrInitialDir = platform::WidePointer(StartFolder);
   Dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
   if (!::GetOpenFileNameW(&Dialog)) return std::nullopt;
   return platform::FromWide(Buffer.c_str(), std::wcslen(Buffer.c_str()));
 }
+
+// Windows keeps the last folder for the run: the core hands it to the next dialog.
+void TMainWindow::KeepLastFolder(const std::u16string&) {}
 
 void TMainWindow::ProcessPendingEvents() {
   MSG Message{};

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -15,16 +17,24 @@
 
 namespace lintwell::viewer::win32 {
 
-// The main window's Win32 controls over the toolkit-free core.
+// The main window's Win32 controls over the toolkit-free core. The window grows from its designed
+// size (the memo takes the room), takes files dropped on it, and finds text in the list with the
+// system's Find dialog.
 class TMainWindow final : public TMainView {
  public:
-  TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder);
+  // UserFolder: where a list goes when ProgramFolder cannot be written.
+  TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder, std::u16string UserFolder);
   ~TMainWindow() override;
   TMainWindow(const TMainWindow&) = delete;
   TMainWindow& operator=(const TMainWindow&) = delete;
 
   HWND Handle() const { return FWindow; }
   void Show(int ShowCommand);
+  // Lists File (named on the command line) as if it had been chosen in the open dialog.
+  void InspectFile(const std::u16string& File);
+  // The message loop's first look at a message: the Find dialog's keys, the shortcuts, the
+  // window's own dialog keys. True when the message was handled.
+  bool PreTranslate(MSG& Message);
 
   void SetFileNameLabel(const std::u16string& Text) override;
   void SetFileSizeLabel(const std::u16string& Text) override;
@@ -37,7 +47,8 @@ class TMainWindow final : public TMainView {
   std::size_t MemoLineCount() const override;
   int ModeIndex() const override;
   std::u16string ModeText() const override;
-  std::optional<std::u16string> AskForFile() override;
+  std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override;
+  void KeepLastFolder(const std::u16string& Folder) override;
   void ProcessPendingEvents() override;
   void EnableTimer1() override;
   void EnableTimer2() override;
@@ -55,6 +66,11 @@ class TMainWindow final : public TMainView {
   void OnCommand(int Id, int Notification);
   void ApplyPostedUpdates();
   void ToggleCheck(int Id, void (TMainWindowCore::*Handler)(bool));
+  // Places the controls for the client area's size: those above the memo keep their places,
+  // the memo takes the rest.
+  void LayOutControls(int Width, int Height);
+  void OpenFindDialog();
+  void FindInMemo();
 
   HINSTANCE FInstance;
   std::u16string FProgramFolder;
@@ -68,6 +84,14 @@ class TMainWindow final : public TMainView {
   HWND FMemo1 = nullptr;
   HMENU FFileMenu = nullptr;
   HMENU FOptionsMenu = nullptr;
+  HACCEL FShortcuts = nullptr;
+  // The designed window size: the smallest the window may be made.
+  SIZE FMinimum{};
+  // The modeless Find dialog and what it works on; both live as long as the dialog.
+  HWND FFindDialog = nullptr;
+  FINDREPLACEW FFind{};
+  wchar_t FFindText[256] = {};
+  bool FFindUsed = false;
   TFont FFont{-11};
   std::vector<std::u16string> FMemoLines;
   std::mutex FPostedLock;

@@ -1,0 +1,62 @@
+#include "viewer/StartupArguments.h"
+
+#include "platform/Utf8.h"
+
+namespace lintwell::viewer {
+
+namespace {
+
+TStartup UsageError(const std::string& Program, const std::string& What) {
+  return {TStartAction::saUsageError,
+          {},
+          Program + ": " + What + "\nRun \"" + Program + " --help\" for more information.\n"};
+}
+
+std::string ProgramName(const std::vector<std::string>& Arguments) {
+  if (Arguments.empty() || Arguments.front().empty()) return "lintwell";
+  const std::string& Path = Arguments.front();
+  const std::size_t Slash = Path.find_last_of("/\\");
+  return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+}  // namespace
+
+TStartup ReadStartupArguments(const std::vector<std::string>& Arguments) {
+  const std::string Program = ProgramName(Arguments);
+  TStartup Startup;
+  bool OptionsEnded = false;
+  bool HaveFile = false;
+  for (std::size_t I = 1; I < Arguments.size(); ++I) {
+    const std::string& Argument = Arguments[I];
+    const bool IsOption = !OptionsEnded && Argument.size() > 1 && Argument[0] == '-';
+    if (IsOption) {
+      if (Argument == "--") {
+        OptionsEnded = true;
+      } else if (Argument == "-h" || Argument == "--help") {
+        return {TStartAction::saHelp, {}, {}};
+      } else if (Argument == "-v" || Argument == "--version") {
+        return {TStartAction::saVersion, {}, {}};
+      } else {
+        return UsageError(Program, "unknown option \"" + Argument + "\"");
+      }
+      continue;
+    }
+    if (HaveFile) return UsageError(Program, "only one FILE can be listed at a time");
+    HaveFile = true;
+    Startup.File = platform::FileNameFromBytes(Argument);
+  }
+  return Startup;
+}
+
+std::string HelpText(const std::string& Program) {
+  return "Usage: " + Program +
+         " [FILE]\n"
+         "Shows what a Windows PE file (EXE, DLL, driver) exports or imports.\n"
+         "FILE, when given, is listed at start.\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help     Show this help and exit\n"
+         "  -v, --version  Show the version and exit\n";
+}
+
+}  // namespace lintwell::viewer
