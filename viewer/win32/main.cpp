@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "ProgramName.h"
 #include "lintwell/Version.h"
 #include "platform/CommandLine.h"
 #include "platform/FileSearch.h"
