@@ -241,7 +241,8 @@ class TNodeStore {
 };
 
 // LLVM's parser with its recursive steps counted: nesting beyond the limit refuses the name
-// before the stack runs short. Every cycle of the grammar passes through one of these.
+// before the stack runs short. Every cycle of the grammar passes through one of these steps or
+// through the template parameter declarations, which are counted where they are read (below).
 struct TParser : itanium::AbstractManglingParser<TParser, TNodeStore> {
   using TBase = itanium::AbstractManglingParser<TParser, TNodeStore>;
   using TBase::TBase;
@@ -306,6 +307,63 @@ struct TParser : itanium::AbstractManglingParser<TParser, TNodeStore> {
 
   unsigned FDepth = 0;
 };
+
+}  // namespace
+}  // namespace lintwell::reader
+
+namespace llvm::itanium_demangle {
+
+// A template parameter declaration ("Ty", "Tn<type>", "Tt...E", "Tp<declaration>") as LLVM's
+// parser reads it, with the nesting counted: the parser calls this step directly, not through the
+// derived parser, and a pack of packs ("TpTpTp...") or a lambda's parameter of lambda type
+// ("TnUlTnUl...") nests one call per few bytes of the name.
+template <>
+Node* AbstractManglingParser<lintwell::reader::TParser,
+                             lintwell::reader::TNodeStore>::parseTemplateParamDecl() {
+  const lintwell::reader::TParser::TStep Step(getDerived());
+  auto InventTemplateParamName = [&](TemplateParamKind Kind) {
+    const unsigned Index = NumSyntheticTemplateParameters[static_cast<int>(Kind)]++;
+    Node* N = make<SyntheticTemplateParamName>(Kind, Index);
+    if (N) TemplateParams.back()->push_back(N);
+    return N;
+  };
+  if (consumeIf("Ty")) {
+    Node* Name = InventTemplateParamName(TemplateParamKind::Type);
+    if (!Name) return nullptr;
+    return make<TypeTemplateParamDecl>(Name);
+  }
+  if (consumeIf("Tn")) {
+    Node* Name = InventTemplateParamName(TemplateParamKind::NonType);
+    if (!Name) return nullptr;
+    Node* Type = getDerived().parseType();
+    if (!Type) return nullptr;
+    return make<NonTypeTemplateParamDecl>(Name, Type);
+  }
+  if (consumeIf("Tt")) {
+    Node* Name = InventTemplateParamName(TemplateParamKind::Template);
+    if (!Name) return nullptr;
+    const std::size_t ParamsBegin = Names.size();
+    ScopedTemplateParamList TemplateTemplateParamParams(this);
+    while (!consumeIf("E")) {
+      Node* P = parseTemplateParamDecl();
+      if (!P) return nullptr;
+      Names.push_back(P);
+    }
+    NodeArray Params = popTrailingNodeArray(ParamsBegin);
+    return make<TemplateTemplateParamDecl>(Name, Params);
+  }
+  if (consumeIf("Tp")) {
+    Node* P = parseTemplateParamDecl();
+    if (!P) return nullptr;
+    return make<TemplateParamPackDecl>(P);
+  }
+  return nullptr;
+}
+
+}  // namespace llvm::itanium_demangle
+
+namespace lintwell::reader {
+namespace {
 
 // A forward reference prints the template argument it refers to each time it is printed: the
 // tree's cost then grows by that argument's cost for every reference printed.

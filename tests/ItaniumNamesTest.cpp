@@ -48,7 +48,17 @@ INSTANTIATE_TEST_SUITE_P(
                       // 32-bit __stdcall functions carry the size of their arguments.
                       TItaniumCase{u"_Z1fii@8", u"f"}, TItaniumCase{u"_ZN1T1hEi@8", u"T::h"},
                       // Names are UTF-8 in the file.
-                      TItaniumCase{u"_Z5caf\u00E9v", u"caf\u00E9"}));
+                      TItaniumCase{u"_Z5caf\u00E9v", u"caf\u00E9"},
+                      // Lambdas with template parameters of each kind, as clang names them.
+                      TItaniumCase{u"_ZNK1aMUlTyT_E_clIiEEDaS0_",
+                                   u"a::'lambda'<typename $T>($T)::operator()<int>"},
+                      TItaniumCase{u"_ZNK1bMUlTnivE_clILi3EEEDav",
+                                   u"b::'lambda'<int $N>()::operator()<3>"},
+                      TItaniumCase{u"_ZNK1cMUlTpTyDpT_E_clIJidEEEDaS1_",
+                                   u"c::'lambda'<typename ...$T>($T...)::operator()<int, double>"},
+                      TItaniumCase{u"_ZNK1dMUlTtTyE1WIT_EE_clI1QEEDaS2_",
+                                   u"d::'lambda'<template<typename $T> typename $TT>(W<$TT>)::"
+                                   u"operator()<Q>"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OperatorsConstructorsDestructors, ItaniumNameTest,
@@ -136,6 +146,11 @@ TEST(ItaniumNameBoundTest, HostileNamesOfSixtyFourKilobytesStayAsTheyAre) {
       u"_Z1fIXadsr" + Repeat(u"ps", Size / 2 - 8) + u"1AEEEv",
       u"_Z1fIXtl1A" + Repeat(u"di1x", Size / 4 - 4) + u"LI0EEEEv",
       Repeat(u"_ZZ", Size / 3) + u"1fvE",
+      // A lambda's template parameters: packs of packs, template template parameters, and
+      // parameters whose type is another lambda's.
+      u"_ZUl" + Repeat(u"Tp", Size / 2 - 4) + u"TyEv",
+      u"_ZUl" + Repeat(u"TtTy", Size / 4 - 2) + u"EEv",
+      u"_ZUl" + Repeat(u"TnUl", Size / 4 - 2) + u"Ev",
       // A name repeated by back-references until its text would be gigabytes.
       u"_Z1f" + std::u16string(u"N") + Repeat(u"1a", 10) + u"E" + Repeat(u"S_", Size / 2 - 12),
       // Many parameters, and one very long source name used again and again.
