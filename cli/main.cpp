@@ -206,6 +206,11 @@ class TListingWriter {
 
   void Save(std::string_view Path, const std::u16string& Name,
             const inspect::TInspection& Inspection) {
+    if (Inspection.Entries.empty()) {
+      // No list file is written for an empty list.
+      std::cerr << "lintwell-cli: " << Path << ": nothing listed, nothing saved\n";
+      return;
+    }
     std::vector<std::u16string> Lines;
     Lines.reserve(Inspection.Entries.size());
     for (const inspect::TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text());

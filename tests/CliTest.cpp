@@ -694,6 +694,14 @@ TEST(CliTest, SaveWritesTheListBesideTheProgramOrInTheUsersDataFolderAndSaysWher
   EXPECT_EQ(Bytes.rfind("\xEF\xBB\xBF\r\n\r\n\r\nAlpha\r\n", 0), 0u);
   fs::remove(Saved);
 
+  // An empty list is not saved, and the run says so.
+  const fs::path NotSaved = Saved.parent_path() / "IMPORTER.EXE-EXPORTS.LOG";
+  const TRun Empty = RunCli("exports --save " + Quoted(kImporter64));
+  EXPECT_EQ(Empty.ExitCode, 0);
+  EXPECT_EQ(Empty.Err,
+            "lintwell-cli: " + kImporter64.string() + ": nothing listed, nothing saved\n");
+  EXPECT_FALSE(fs::exists(NotSaved));
+
   // A user who may not write the program's folder (an installed program) gets the list in
   // their data folder.
   const std::optional<std::string> Unprivileged = UnprivilegedPrefix();
