@@ -67,7 +67,16 @@ def unmangle(command, names, limit):
     """The text each name reads as (the scheme left out)."""
     texts = []
     for batch in batches(names, limit):
-        run = subprocess.run(command + ["unmangle"] + batch, capture_output=True, check=True)
+        run = subprocess.run(command + ["unmangle"] + batch, capture_output=True)
+        if run.returncode != 0:
+            # A Wine process now and then fails to start on a loaded machine: a batch is run
+            # once more, and a second failure (the same names failing again) fails the check.
+            print(f"{command[-1]}: exit status {run.returncode}, run again: "
+                  f"{run.stderr.decode(errors='replace')[-2000:]}", file=sys.stderr)
+            run = subprocess.run(command + ["unmangle"] + batch, capture_output=True)
+        if run.returncode != 0:
+            sys.exit(f"{command[-1]}: exit status {run.returncode}: "
+                     f"{run.stderr.decode(errors='replace')[-2000:]}")
         lines = run.stdout.decode("utf-8").replace("\r\n", "\n").split("\n")[:-1]
         if len(lines) != len(batch):
             sys.exit(f"{command[-1]}: {len(lines)} lines for {len(batch)} names")
