@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTextBlock>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -232,6 +233,12 @@ class ViewerWiringTest : public QObject {
     QTest::keyClick(Bar.Text, Qt::Key_Return);
     QCOMPARE(Bar.Outcome->text(), QString("Not found"));
     QCOMPARE(Window.Memo1->textCursor().blockNumber(), 0);
+    // A name that holds a line break shows as two lines: a match is selected where it shows.
+    Window.SetMemoLines({u"Line\nBreak", u"user32.dll-->MessageBoxW"});
+    Bar.Text->setText("Message");
+    QTest::keyClick(Bar.Text, Qt::Key_Return);
+    QCOMPARE(Window.Memo1->textCursor().selectedText(), QString("Message"));
+    QCOMPARE(Window.Memo1->textCursor().block().text(), QString("user32.dll-->MessageBoxW"));
     QTest::keyClick(Bar.Text, Qt::Key_Escape);
     QVERIFY(!Bar.isVisible());
     QCOMPARE(Window.Memo1->geometry().height(), Client->height() - 18 - 176);

@@ -219,12 +219,18 @@ void TMainWindow::dropEvent(QDropEvent* Event) {
 void TMainWindow::FindInMemo(bool Backward) {
   const TFindRequest Request = FindBar->Request(Backward);
   if (Request.Text.empty()) return;
+  // The memo's own lines: a name that holds a line break shows as two of them.
+  std::vector<std::u16string> Shown;
+  Shown.reserve(static_cast<std::size_t>(Memo1->document()->blockCount()));
+  for (QTextBlock Block = Memo1->document()->begin(); Block.isValid(); Block = Block.next()) {
+    Shown.push_back(FromQString(Block.text()));
+  }
   const QTextCursor Cursor = Memo1->textCursor();
   const QTextBlock From =
       Memo1->document()->findBlock(Backward ? Cursor.selectionStart() : Cursor.selectionEnd());
   const int Position = Backward ? Cursor.selectionStart() : Cursor.selectionEnd();
   const std::optional<TFoundText> Found =
-      FindInLines(FMemoLines, Request,
+      FindInLines(Shown, Request,
                   {static_cast<std::size_t>(From.isValid() ? From.blockNumber() : 0),
                    static_cast<std::size_t>(From.isValid() ? Position - From.position() : 0)});
   if (!Found) {

@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "platform/win32/WideText.h"
@@ -218,19 +219,19 @@ void TMainWindow::FindInMemo() {
   DWORD End = 0;
   ::SendMessageW(FMemo1, EM_GETSEL, reinterpret_cast<WPARAM>(&Start),
                  reinterpret_cast<LPARAM>(&End));
-  const DWORD From = Request.Backward ? Start : End;
-  const auto Line = static_cast<std::size_t>(::SendMessageW(FMemo1, EM_LINEFROMCHAR, From, 0));
-  const auto LineStart = static_cast<DWORD>(::SendMessageW(FMemo1, EM_LINEINDEX, Line, 0));
-  const std::optional<TFoundText> Found =
-      FindInLines(FMemoLines, Request, {Line, static_cast<std::size_t>(From - LineStart)});
+  if (FMemoLines.empty()) return;
+  const std::size_t From = Request.Backward ? Start : End;
+  const std::size_t Line = static_cast<std::size_t>(
+      std::upper_bound(FLineStarts.begin(), FLineStarts.end(), From) - FLineStarts.begin() - 1);
+  const std::size_t Column = std::min(From - FLineStarts[Line], FMemoLines[Line].size());
+  const std::optional<TFoundText> Found = FindInLines(FMemoLines, Request, {Line, Column});
   if (!Found) {
     const std::u16string Say = u"Cannot find \"" + Request.Text + u"\".";
     ::MessageBoxW(FFindDialog != nullptr ? FFindDialog : FWindow, platform::WidePointer(Say),
                   L"Lintwell", MB_OK | MB_ICONINFORMATION);
     return;
   }
-  const auto At = static_cast<DWORD>(::SendMessageW(FMemo1, EM_LINEINDEX, Found->Start.Line, 0) +
-                                     static_cast<LRESULT>(Found->Start.Column));
+  const auto At = static_cast<DWORD>(FLineStarts[Found->Start.Line] + Found->Start.Column);
   ::SendMessageW(FMemo1, EM_SETSEL, At, At + static_cast<DWORD>(Request.Text.size()));
   ::SendMessageW(FMemo1, EM_SCROLLCARET, 0, 0);
 }
@@ -383,13 +384,17 @@ void TMainWindow::SetCountLine(const std::u16string& Text) {
 
 void TMainWindow::ClearMemo() {
   FMemoLines.clear();
+  FLineStarts.clear();
   ::SetWindowTextW(FMemo1, L"");
 }
 
 void TMainWindow::SetMemoLines(std::vector<std::u16string> Lines) {
   std::u16string Text;
+  FLineStarts.clear();
+  FLineStarts.reserve(Lines.size());
   for (std::size_t I = 0; I < Lines.size(); ++I) {
     if (I > 0) Text += u"\r\n";
+    FLineStarts.push_back(Text.size());
     Text += Lines[I];
   }
   FMemoLines = std::move(Lines);

@@ -94,6 +94,9 @@ class TMainWindow final : public TMainView {
   bool FFindUsed = false;
   TFont FFont{-11};
   std::vector<std::u16string> FMemoLines;
+  // Where each line starts in the memo's text (lines joined by CR LF): a name that holds a line
+  // break shows as two of the edit control's lines, so its line numbers are not the list's.
+  std::vector<std::size_t> FLineStarts;
   std::mutex FPostedLock;
   std::deque<TUiUpdate> FPosted;
   std::unique_ptr<TAboutWindow> FAbout;
