@@ -70,10 +70,19 @@ TEST(StartupArgumentsTest, ReadsAFileHelpVersionAndRejectsTheRest) {
        u"",
        "lintwell: only one FILE can be listed at a time\nRun \"lintwell --help\" for more "
        "information.\n"},
+      // The toolkit's own options, with their values, in each form it reads.
+      {{"lintwell", "-session", "1a2b", "a.dll"}, saShowWindow, u"a.dll", ""},
+      {{"lintwell", "--style", "a.dll", "b.dll"}, saShowWindow, u"b.dll", ""},
+      {{"lintwell", "-style=fusion", "-reverse", "a.dll"}, saShowWindow, u"a.dll", ""},
+      {{"lintwell", "-reverse=1"},
+       saUsageError,
+       u"",
+       "lintwell: unknown option \"-reverse=1\"\nRun \"lintwell --help\" for more information.\n"},
   };
+  const TToolkitOptions Toolkit{{"-session", "-style"}, {"-reverse"}};
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Arguments.back());
-    const TStartup Startup = ReadStartupArguments(Case.Arguments);
+    const TStartup Startup = ReadStartupArguments(Case.Arguments, Toolkit);
     EXPECT_EQ(Startup.Action, Case.Action);
     EXPECT_EQ(Startup.File, Case.File);
     EXPECT_EQ(Startup.Message, Case.Message);

@@ -1,5 +1,8 @@
 #include "viewer/StartupArguments.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/Utf8.h"
 
 namespace lintwell::viewer {
@@ -19,9 +22,14 @@ std::string ProgramName(const std::vector<std::string>& Arguments) {
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
+bool Contains(const std::vector<std::string>& Names, std::string_view Name) {
+  return std::find(Names.begin(), Names.end(), Name) != Names.end();
+}
+
 }  // namespace
 
-TStartup ReadStartupArguments(const std::vector<std::string>& Arguments) {
+TStartup ReadStartupArguments(const std::vector<std::string>& Arguments,
+                              const TToolkitOptions& Toolkit) {
   const std::string Program = ProgramName(Arguments);
   TStartup Startup;
   bool OptionsEnded = false;
@@ -36,6 +44,11 @@ TStartup ReadStartupArguments(const std::vector<std::string>& Arguments) {
         return {TStartAction::saHelp, {}, {}};
       } else if (Argument == "-v" || Argument == "--version") {
         return {TStartAction::saVersion, {}, {}};
+      } else if (const std::string_view Name =
+                     std::string_view(Argument).substr(Argument.starts_with("--") ? 1 : 0);
+                 Contains(Toolkit.Alone, Name) ||
+                 Contains(Toolkit.WithValue, Name.substr(0, Name.find('=')))) {
+        if (Contains(Toolkit.WithValue, Name)) ++I;  // its value follows
       } else {
         return UsageError(Program, "unknown option \"" + Argument + "\"");
       }

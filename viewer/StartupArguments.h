@@ -20,10 +20,19 @@ struct TStartup {
   std::string Message;  // for saUsageError: what was wrong, and where to read more
 };
 
+// Options that the toolkit under a front-end reads for itself (a desktop session restarts a
+// program with "-session ID"; "-platform NAME" picks the display): they are passed over, with the
+// value after those that take one ("-style NAME" or "-style=NAME"), written with one dash or two.
+struct TToolkitOptions {
+  std::vector<std::string> WithValue;
+  std::vector<std::string> Alone;
+};
+
 // Reads the viewer's arguments (the program's name first, then UTF-8 or, on Linux, the name's
-// bytes): [FILE], -h/--help, -v/--version; "--" ends the options. Decided before any window or
-// display is touched.
-TStartup ReadStartupArguments(const std::vector<std::string>& Arguments);
+// bytes): [FILE], -h/--help, -v/--version, and the toolkit's options; "--" ends the options.
+// Decided before any window or display is touched.
+TStartup ReadStartupArguments(const std::vector<std::string>& Arguments,
+                              const TToolkitOptions& Toolkit = {});
 
 // The answer to --help; Program is the name the program was started by.
 std::string HelpText(const std::string& Program);

@@ -28,12 +28,19 @@ std::u16string AbsoluteFileName(const std::u16string& File) {
   return Failed ? File : lintwell::platform::FileNameFromBytes(Absolute.native());
 }
 
+// The options QApplication reads and takes out of the arguments itself.
+const lintwell::viewer::TToolkitOptions kQtOptions{
+    {"-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+     "-qwindowicon", "-qwindowtitle", "-session", "-display", "-geometry", "-title", "-name",
+     "-style", "-stylesheet"},
+    {"-reverse", "-widgetcount", "-nograb", "-dograb"}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace lintwell::viewer;
   const std::vector<std::string> Arguments = lintwell::platform::ProgramArguments(argc, argv);
-  const TStartup Startup = ReadStartupArguments(Arguments);
+  const TStartup Startup = ReadStartupArguments(Arguments, kQtOptions);
   switch (Startup.Action) {
     case TStartAction::saHelp:
       std::fputs(HelpText("lintwell").c_str(), stdout);
