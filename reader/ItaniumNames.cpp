@@ -231,7 +231,8 @@ class TNodeStore {
   std::size_t FTaken = 0;
   using TBlock = std::unique_ptr<std::max_align_t[]>;
   static constexpr std::size_t kBlockSize = 64 * 1024;
-  // At most kNodeBytesLimit of blocks per thread.
+  // The blocks of the usual size that one name used, kept for the next: at most about twice
+  // kNodeBytesLimit, since a block's tail is left unused when the next node does not fit in it.
   static std::vector<TBlock>& Pool() {
     thread_local std::vector<TBlock> Blocks;
     return Blocks;

@@ -12,14 +12,14 @@ bool MayBeMangled(std::u16string_view Name) {
 }
 
 TNameMangling UnmangleSymbol(std::u16string_view Name, std::u16string& Text) {
-  if (LooksItaniumMangled(Name)) {
-    if (UnmangleItaniumSymbol(Name, Text)) return TNameMangling::nmItanium;
+  // Only a name that starts with "@", "?" or "_Z" can be unmangled: any other start (even a
+  // character the 8-bit form renders as "?") leaves the name as it is.
+  if (!MayBeMangled(Name)) {
     Text = Name;
     return TNameMangling::nmNone;
   }
-  // Only a name whose first character is "@" or "?" can be unmangled: any other first
-  // character (even one the 8-bit form renders as "?") leaves the name as it is.
-  if (Name.empty() || (Name[0] != u'@' && Name[0] != u'?')) {
+  if (LooksItaniumMangled(Name)) {
+    if (UnmangleItaniumSymbol(Name, Text)) return TNameMangling::nmItanium;
     Text = Name;
     return TNameMangling::nmNone;
   }

@@ -39,10 +39,7 @@ struct TRun {
   std::string Err;
 };
 
-std::string ReadAll(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
+using lintwell::testing::ReadAll;
 
 // Runs lintwell-cli with Arguments (already quoted for the shell, redirections allowed) and
 // gives its standard output and standard error apart. Prefix goes before the program (another

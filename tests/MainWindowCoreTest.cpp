@@ -144,7 +144,7 @@ TEST_F(MainWindowCoreTest, InspectionShowsProcessingThenTheListAndTheCount) {
   EXPECT_EQ(View.Count, u"");
   View.ApplyRun(Core);
   EXPECT_EQ(View.Timer2, 2);
-  EXPECT_EQ(View.Memo.size(), 3u);
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"A", u"b", u"Foo (Forward --> OTHER.Bar)"}));
   View.Mode = 1;
   Core.CBSelect();
   View.ApplyRun(Core);
@@ -270,10 +270,7 @@ TEST_F(MainWindowCoreTest, FileSizeIsTheLow32Bits) {
   EXPECT_EQ(View.FileSize, u"File Size: 10");
 }
 
-std::string ReadAll(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
+using lintwell::testing::ReadAll;
 
 TEST_F(MainWindowCoreTest, SaveSaysWhereTheListWentOrThatItCouldNotBeSaved) {
   Core.File1Click();

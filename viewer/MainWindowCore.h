@@ -46,7 +46,6 @@ class TMainWindowCore {
 
   // The folder the open dialog starts in; the front-end sets the one kept from an earlier run.
   void SetLastFolder(std::u16string Folder) { FLastFolder = std::move(Folder); }
-  const std::u16string& LastFolder() const { return FLastFolder; }
 
   // Applies one of the worker's updates; called on the user-interface thread.
   void Apply(TUiUpdate Update);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 
 #include "tests/support/TestPlatform.h"
 
@@ -22,6 +23,11 @@ void WriteFile(const std::filesystem::path& Path, const std::vector<std::uint8_t
   std::ofstream Out(Path, std::ios::binary);
   Out.write(reinterpret_cast<const char*>(Bytes.data()),
             static_cast<std::streamsize>(Bytes.size()));
+}
+
+std::string ReadAll(const std::filesystem::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
 TTempFile::TTempFile(const std::vector<std::uint8_t>& Bytes, const std::string& Name)

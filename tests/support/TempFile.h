@@ -29,6 +29,9 @@ std::filesystem::path MakeTempDirectory();
 
 void WriteFile(const std::filesystem::path& Path, const std::vector<std::uint8_t>& Bytes);
 
+// The whole file's bytes; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& Path);
+
 // Where the mingw-built fixture DLLs are.
 std::filesystem::path FixtureDirectory();
 

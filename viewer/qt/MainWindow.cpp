@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "viewer/MainWindowLayout.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/qt/AboutDialog.h"
 #include "viewer/qt/FindBar.h"
@@ -28,12 +29,6 @@ namespace lintwell::viewer::qt {
 
 namespace {
 
-constexpr int kClientWidth = 754;
-constexpr int kClientHeight = 365;
-constexpr int kMargin = 15;
-constexpr int kMemoTop = 176;
-constexpr int kMemoBottomMargin = 18;  // under the memo, as designed
-constexpr int kCountLineWidth = 320;
 constexpr int kFindBarHeight = 24;
 constexpr char kLastFolderKey[] = "LastFolder";
 

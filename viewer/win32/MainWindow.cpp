@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "platform/win32/WideText.h"
+#include "viewer/MainWindowLayout.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/TextFind.h"
 #include "viewer/win32/ControlIds.h"
@@ -17,12 +18,6 @@ namespace lintwell::viewer::win32 {
 
 namespace {
 
-constexpr int kClientWidth = 754;
-constexpr int kClientHeight = 365;
-constexpr int kMargin = 15;
-constexpr int kMemoTop = 176;
-constexpr int kMemoBottomMargin = 18;  // under the memo, as designed
-constexpr int kCountLineWidth = 320;
 // Worker updates arrive as this message; the updates themselves wait in a queue, in order.
 constexpr UINT kUpdatePosted = WM_APP + 1;
 enum TTimerId : UINT_PTR { tiTimer1 = 1, tiTimer2 = 2, tiTimer3 = 3 };
