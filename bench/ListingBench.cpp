@@ -6,7 +6,7 @@
 #include <map>
 
 #include "bench/BenchDll.h"
-#include "inspect/Inspection.h"
+#include "inspect/FileListing.h"
 #include "platform/Utf8.h"
 
 namespace {

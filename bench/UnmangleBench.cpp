@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/Inspection.h"
+#include "inspect/FileListing.h"
 #include "platform/Utf8.h"
 #include "reader/ItaniumNames.h"
 #include "reader/Unmangle.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "inspect/Inspection.h"
+#include "inspect/FileListing.h"
 
 namespace lintwell::cli {
 

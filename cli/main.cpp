@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cli/JsonReport.h"
-#include "inspect/Inspection.h"
+#include "inspect/FileListing.h"
 #include "inspect/SavedList.h"
 #include "lintwell/Version.h"
 #include "platform/CommandLine.h"

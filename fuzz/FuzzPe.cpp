@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "inspect/Inspection.h"
+#include "inspect/FileListing.h"
 #include "platform/Utf8.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/Inspection.h"
+#include "inspect/FileListing.h"
 #include "platform/Utf8.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/ImportBuilder.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/Inspection.h"
+#include "inspect/FileListing.h"
 
 namespace lintwell::viewer {
 

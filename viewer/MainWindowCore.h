@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "inspect/Inspection.h"
+#include "inspect/FileListing.h"
 #include "viewer/ListingWorker.h"
 #include "viewer/MainView.h"
 

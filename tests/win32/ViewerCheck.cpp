@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/Inspection.h"
+#include "inspect/FileListing.h"
 #include "inspect/SavedList.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/PathParts.h"

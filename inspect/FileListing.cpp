@@ -1,11 +1,11 @@
-#include "inspect/Inspection.h"
+#include "inspect/FileListing.h"
 
 #include <algorithm>
 #include <exception>
 #include <new>
 
-#include "inspect/ForwarderIndex.h"
-#include "inspect/ForwarderQueries.h"
+#include "inspect/ExportLookupBatch.h"
+#include "inspect/ExportNameIndex.h"
 #include "inspect/LibrarySearch.h"
 #include "platform/FileMapping.h"
 #include "platform/NameHashTable.h"

@@ -1,4 +1,4 @@
-#include "inspect/ForwarderIndex.h"
+#include "inspect/ExportNameIndex.h"
 
 #include <algorithm>
 #include <string_view>

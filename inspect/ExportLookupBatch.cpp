@@ -1,4 +1,4 @@
-#include "inspect/ForwarderQueries.h"
+#include "inspect/ExportLookupBatch.h"
 
 #include <algorithm>
 #include <bitset>
