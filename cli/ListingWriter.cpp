@@ -1,0 +1,102 @@
+#include "cli/ListingWriter.h"
+
+#include <iostream>
+
+#include "cli/ExitStatus.h"
+#include "cli/JsonReport.h"
+#include "cli/SaveListing.h"
+#include "cli/StandardOutput.h"
+#include "cli/TextLine.h"
+#include "platform/Utf8.h"
+
+namespace lintwell::cli {
+
+using platform::Utf16ToUtf8;
+
+void ReportFailure(std::string_view File, const std::string& Why) {
+  std::cerr << "lintwell-cli: " << File << ": " << Why << '\n';
+}
+
+void TListingWriter::Add(std::string_view Path, const std::u16string& Name,
+                         const inspect::TInspection& Inspection) {
+  const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
+  if (!Listed) {
+    ReportFailure(Path, Utf16ToUtf8(Inspection.Failure));
+    FExit = kExitFileFailed;
+  }
+  switch (FForm.Format) {
+    case TFormat::fmJson:
+      WriteJson(Path, Inspection);
+      break;
+    case TFormat::fmJsonLines:
+      WriteJsonLine(Path, Inspection);
+      break;
+    case TFormat::fmText:
+      WriteText(Path, Inspection, Listed);
+      break;
+  }
+  if (FForm.Save && Listed && !SaveListing(Path, Name, FMode, Inspection)) {
+    FExit = kExitFileFailed;
+  }
+}
+
+void TListingWriter::Finish() {
+  if (FForm.Format != TFormat::fmJson) return;
+  FOut.Write(FFiles == 0
+                 ? "{\n  \"mode\": \"" + std::string(ModeName(FMode)) + "\",\n  \"files\": []\n}\n"
+                 : "\n  ]\n}\n");
+}
+
+void TListingWriter::WriteJson(std::string_view Path, const inspect::TInspection& Inspection) {
+  // The document is written a file at a time: what was listed before a failure is out.
+  std::string Text =
+      FFiles == 0 ? "{\n  \"mode\": \"" + std::string(ModeName(FMode)) + "\",\n  \"files\": [\n    "
+                  : ",\n    ";
+  ++FFiles;
+  const std::string File = DumpJson(FileReport(Path, Inspection), 2);
+  // Indented to its place in the document; JSON strings hold no raw line breaks.
+  Text.reserve(Text.size() + File.size() + File.size() / 8);
+  for (const char C : File) {
+    Text += C;
+    if (C == '\n') Text += "    ";
+  }
+  FOut.Write(Text);
+}
+
+void TListingWriter::WriteJsonLine(std::string_view Path, const inspect::TInspection& Inspection) {
+  nlohmann::ordered_json Line = {{"mode", ModeName(FMode)}};
+  Line.update(FileReport(Path, Inspection));
+  // Each line goes out as soon as its file is done, for readers that follow the stream.
+  FOut.Write(DumpJson(Line, -1) + '\n');
+  FOut.Flush();
+}
+
+void TListingWriter::WriteText(std::string_view Path, const inspect::TInspection& Inspection,
+                               bool Listed) {
+  std::string Out;
+  if (FForm.Headers) {
+    Out += "==> ";
+    Out += Path;
+    Out += " <==\n";
+  }
+  // Written a block at a time: a huge listing never needs a second copy of itself.
+  constexpr std::size_t kBlock = 1 << 20;
+  std::u16string Line;
+  for (const inspect::TListedEntry& Entry : Inspection.Entries) {
+    Line.clear();
+    Entry.AppendText(Line);
+    AppendTextLine(Out, Line);
+    Out += '\n';
+    if (Out.size() >= kBlock) {
+      if (!FOut.Write(Out)) return;
+      Out.clear();
+    }
+  }
+  if (FForm.Count && Listed) {
+    Out += Utf16ToUtf8(inspect::FormatCount(Inspection.StatusFormat, Inspection.Entries.size()));
+    Out += '\n';
+  }
+  FOut.Write(Out);
+}
+
+}  // namespace lintwell::cli

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "inspect/FileListing.h"
+
+namespace lintwell::cli {
+
+class TOutput;
+
+// The forms a listing is written in: lines of text, one JSON document, one JSON object a line.
+enum class TFormat { fmText, fmJson, fmJsonLines };
+
+// How the listings of a run are written.
+struct TListingForm {
+  TFormat Format = TFormat::fmText;
+  // Text: each listing goes under a "==> name <==" line (more than one file may be listed).
+  bool Headers = false;
+  // Text: the count line after each listing.
+  bool Count = false;
+  // Also saves each listing as a list file (see SaveListing).
+  bool Save = false;
+};
+
+// Writes each file's listing as it is done, in the chosen form, and keeps the exit status.
+class TListingWriter {
+ public:
+  TListingWriter(inspect::TInspectMode Mode, const TListingForm& Form, TOutput& Out)
+      : FMode(Mode), FForm(Form), FOut(Out) {}
+
+  // Reports one file; Path is the name as given (bytes), Name the one it was opened by.
+  void Add(std::string_view Path, const std::u16string& Name,
+           const inspect::TInspection& Inspection);
+
+  // Ends the JSON document.
+  void Finish();
+
+  int Exit() const { return FExit; }
+
+ private:
+  void WriteJson(std::string_view Path, const inspect::TInspection& Inspection);
+  void WriteJsonLine(std::string_view Path, const inspect::TInspection& Inspection);
+  void WriteText(std::string_view Path, const inspect::TInspection& Inspection, bool Listed);
+
+  inspect::TInspectMode FMode;
+  TListingForm FForm;
+  TOutput& FOut;
+  std::size_t FFiles = 0;
+  int FExit = 0;
+};
+
+// Tells on standard error why File could not be listed (or saved).
+void ReportFailure(std::string_view File, const std::string& Why);
+
+}  // namespace lintwell::cli

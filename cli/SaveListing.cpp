@@ -1,0 +1,35 @@
+#include "cli/SaveListing.h"
+
+#include <iostream>
+#include <vector>
+
+#include "cli/ListingWriter.h"
+#include "inspect/SavedList.h"
+#include "platform/FileSearch.h"
+#include "platform/UserDataFolder.h"
+#include "platform/Utf8.h"
+
+namespace lintwell::cli {
+
+bool SaveListing(std::string_view Path, const std::u16string& Name, inspect::TInspectMode Mode,
+                 const inspect::TInspection& Inspection) {
+  if (Inspection.Entries.empty()) {
+    // No list file is written for an empty list.
+    std::cerr << "lintwell-cli: " << Path << ": nothing listed, nothing saved\n";
+    return true;
+  }
+  std::vector<std::u16string> Lines;
+  Lines.reserve(Inspection.Entries.size());
+  for (const inspect::TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text());
+  const inspect::TSaveOutcome Outcome = inspect::SaveListWhereWritable(
+      platform::ProgramFolder(), platform::UserDataFolder(), Name, inspect::ModeText(Mode), Lines);
+  if (!Outcome.Saved) {
+    ReportFailure(Path, "could not save " + platform::FileNameToBytes(Outcome.FileName));
+    return false;
+  }
+  std::cerr << "lintwell-cli: saved " << platform::FileNameToBytes(Outcome.FileName)
+            << (Outcome.InUserFolder ? " (the program's folder cannot be written)\n" : "\n");
+  return true;
+}
+
+}  // namespace lintwell::cli
