@@ -2,6 +2,7 @@
 
 #include "platform/FileMapping.h"
 #include "platform/Utf8.h"
+#include "reader/ImageAddresses.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
 #include "reader/PeExports.h"

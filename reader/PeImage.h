@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "reader/ByteReader.h"
-#include "reader/ImageHelper.h"
+#include "reader/LoadedImage.h"
 
 namespace lintwell::reader {
 

@@ -1,0 +1,62 @@
+#include "reader/SectionTable.h"
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <queue>
+
+#include "reader/PeLayout.h"
+
+namespace lintwell::reader {
+
+std::vector<TSectionFields> ReadSections(const TByteReader& Bytes, TFileOffset Sections,
+                                         std::uint32_t Count) {
+  std::vector<TSectionFields> Fields;
+  Fields.reserve(Count);
+  for (std::uint32_t I = 0; I < Count; ++I) {
+    const TFileOffset Header = Sections + I * layout::kSectionHeaderSize;
+    Fields.push_back({Bytes.U32(Header + layout::kSectionVirtualAddress),
+                      Bytes.U32(Header + layout::kSectionVirtualSize),
+                      Bytes.U32(Header + layout::kSectionSizeOfRawData),
+                      Bytes.U32(Header + layout::kSectionPointerToRawData),
+                      Bytes.U32(Header + layout::kSectionCharacteristics)});
+  }
+  return Fields;
+}
+
+// A sweep over the range boundaries with the covering ranges in a heap ordered by table
+// position: n log n for n ranges.
+std::vector<TOwnerSpan> FirstOwnerSpans(
+    const std::vector<std::pair<std::uint32_t, std::uint64_t>>& Ranges) {
+  std::vector<std::uint64_t> Points;
+  Points.reserve(Ranges.size() * 2);
+  for (const auto& [Start, End] : Ranges) {
+    if (End > Start) {
+      Points.push_back(Start);
+      Points.push_back(End);
+    }
+  }
+  std::sort(Points.begin(), Points.end());
+  Points.erase(std::unique(Points.begin(), Points.end()), Points.end());
+  std::vector<std::uint32_t> ByStart(Ranges.size());
+  std::iota(ByStart.begin(), ByStart.end(), 0u);
+  std::stable_sort(ByStart.begin(), ByStart.end(), [&](std::uint32_t A, std::uint32_t B) {
+    return Ranges[A].first < Ranges[B].first;
+  });
+  std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> Covering;
+  std::vector<TOwnerSpan> Spans;
+  std::size_t Next = 0;
+  for (std::size_t P = 0; P + 1 < Points.size(); ++P) {
+    const std::uint64_t From = Points[P];
+    while (Next < ByStart.size() && Ranges[ByStart[Next]].first <= From) {
+      if (Ranges[ByStart[Next]].second > Ranges[ByStart[Next]].first) Covering.push(ByStart[Next]);
+      ++Next;
+    }
+    while (!Covering.empty() && Ranges[Covering.top()].second <= From) Covering.pop();
+    if (Covering.empty()) continue;
+    Spans.push_back({static_cast<std::uint32_t>(From), Points[P + 1], Covering.top()});
+  }
+  return Spans;
+}
+
+}  // namespace lintwell::reader
