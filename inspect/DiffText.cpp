@@ -1,0 +1,167 @@
+#include "inspect/DiffText.h"
+
+#include <algorithm>
+
+#include "platform/Utf8.h"
+#include "reader/PeExports.h"
+#include "reader/PeImports.h"
+
+namespace lintwell::inspect {
+
+namespace {
+
+// Labels are padded to one width so that the names line up.
+constexpr std::size_t kLabelWidth = 21;
+
+std::u16string Number(std::uint32_t Value) { return platform::Utf8ToUtf16(std::to_string(Value)); }
+
+// "Name @4", or "@4" for a slot without a name.
+void AppendExport(std::u16string& Out, const TListedEntry& Entry) {
+  const reader::TPeExportFuncItem& Item = *Entry.Export();
+  if (!Item.Name().empty()) {
+    Out += Item.Name();
+    Out += u' ';
+  }
+  Out += u'@';
+  Out += Number(Item.Ordinal());
+}
+
+// "library-->Name", or "library-->@3" for an import by ordinal, with the name the library gave
+// it in brackets; the table it came from when it is not the load-time one.
+void AppendImport(std::u16string& Out, const TListedEntry& Entry) {
+  const reader::TPeImportFuncItem& Item = *Entry.Import();
+  Out += Item.ImportLib().Name();
+  Out += u"-->";
+  if (Item.IsByOrdinal()) {
+    Out += u'@';
+    Out += Number(Item.Ordinal());
+    if (!Item.Name().empty()) {
+      Out += u" (";
+      Out += Item.Name();
+      Out += u')';
+    }
+  } else {
+    Out += Item.Name();
+  }
+  switch (Item.ImportLib().ImportKind()) {
+    case reader::TPeImportKind::ikDelayImport:
+      Out += u" (delay)";
+      break;
+    case reader::TPeImportKind::ikBoundImport:
+      Out += u" (bound)";
+      break;
+    case reader::TPeImportKind::ikImport:
+      break;
+  }
+}
+
+void AppendEntry(std::u16string& Out, const TListedEntry& Entry) {
+  if (Entry.Export() != nullptr) {
+    AppendExport(Out, Entry);
+  } else {
+    AppendImport(Out, Entry);
+  }
+}
+
+void AppendNames(std::u16string& Out, const std::vector<const TListedEntry*>& Names) {
+  for (std::size_t I = 0; I < Names.size(); ++I) {
+    if (I > 0) Out += u", ";
+    AppendExport(Out, *Names[I]);
+  }
+}
+
+}  // namespace
+
+const char16_t* ChangeLabel(TChangeKind Kind) {
+  switch (Kind) {
+    case TChangeKind::ckAdded:
+      return u"added";
+    case TChangeKind::ckRemoved:
+      return u"removed";
+    case TChangeKind::ckOrdinalMoved:
+      return u"ordinal moved";
+    case TChangeKind::ckMadeOrdinalOnly:
+      return u"made ordinal-only";
+    case TChangeKind::ckNameGiven:
+      return u"name given";
+    case TChangeKind::ckNowForwarder:
+      return u"now a forwarder";
+    case TChangeKind::ckNoLongerForwarder:
+      return u"no longer forwards";
+    case TChangeKind::ckForwarderRetargeted:
+      return u"forwarder retargeted";
+    case TChangeKind::ckFunctionToData:
+      return u"function to data";
+    case TChangeKind::ckDataToFunction:
+      return u"data to function";
+    case TChangeKind::ckSignatureChanged:
+      break;
+  }
+  return u"signature changed";
+}
+
+std::u16string ChangeLine(const TChange& Change) {
+  std::u16string Line = ChangeLabel(Change.Kind);
+  Line.resize(std::max(kLabelWidth, Line.size() + 1), u' ');
+  const TListedEntry* Shown = Change.New != nullptr ? Change.New : Change.Old;
+  switch (Change.Kind) {
+    case TChangeKind::ckSignatureChanged:
+      Line += Change.Readable;
+      Line += u':';
+      if (!Change.OldNames.empty()) {
+        Line += u" gone ";
+        AppendNames(Line, Change.OldNames);
+      }
+      if (!Change.NewNames.empty()) {
+        if (!Change.OldNames.empty()) Line += u';';
+        Line += u" new ";
+        AppendNames(Line, Change.NewNames);
+      }
+      return Line;
+    case TChangeKind::ckOrdinalMoved:
+      AppendExport(Line, *Change.Old);
+      Line += u" -> @";
+      Line += Number(Change.New->Export()->Ordinal());
+      return Line;
+    case TChangeKind::ckMadeOrdinalOnly:
+      // The name it lost.
+      AppendExport(Line, *Change.Old);
+      return Line;
+    case TChangeKind::ckNowForwarder:
+      AppendExport(Line, *Shown);
+      Line += u" -> ";
+      Line += Change.New->Export()->ForwardedName();
+      return Line;
+    case TChangeKind::ckNoLongerForwarder:
+      AppendExport(Line, *Shown);
+      Line += u", was -> ";
+      Line += Change.Old->Export()->ForwardedName();
+      return Line;
+    case TChangeKind::ckForwarderRetargeted:
+      AppendExport(Line, *Shown);
+      Line += u": ";
+      Line += Change.Old->Export()->ForwardedName();
+      Line += u" -> ";
+      Line += Change.New->Export()->ForwardedName();
+      return Line;
+    case TChangeKind::ckAdded:
+    case TChangeKind::ckRemoved:
+    case TChangeKind::ckNameGiven:
+    case TChangeKind::ckFunctionToData:
+    case TChangeKind::ckDataToFunction:
+      break;
+  }
+  AppendEntry(Line, *Shown);
+  return Line;
+}
+
+std::u16string DiffText(const TListingDiff& Diff) {
+  std::u16string Text;
+  for (const TChange& Change : Diff.Changes) {
+    Text += ChangeLine(Change);
+    Text += u'\n';
+  }
+  return Text;
+}
+
+}  // namespace lintwell::inspect

@@ -1,0 +1,347 @@
+#include "inspect/ListingDiff.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+
+#include "inspect/ReadableNames.h"
+#include "reader/PeExports.h"
+#include "reader/PeImports.h"
+#include "reader/Unmangle.h"
+
+namespace lintwell::inspect {
+
+namespace {
+
+bool Listed(const TInspection& Inspection) {
+  return Inspection.Outcome == TInspectionOutcome::ioListed;
+}
+
+// Every export of an inspection, listed or left out of the listing, in table order. A slot
+// without a name that holds 0 is a gap in the table, not an export.
+std::vector<const TListedEntry*> ExportsOf(const TInspection& Inspection) {
+  std::vector<const TListedEntry*> All;
+  All.reserve(Inspection.Entries.size() + Inspection.Unlisted.size());
+  for (const auto* List : {&Inspection.Entries, &Inspection.Unlisted}) {
+    for (const TListedEntry& Entry : *List) {
+      const reader::TPeExportFuncItem& Item = *Entry.Export();
+      if (!Item.Name().empty() || Item.Address() != 0) All.push_back(&Entry);
+    }
+  }
+  std::stable_sort(All.begin(), All.end(), [](const TListedEntry* A, const TListedEntry* B) {
+    return A->Export()->Ordinal() < B->Export()->Ordinal();
+  });
+  return All;
+}
+
+std::uint16_t OrdinalOf(const TListedEntry* Entry) { return Entry->Export()->Ordinal(); }
+
+// The readable form of a mangled name (the listing's unmangled text); empty for a plain name.
+std::u16string ReadableOf(const TListedEntry* Entry) {
+  const std::u16string& Raw = Entry->RawName();
+  if (!reader::MayBeMangled(Raw)) return {};
+  std::u16string Text = Entry->Text();
+  if (Text == Raw) Text.clear();
+  return Text;
+}
+
+class TExportPairing {
+ public:
+  TExportPairing(const TInspection& Old, const TInspection& New)
+      : FOld(ExportsOf(Old)), FNew(ExportsOf(New)) {
+    FOldPaired.assign(FOld.size(), false);
+    FNewPaired.assign(FNew.size(), false);
+  }
+
+  std::vector<TChange> Run() {
+    PairByName();
+    PairNameless();
+    PairNameLostOrGiven();
+    GroupSignatures();
+    Leftovers();
+    std::stable_sort(FChanges.begin(), FChanges.end(), [](const TChange& A, const TChange& B) {
+      return std::make_tuple(PlaceOf(A), A.Kind) < std::make_tuple(PlaceOf(B), B.Kind);
+    });
+    return std::move(FChanges);
+  }
+
+ private:
+  // Where a change sorts: the first ordinal it concerns, OLD's before NEW's.
+  static std::uint32_t PlaceOf(const TChange& Change) {
+    if (Change.Old != nullptr) return OrdinalOf(Change.Old);
+    if (Change.New != nullptr) return OrdinalOf(Change.New);
+    std::uint32_t Place = 0x10000;
+    for (const auto* Names : {&Change.OldNames, &Change.NewNames}) {
+      for (const TListedEntry* Entry : *Names)
+        Place = std::min<std::uint32_t>(Place, OrdinalOf(Entry));
+    }
+    return Place;
+  }
+
+  void Add(TChangeKind Kind, bool Breaking, const TListedEntry* Old, const TListedEntry* New) {
+    TChange& Change = FChanges.emplace_back();
+    Change.Kind = Kind;
+    Change.Breaking = Breaking;
+    Change.Old = Old;
+    Change.New = New;
+  }
+
+  // What changed for one export that both files have: whether it forwards, and where to, and
+  // whether it is data.
+  void CompareKinds(const TListedEntry* Old, const TListedEntry* New) {
+    const reader::TPeExportFuncItem& O = *Old->Export();
+    const reader::TPeExportFuncItem& N = *New->Export();
+    if (!O.IsForwarded() && N.IsForwarded()) {
+      Add(TChangeKind::ckNowForwarder, false, Old, New);
+    } else if (O.IsForwarded() && !N.IsForwarded()) {
+      Add(TChangeKind::ckNoLongerForwarder, false, Old, New);
+    } else if (O.IsForwarded() && N.IsForwarded()) {
+      if (O.ForwardedName() != N.ForwardedName()) {
+        Add(TChangeKind::ckForwarderRetargeted, false, Old, New);
+      }
+    } else if (O.IsExportedVariable() != N.IsExportedVariable()) {
+      Add(O.IsExportedVariable() ? TChangeKind::ckDataToFunction : TChangeKind::ckFunctionToData,
+          true, Old, New);
+    }
+  }
+
+  // Exports of one name in both files. A name that several slots carry (a damaged table) pairs
+  // its slots in ordinal order; the rest are added or removed.
+  void PairByName() {
+    auto Named = [](const std::vector<const TListedEntry*>& All) {
+      std::vector<std::size_t> Positions;
+      for (std::size_t I = 0; I < All.size(); ++I) {
+        if (!All[I]->RawName().empty()) Positions.push_back(I);
+      }
+      std::stable_sort(Positions.begin(), Positions.end(), [&All](std::size_t A, std::size_t B) {
+        return All[A]->RawName() < All[B]->RawName();
+      });
+      return Positions;
+    };
+    const std::vector<std::size_t> Old = Named(FOld);
+    const std::vector<std::size_t> New = Named(FNew);
+    std::size_t I = 0;
+    std::size_t J = 0;
+    while (I < Old.size() && J < New.size()) {
+      const std::u16string& A = FOld[Old[I]]->RawName();
+      const std::u16string& B = FNew[New[J]]->RawName();
+      if (A < B) {
+        ++I;
+      } else if (B < A) {
+        ++J;
+      } else {
+        Pair(Old[I++], New[J++]);
+      }
+    }
+  }
+
+  void Pair(std::size_t OldAt, std::size_t NewAt) {
+    FOldPaired[OldAt] = true;
+    FNewPaired[NewAt] = true;
+    const TListedEntry* Old = FOld[OldAt];
+    const TListedEntry* New = FNew[NewAt];
+    if (OrdinalOf(Old) != OrdinalOf(New)) Add(TChangeKind::ckOrdinalMoved, true, Old, New);
+    CompareKinds(Old, New);
+  }
+
+  // The unpaired slots of one side at each ordinal, first in table order.
+  static std::unordered_map<std::uint16_t, std::vector<std::size_t>> Unpaired(
+      const std::vector<const TListedEntry*>& All, const std::vector<bool>& Paired, bool Named) {
+    std::unordered_map<std::uint16_t, std::vector<std::size_t>> At;
+    for (std::size_t I = 0; I < All.size(); ++I) {
+      if (!Paired[I] && All[I]->RawName().empty() != Named) At[OrdinalOf(All[I])].push_back(I);
+    }
+    return At;
+  }
+
+  // Slots without a name in both files, by ordinal.
+  void PairNameless() {
+    auto NewAt = Unpaired(FNew, FNewPaired, false);
+    for (std::size_t I = 0; I < FOld.size(); ++I) {
+      if (FOldPaired[I] || !FOld[I]->RawName().empty()) continue;
+      const auto Found = NewAt.find(OrdinalOf(FOld[I]));
+      if (Found == NewAt.end() || Found->second.empty()) continue;
+      const std::size_t J = Found->second.front();
+      Found->second.erase(Found->second.begin());
+      FOldPaired[I] = FNewPaired[J] = true;
+      CompareKinds(FOld[I], FNew[J]);
+    }
+  }
+
+  // A name gone from a slot that stays without one, and a name given to a slot that had none.
+  void PairNameLostOrGiven() {
+    auto NewNameless = Unpaired(FNew, FNewPaired, false);
+    for (std::size_t I = 0; I < FOld.size(); ++I) {
+      if (FOldPaired[I] || FOld[I]->RawName().empty()) continue;
+      const auto Found = NewNameless.find(OrdinalOf(FOld[I]));
+      if (Found == NewNameless.end() || Found->second.empty()) continue;
+      const std::size_t J = Found->second.front();
+      Found->second.erase(Found->second.begin());
+      FOldPaired[I] = FNewPaired[J] = true;
+      Add(TChangeKind::ckMadeOrdinalOnly, true, FOld[I], FNew[J]);
+      CompareKinds(FOld[I], FNew[J]);
+    }
+    auto OldNameless = Unpaired(FOld, FOldPaired, false);
+    for (std::size_t J = 0; J < FNew.size(); ++J) {
+      if (FNewPaired[J] || FNew[J]->RawName().empty()) continue;
+      const auto Found = OldNameless.find(OrdinalOf(FNew[J]));
+      if (Found == OldNameless.end() || Found->second.empty()) continue;
+      const std::size_t I = Found->second.front();
+      Found->second.erase(Found->second.begin());
+      FOldPaired[I] = FNewPaired[J] = true;
+      Add(TChangeKind::ckNameGiven, false, FOld[I], FNew[J]);
+      CompareKinds(FOld[I], FNew[J]);
+    }
+  }
+
+  // Mangled names left over whose readable form either file still has: one change per readable
+  // name, with the decorations that went and came (an overload added or removed, a parameter
+  // changed). Only a decoration gone breaks programs.
+  void GroupSignatures() {
+    struct TGroup {
+      bool InOld = false;
+      bool InNew = false;
+      std::vector<const TListedEntry*> Gone;
+      std::vector<const TListedEntry*> Came;
+    };
+    std::map<std::u16string, TGroup> Groups;
+    for (std::size_t I = 0; I < FOld.size(); ++I) {
+      std::u16string Readable = ReadableOf(FOld[I]);
+      if (Readable.empty()) continue;
+      TGroup& Group = Groups[std::move(Readable)];
+      Group.InOld = true;
+      if (!FOldPaired[I]) Group.Gone.push_back(FOld[I]);
+    }
+    for (std::size_t J = 0; J < FNew.size(); ++J) {
+      std::u16string Readable = ReadableOf(FNew[J]);
+      if (Readable.empty()) continue;
+      TGroup& Group = Groups[std::move(Readable)];
+      Group.InNew = true;
+      if (!FNewPaired[J]) Group.Came.push_back(FNew[J]);
+    }
+    for (auto& [Readable, Group] : Groups) {
+      if (!Group.InOld || !Group.InNew || (Group.Gone.empty() && Group.Came.empty())) continue;
+      TChange& Change = FChanges.emplace_back();
+      Change.Kind = TChangeKind::ckSignatureChanged;
+      Change.Breaking = !Group.Gone.empty();
+      Change.Readable = Readable;
+      Change.OldNames = std::move(Group.Gone);
+      Change.NewNames = std::move(Group.Came);
+      for (const TListedEntry* Entry : Change.OldNames) FGrouped.push_back(Entry);
+      for (const TListedEntry* Entry : Change.NewNames) FGrouped.push_back(Entry);
+    }
+    std::sort(FGrouped.begin(), FGrouped.end());
+  }
+
+  bool Grouped(const TListedEntry* Entry) const {
+    return std::binary_search(FGrouped.begin(), FGrouped.end(), Entry);
+  }
+
+  void Leftovers() {
+    for (std::size_t I = 0; I < FOld.size(); ++I) {
+      if (!FOldPaired[I] && !Grouped(FOld[I])) Add(TChangeKind::ckRemoved, true, FOld[I], nullptr);
+    }
+    for (std::size_t J = 0; J < FNew.size(); ++J) {
+      if (!FNewPaired[J] && !Grouped(FNew[J])) Add(TChangeKind::ckAdded, false, nullptr, FNew[J]);
+    }
+  }
+
+  std::vector<const TListedEntry*> FOld;
+  std::vector<const TListedEntry*> FNew;
+  std::vector<bool> FOldPaired;
+  std::vector<bool> FNewPaired;
+  std::vector<const TListedEntry*> FGrouped;
+  std::vector<TChange> FChanges;
+};
+
+// What identifies an import: the table it is in, the library (without regard to case, as the
+// loader finds it) and how it binds, by name or by ordinal.
+struct TImportKey {
+  reader::TPeImportKind Kind;
+  std::u16string_view Library;
+  bool ByOrdinal;
+  std::uint16_t Ordinal;
+  std::u16string_view Name;
+
+  auto Tied() const { return std::tie(Library, Name, Ordinal, ByOrdinal, Kind); }
+  bool operator<(const TImportKey& Other) const { return Tied() < Other.Tied(); }
+  bool operator==(const TImportKey& Other) const { return Tied() == Other.Tied(); }
+};
+
+TImportKey KeyOf(const TListedEntry* Entry) {
+  const reader::TPeImportFuncItem& Item = *Entry->Import();
+  const bool ByOrdinal = Item.IsByOrdinal();
+  return {Item.ImportLib().ImportKind(), Item.ImportLib().Name(), ByOrdinal,
+          ByOrdinal ? Item.Ordinal() : std::uint16_t{0},
+          ByOrdinal ? std::u16string_view() : std::u16string_view(Item.Name())};
+}
+
+std::vector<std::pair<TImportKey, const TListedEntry*>> ImportsOf(const TInspection& Inspection) {
+  std::vector<std::pair<TImportKey, const TListedEntry*>> All;
+  for (const auto* List : {&Inspection.Entries, &Inspection.Unlisted}) {
+    for (const TListedEntry& Entry : *List) All.emplace_back(KeyOf(&Entry), &Entry);
+  }
+  std::stable_sort(All.begin(), All.end(),
+                   [](const auto& A, const auto& B) { return A.first < B.first; });
+  return All;
+}
+
+}  // namespace
+
+std::vector<TChange> PairExports(const TInspection& Old, const TInspection& New) {
+  if (!Listed(Old) || !Listed(New)) return {};
+  return TExportPairing(Old, New).Run();
+}
+
+std::vector<TChange> PairImports(const TInspection& Old, const TInspection& New) {
+  if (!Listed(Old) || !Listed(New)) return {};
+  const auto OldImports = ImportsOf(Old);
+  const auto NewImports = ImportsOf(New);
+  std::vector<TChange> Changes;
+  auto Add = [&Changes](TChangeKind Kind, const TListedEntry* Old, const TListedEntry* New) {
+    TChange& Change = Changes.emplace_back();
+    Change.Kind = Kind;
+    // What NEW needs and OLD did not is what may keep it from loading where OLD loaded.
+    Change.Breaking = Kind == TChangeKind::ckAdded;
+    Change.Old = Old;
+    Change.New = New;
+  };
+  std::size_t I = 0;
+  std::size_t J = 0;
+  while (I < OldImports.size() || J < NewImports.size()) {
+    if (J == NewImports.size() ||
+        (I < OldImports.size() && OldImports[I].first < NewImports[J].first)) {
+      Add(TChangeKind::ckRemoved, OldImports[I++].second, nullptr);
+    } else if (I == OldImports.size() || NewImports[J].first < OldImports[I].first) {
+      Add(TChangeKind::ckAdded, nullptr, NewImports[J++].second);
+    } else {
+      ++I;
+      ++J;
+    }
+  }
+  return Changes;
+}
+
+TListingDiff DiffFiles(const std::u16string& OldFile, const std::u16string& NewFile,
+                       TInspectMode Mode) {
+  TListingDiff Diff;
+  Diff.Mode = Mode;
+  Diff.Old = Inspect(OldFile, Mode, ReadableNameOptions());
+  Diff.New = Inspect(NewFile, Mode, ReadableNameOptions());
+  Diff.Changes = Mode == TInspectMode::imExports ? PairExports(Diff.Old, Diff.New)
+                                                 : PairImports(Diff.Old, Diff.New);
+  return Diff;
+}
+
+TDiffOutcome TListingDiff::Outcome() const {
+  if (!Listed(Old) || !Listed(New)) return TDiffOutcome::doUnreadable;
+  if (Changes.empty()) return TDiffOutcome::doIdentical;
+  for (const TChange& Change : Changes) {
+    if (Change.Breaking) return TDiffOutcome::doBreaking;
+  }
+  return TDiffOutcome::doCompatible;
+}
+
+}  // namespace lintwell::inspect

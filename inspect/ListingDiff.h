@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "inspect/FileListing.h"
+
+namespace lintwell::inspect {
+
+// What changed for one export (or, comparing imports, one import) between two files.
+enum class TChangeKind : std::uint8_t {
+  ckRemoved,              // only OLD has it
+  ckAdded,                // only NEW has it
+  ckOrdinalMoved,         // the same name at another ordinal
+  ckMadeOrdinalOnly,      // the slot lost its name, its ordinal stays
+  ckNameGiven,            // a slot without a name got one
+  ckNowForwarder,         // the export is now a forwarder
+  ckNoLongerForwarder,    // it was a forwarder and is not any more
+  ckForwarderRetargeted,  // both forward, to different targets
+  ckFunctionToData,
+  ckDataToFunction,
+  ckSignatureChanged,  // a C++ name kept its readable form but not its decoration
+};
+
+// One change. Old and New are the entries of the two inspections (null where a side has none);
+// they live as long as the diff does.
+struct TChange {
+  TChangeKind Kind = TChangeKind::ckRemoved;
+  // Whether programs linked against OLD may stop working with NEW; comparing imports: whether
+  // NEW needs something that OLD did not.
+  bool Breaking = false;
+  const TListedEntry* Old = nullptr;
+  const TListedEntry* New = nullptr;
+  // A signature change: the readable name shared by its decorations, the decorations that only
+  // OLD has and those that only NEW has (in ordinal order).
+  std::u16string Readable;
+  std::vector<const TListedEntry*> OldNames;
+  std::vector<const TListedEntry*> NewNames;
+};
+
+enum class TDiffOutcome : std::uint8_t {
+  doIdentical,   // nothing changed
+  doCompatible,  // changes, none of them breaking
+  doBreaking,    // at least one breaking change
+  doUnreadable,  // a file could not be listed: nothing was compared
+};
+
+// Two files compared in one mode: exports (what programs linked against OLD find in NEW) or
+// imports (what NEW needs that OLD did not, and the reverse).
+struct TListingDiff {
+  TInspectMode Mode = TInspectMode::imExports;
+  TInspection Old;
+  TInspection New;
+  // In the order of the ordinals (exports) or names (imports) they concern.
+  std::vector<TChange> Changes;
+
+  TDiffOutcome Outcome() const;
+};
+
+// Lists both files as the listing does (names unmangled for the pairing of C++ names, forwarder
+// notes left out: forwarders are compared as such) and pairs their entries.
+TListingDiff DiffFiles(const std::u16string& OldFile, const std::u16string& NewFile,
+                       TInspectMode Mode);
+
+// The pairing itself, on two inspections already made in one mode with ReadableNameOptions().
+// Nothing when either was not listed.
+std::vector<TChange> PairExports(const TInspection& Old, const TInspection& New);
+std::vector<TChange> PairImports(const TInspection& Old, const TInspection& New);
+
+}  // namespace lintwell::inspect

@@ -1,0 +1,144 @@
+#include "inspect/ModuleDefinition.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+#include "platform/Utf8.h"
+#include "reader/PeExports.h"
+
+namespace lintwell::inspect {
+
+namespace {
+
+// Words a .def file reserves: a name spelled like one is quoted.
+constexpr std::array<std::string_view, 27> kKeywords = {
+    "BASE",    "CODE",      "CONSTANT",   "DATA",         "DESCRIPTION",  "DIRECTIVE", "EXECUTE",
+    "EXPORTS", "HEAPSIZE",  "IMPORTS",    "INITGLOBAL",   "INITINSTANCE", "LIBRARY",   "MULTIPLE",
+    "NAME",    "NONAME",    "NONSHARED",  "PRIVATE",      "READ",         "SECTIONS",  "SHARED",
+    "SINGLE",  "STACKSIZE", "TERMGLOBAL", "TERMINSTANCE", "VERSION",      "WRITE"};
+
+bool IsKeyword(std::string_view Name) {
+  std::string Upper(Name);
+  for (char& C : Upper) {
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+  }
+  return std::find(kKeywords.begin(), kKeywords.end(), Upper) != kKeywords.end();
+}
+
+bool IsIdentifierStart(char C) {
+  return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_' || C == '?' || C == '$' ||
+         C == '@';
+}
+
+bool IsIdentifierPart(char C) { return IsIdentifierStart(C) || (C >= '0' && C <= '9'); }
+
+// Whether the name can stand unquoted: an identifier that is no keyword (decorated C++ and
+// stdcall names are: '?', '@' and '$' count as letters).
+bool IsPlain(std::string_view Name) {
+  return !Name.empty() && IsIdentifierStart(Name.front()) &&
+         std::all_of(Name.begin() + 1, Name.end(), IsIdentifierPart) && !IsKeyword(Name);
+}
+
+// The name as the file writes it: plain, in double quotes, or in single quotes when it holds a
+// double one. False for a name holding both, which no .def file can write.
+bool AppendName(std::string& Out, std::string_view Name) {
+  if (IsPlain(Name)) {
+    Out += Name;
+    return true;
+  }
+  const char Quote = Name.find('"') == std::string_view::npos ? '"' : '\'';
+  if (Name.find(Quote) != std::string_view::npos) return false;
+  Out += Quote;
+  Out += Name;
+  Out += Quote;
+  return true;
+}
+
+// A forwarder's target "LIB.Function" (or "LIB.#12"): unquoted when both parts are plain.
+bool AppendTarget(std::string& Out, std::string_view Target) {
+  const std::size_t Dot = Target.find('.');
+  if (Dot != std::string_view::npos && IsPlain(Target.substr(0, Dot)) &&
+      IsPlain(Target.substr(Dot + 1))) {
+    Out += Target;
+    return true;
+  }
+  return AppendName(Out, Target);
+}
+
+// Control characters would end the line: a name holding one is written as a comment instead.
+bool HasControl(std::string_view Name) {
+  return std::any_of(Name.begin(), Name.end(),
+                     [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == 0x7F; });
+}
+
+}  // namespace
+
+std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view LibraryName,
+                             bool Comments) {
+  std::vector<const TListedEntry*> Exports;
+  Exports.reserve(Inspection.Entries.size() + Inspection.Unlisted.size());
+  std::unordered_set<std::u16string_view> Names;
+  for (const auto* List : {&Inspection.Entries, &Inspection.Unlisted}) {
+    for (const TListedEntry& Entry : *List) {
+      const reader::TPeExportFuncItem& Item = *Entry.Export();
+      // A slot that holds 0 and has no name is a gap in the table, not an export.
+      if (Item.Name().empty() && Item.Address() == 0) continue;
+      Exports.push_back(&Entry);
+      if (!Item.Name().empty()) Names.insert(Item.Name());
+    }
+  }
+  std::stable_sort(Exports.begin(), Exports.end(),
+                   [](const TListedEntry* A, const TListedEntry* B) {
+                     return A->Export()->Ordinal() < B->Export()->Ordinal();
+                   });
+
+  std::string Out = "LIBRARY ";
+  const std::string Library = platform::Utf16ToUtf8(LibraryName);
+  if (!AppendName(Out, Library)) Out += "\"\"";
+  Out += "\nEXPORTS\n";
+  std::string Line;
+  for (const TListedEntry* Entry : Exports) {
+    const reader::TPeExportFuncItem& Item = *Entry->Export();
+    const std::string Ordinal = std::to_string(Item.Ordinal());
+    std::string Name;
+    if (!Item.Name().empty()) {
+      Name = platform::Utf16ToUtf8(Item.Name());
+    } else {
+      // The import library needs a symbol for the slot: one no export of the file is named.
+      std::u16string MadeUp = u"Ordinal_" + platform::Utf8ToUtf16(Ordinal);
+      while (Names.count(MadeUp) != 0) MadeUp += u'_';
+      Name = platform::Utf16ToUtf8(MadeUp);
+    }
+    Line = "  ";
+    bool Written = !HasControl(Name) && AppendName(Line, Name);
+    if (Written && Item.IsForwarded()) {
+      const std::string Target = platform::Utf16ToUtf8(Item.ForwardedName());
+      Line += " = ";
+      Written = !HasControl(Target) && AppendTarget(Line, Target);
+    }
+    if (!Written) {
+      // Kept in sight rather than dropped, where no .def syntax can carry it.
+      Out += "; cannot be written: ordinal " + Ordinal + "\n";
+      continue;
+    }
+    Line += " @" + Ordinal;
+    if (Item.Name().empty()) Line += " NONAME";
+    if (Item.IsExportedVariable()) Line += " DATA";
+    if (Comments && !Item.Name().empty()) {
+      const std::u16string Readable = Entry->Text();
+      if (Readable != Item.Name() && !Readable.empty()) {
+        std::string Comment = platform::Utf16ToUtf8(Readable);
+        std::replace_if(
+            Comment.begin(), Comment.end(),
+            [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == 0x7F; }, '?');
+        Line += " ; " + Comment;
+      }
+    }
+    Out += Line;
+    Out += '\n';
+  }
+  return Out;
+}
+
+}  // namespace lintwell::inspect

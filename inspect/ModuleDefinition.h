@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "inspect/FileListing.h"
+
+namespace lintwell::inspect {
+
+// The module-definition (.def) file of a listed export inspection made with
+// ReadableNameOptions(), as UTF-8 text for an import-library tool:
+//   LIBRARY "name.dll"
+//   EXPORTS
+//     Alpha @1
+//     Ordinal_4 @4 NONAME
+//     Counter @8 DATA
+//     Sleepy = KERNEL32.Sleep @9
+// LibraryName is the file's own name. Every export is written with its ordinal, in ordinal
+// order, and its name exactly as stored (no stdcall suffix added or taken away); a slot without
+// a name gets NONAME and a made-up name "Ordinal_N" (the import library needs a symbol for it),
+// exported data (by the section rule) DATA, a forwarder its target. Names that are not plain
+// identifiers are quoted. With Comments, a mangled name's readable form follows it as a comment.
+std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view LibraryName,
+                             bool Comments);
+
+}  // namespace lintwell::inspect

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "inspect/DiffText.h"
+#include "inspect/ListingDiff.h"
+#include "platform/Utf8.h"
+#include "tests/support/ExportModel.h"
+#include "tests/support/ImportBuilder.h"
+#include "tests/support/PlantedChanges.h"
+#include "tests/support/TempFile.h"
+
+namespace lintwell::inspect {
+namespace {
+
+using testing::BuildExportImage;
+using testing::TExportModel;
+using testing::TPeKind;
+using testing::TTempFile;
+
+TExportModel SmallModel() {
+  TExportModel Model = {{"Alpha", 1, "", false},
+                        {"Beta", 2, "", false},
+                        {"?Get@Store@@QAEHH@Z", 3, "", false},
+                        {"?Get@Store@@QAEHN@Z", 4, "", false}};
+  testing::AddEveryKindOfExport(Model);
+  return Model;
+}
+
+TListingDiff DiffModels(const TExportModel& Old, const TExportModel& New,
+                        TPeKind OldKind = TPeKind::Pe32Plus, TPeKind NewKind = TPeKind::Pe32Plus) {
+  const TTempFile OldFile(BuildExportImage(OldKind, Old), "old.dll");
+  const TTempFile NewFile(BuildExportImage(NewKind, New), "new.dll");
+  return DiffFiles(OldFile.Name(), NewFile.Name(), TInspectMode::imExports);
+}
+
+std::vector<std::string> Lines(const TListingDiff& Diff) {
+  std::vector<std::string> Out;
+  for (const TChange& Change : Diff.Changes)
+    Out.push_back(platform::Utf16ToUtf8(ChangeLine(Change)));
+  return Out;
+}
+
+bool BreaksPrograms(TChangeKind Kind) {
+  switch (Kind) {
+    case TChangeKind::ckRemoved:
+    case TChangeKind::ckOrdinalMoved:
+    case TChangeKind::ckMadeOrdinalOnly:
+    case TChangeKind::ckFunctionToData:
+    case TChangeKind::ckDataToFunction:
+    case TChangeKind::ckSignatureChanged:  // planted as a parameter changed: the old one is gone
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Each kind of change planted alone, in images of either width: found as exactly one change of
+// that kind, breaking or not as programs linked against OLD would find it.
+TEST(ListingDiffTest, EachPlantedChangeIsFoundAloneWithItsSeverity) {
+  for (const TPeKind Kind : {TPeKind::Pe32, TPeKind::Pe32Plus}) {
+    const TExportModel Base = SmallModel();
+    for (const TChangeKind Planted : testing::kEveryExportChange) {
+      const auto Changed = testing::PlantChange(Base, Planted);
+      ASSERT_TRUE(Changed.has_value()) << static_cast<int>(Planted);
+      const TListingDiff Diff = DiffModels(Base, *Changed, Kind, Kind);
+      SCOPED_TRACE(::testing::PrintToString(Lines(Diff)));
+      ASSERT_EQ(Diff.Changes.size(), 1u) << static_cast<int>(Planted);
+      EXPECT_EQ(Diff.Changes[0].Kind, Planted);
+      EXPECT_EQ(Diff.Changes[0].Breaking, BreaksPrograms(Planted));
+      EXPECT_EQ(Diff.Outcome(),
+                BreaksPrograms(Planted) ? TDiffOutcome::doBreaking : TDiffOutcome::doCompatible);
+    }
+  }
+}
+
+// The same exports in a PE32 and a PE32+ image compare as identical: the 32-bit listing leaves
+// data out, the comparison does not.
+TEST(ListingDiffTest, SameExportsAreIdenticalWhateverTheWidth) {
+  const TExportModel Model = SmallModel();
+  EXPECT_EQ(DiffModels(Model, Model, TPeKind::Pe32, TPeKind::Pe32Plus).Outcome(),
+            TDiffOutcome::doIdentical);
+  const TTempFile File(BuildExportImage(TPeKind::Pe32, Model));
+  const TListingDiff Itself = DiffFiles(File.Name(), File.Name(), TInspectMode::imExports);
+  EXPECT_EQ(Itself.Outcome(), TDiffOutcome::doIdentical);
+  EXPECT_TRUE(Itself.Changes.empty());
+}
+
+// The lines name what changed as stored, with ordinals and targets; a C++ name's decorations
+// that went and came make one line under their shared readable name.
+TEST(ListingDiffTest, LinesSayWhatChanged) {
+  const TExportModel Old = {{"Alpha", 1, "", false},
+                            {"Beta", 2, "", false},
+                            {"", 3, "", false},
+                            {"Fwd", 4, "NTDLL.A", false},
+                            {"?Get@Store@@QAEHH@Z", 5, "", false},
+                            {"?Get@Store@@QAEHN@Z", 6, "", false},
+                            {"?Put@Store@@QAEXH@Z", 7, "", false},
+                            {"Gone", 8, "", false}};
+  const TExportModel New = {{"Alpha", 9, "", false},
+                            {"", 2, "", false},
+                            {"Third", 3, "", false},
+                            {"Fwd", 4, "NTDLL.B", false},
+                            {"?Get@Store@@QAEHM@Z", 5, "", false},
+                            {"?Get@Store@@QAEHJ@Z", 6, "", false},
+                            {"?Put@Store@@QAEXH@Z", 7, "", false},
+                            {"?Put@Store@@QAEXN@Z", 10, "", false}};
+  const TListingDiff Diff = DiffModels(Old, New);
+  const std::vector<std::string> Expected = {
+      "ordinal moved        Alpha @1 -> @9",
+      "made ordinal-only    Beta @2",
+      "name given           Third @3",
+      "forwarder retargeted Fwd @4: NTDLL.A -> NTDLL.B",
+      "signature changed    Store::Get: gone ?Get@Store@@QAEHH@Z @5, ?Get@Store@@QAEHN@Z @6; new "
+      "?Get@Store@@QAEHM@Z @5, ?Get@Store@@QAEHJ@Z @6",
+      "removed              Gone @8",
+      "signature changed    Store::Put: new ?Put@Store@@QAEXN@Z @10"};
+  EXPECT_EQ(Lines(Diff), Expected);
+  // Only the overload added keeps every program linked against OLD working.
+  EXPECT_FALSE(Diff.Changes[6].Breaking);
+  EXPECT_TRUE(Diff.Changes[4].Breaking);
+}
+
+// A name swapped for another at one ordinal is a removal and an addition, not a lost name; a
+// name that several slots carry (a damaged table) pairs its slots in ordinal order.
+TEST(ListingDiffTest, RenamesAndRepeatedNames) {
+  const TListingDiff Renamed = DiffModels({{"Old", 1, "", false}}, {{"New", 1, "", false}});
+  EXPECT_EQ(Lines(Renamed), (std::vector<std::string>{"removed              Old @1",
+                                                      "added                New @1"}));
+  const TListingDiff Repeated = DiffModels({{"Dup", 1, "", false}, {"Dup", 2, "", false}},
+                                           {{"Dup", 1, "", false}, {"Dup", 3, "", true}});
+  EXPECT_EQ(Lines(Repeated), (std::vector<std::string>{"ordinal moved        Dup @2 -> @3",
+                                                       "function to data     Dup @3"}));
+}
+
+// Files that cannot be read are compared with nothing: the outcome says so, whichever side.
+TEST(ListingDiffTest, UnreadableFilesCompareNothing) {
+  const TTempFile Text(std::vector<std::uint8_t>(400, 'x'), "text.dll");
+  const TTempFile Good(BuildExportImage(TPeKind::Pe32, SmallModel()), "good.dll");
+  for (const auto& [Old, New] :
+       {std::pair{Text.Name(), Text.Name()}, std::pair{Good.Name(), Text.Name()},
+        std::pair{Good.Name(), std::u16string(u"/nonexistent/missing.dll")}}) {
+    for (const TInspectMode Mode : {TInspectMode::imExports, TInspectMode::imImports}) {
+      const TListingDiff Diff = DiffFiles(Old, New, Mode);
+      EXPECT_EQ(Diff.Outcome(), TDiffOutcome::doUnreadable);
+      EXPECT_TRUE(Diff.Changes.empty());
+    }
+  }
+}
+
+// Imports compare by library (whatever its case), table and binding: what NEW needs that OLD
+// did not breaks; what it no longer needs does not.
+TEST(ListingDiffTest, ImportsCompareWhatEachBuildNeeds) {
+  using testing::TImportFunction;
+  auto Image = [](std::vector<testing::TImportLibrary> Libraries,
+                  std::vector<testing::TImportLibrary> Delayed) {
+    testing::TPeBuilder Builder(TPeKind::Pe32);
+    testing::AddImports(Builder, Builder.AddSection(".idata"), Libraries);
+    if (!Delayed.empty()) testing::AddDelayImports(Builder, Builder.AddSection(".didat"), Delayed);
+    return Builder.Build();
+  };
+  const TTempFile Old(
+      Image({{"KERNEL32.dll", {TImportFunction::ByName("Sleep"), TImportFunction::ByName("Beep")}},
+             {"ordlib.dll", {TImportFunction::ByOrdinal(3, false)}}},
+            {}),
+      "old.exe");
+  const TTempFile New(Image({{"kernel32.DLL", {TImportFunction::ByName("Sleep")}},
+                             {"ordlib.dll", {TImportFunction::ByOrdinal(4, false)}}},
+                            {{"user32.dll", {TImportFunction::ByName("MessageBoxW")}}}),
+                      "new.exe");
+  const TListingDiff Diff = DiffFiles(Old.Name(), New.Name(), TInspectMode::imImports);
+  EXPECT_EQ(Lines(Diff),
+            (std::vector<std::string>{"removed              kernel32.dll-->Beep",
+                                      "removed              ordlib.dll-->@3",
+                                      "added                ordlib.dll-->@4",
+                                      "added                user32.dll-->MessageBoxW (delay)"}));
+  EXPECT_EQ(Diff.Outcome(), TDiffOutcome::doBreaking);
+  const TListingDiff Fewer = DiffFiles(New.Name(), New.Name(), TInspectMode::imImports);
+  EXPECT_EQ(Fewer.Outcome(), TDiffOutcome::doIdentical);
+}
+
+}  // namespace
+}  // namespace lintwell::inspect
