@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "cli/DefCommand.h"
+#include "cli/DiffCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/UnmangleCommand.h"
 
@@ -11,6 +13,9 @@ constexpr TCommand kCommands[] = {
     {"exports", "Exported function names, sorted ignoring case, one per line", DefineExports},
     {"imports", "Imported functions as library-->function, sorted by name", DefineImports},
     {"unmangle", "Readable form of each mangled name: scheme, a tab, the text", DefineUnmangle},
+    {"diff", "What changed in the exports (or imports) from OLD to NEW, a line per change",
+     DefineDiff},
+    {"def", "A module-definition (.def) file of FILE's exports, for an import library", DefineDef},
 };
 
 }  // namespace

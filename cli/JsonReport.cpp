@@ -10,47 +10,6 @@ namespace {
 using platform::Utf16ToUtf8;
 using Json = nlohmann::ordered_json;
 
-const char* StatusName(reader::TPeImageStatus Status) {
-  switch (Status) {
-    case reader::TPeImageStatus::stOk:
-      return "ok";
-    case reader::TPeImageStatus::stNotPE:
-      return "notPE";
-    case reader::TPeImageStatus::stNotSupported:
-      return "notSupported";
-    case reader::TPeImageStatus::stNotFound:
-      return "notFound";
-    case reader::TPeImageStatus::stNotLoaded:
-    case reader::TPeImageStatus::stError:
-      break;
-  }
-  return "error";
-}
-
-const char* TargetName(reader::TPeTarget Target) {
-  switch (Target) {
-    case reader::TPeTarget::taWin32:
-      return "win32";
-    case reader::TPeTarget::taWin64:
-      return "win64";
-    case reader::TPeTarget::taUnknown:
-      break;
-  }
-  return "unknown";
-}
-
-const char* KindName(reader::TPeImportKind Kind) {
-  switch (Kind) {
-    case reader::TPeImportKind::ikDelayImport:
-      return "delay";
-    case reader::TPeImportKind::ikBoundImport:
-      return "bound";
-    case reader::TPeImportKind::ikImport:
-      break;
-  }
-  return "import";
-}
-
 // The scheme a name is mangled in, as the listing's unmangling reads it; null for a plain name.
 Json Mangling(const std::u16string& Name) {
   // Only names of a mangling scheme can be unmangled: the others need no attempt.
@@ -94,7 +53,7 @@ Json ImportReport(const inspect::TListedEntry& Entry, const reader::TPeImportFun
   return {{"name", ValueOrNull(Named || !ByOrdinal, Utf16ToUtf8(Import.Name()))},
           {"text", ValueOrNull(Named, Utf16ToUtf8(Entry.Text()))},
           {"library", Utf16ToUtf8(Import.ImportLib().OriginalName())},
-          {"kind", KindName(Import.ImportLib().ImportKind())},
+          {"kind", ImportKindName(Import.ImportLib().ImportKind())},
           {"ordinal", ValueOrNull(ByOrdinal, Import.Ordinal())},
           // The hint comes with the name of an import by name; an entry whose name could not
           // be read has none either.
@@ -118,6 +77,47 @@ const char* UnlistedReason(const inspect::TListedEntry& Entry) {
 }
 
 }  // namespace
+
+const char* StatusName(reader::TPeImageStatus Status) {
+  switch (Status) {
+    case reader::TPeImageStatus::stOk:
+      return "ok";
+    case reader::TPeImageStatus::stNotPE:
+      return "notPE";
+    case reader::TPeImageStatus::stNotSupported:
+      return "notSupported";
+    case reader::TPeImageStatus::stNotFound:
+      return "notFound";
+    case reader::TPeImageStatus::stNotLoaded:
+    case reader::TPeImageStatus::stError:
+      break;
+  }
+  return "error";
+}
+
+const char* TargetName(reader::TPeTarget Target) {
+  switch (Target) {
+    case reader::TPeTarget::taWin32:
+      return "win32";
+    case reader::TPeTarget::taWin64:
+      return "win64";
+    case reader::TPeTarget::taUnknown:
+      break;
+  }
+  return "unknown";
+}
+
+const char* ImportKindName(reader::TPeImportKind Kind) {
+  switch (Kind) {
+    case reader::TPeImportKind::ikDelayImport:
+      return "delay";
+    case reader::TPeImportKind::ikBoundImport:
+      return "bound";
+    case reader::TPeImportKind::ikImport:
+      break;
+  }
+  return "import";
+}
 
 const char* ModeName(inspect::TInspectMode Mode) {
   return Mode == inspect::TInspectMode::imExports ? "exports" : "imports";

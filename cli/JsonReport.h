@@ -11,6 +11,12 @@ namespace lintwell::cli {
 // "exports" or "imports".
 const char* ModeName(inspect::TInspectMode Mode);
 
+// "ok", "notPE", ... and "win32", "win64", "unknown": how a file opened and its width.
+const char* StatusName(reader::TPeImageStatus Status);
+const char* TargetName(reader::TPeTarget Target);
+// "import", "delay" or "bound": the table an import was read from.
+const char* ImportKindName(reader::TPeImportKind Kind);
+
 // One file's inspection as the JSON object that docs/json.md describes: its path (Path holds
 // the bytes given; those that are not UTF-8 become U+FFFD), status, target, whether it was
 // listed and why not, and per listed and unlisted entry the raw name, the shown text and what

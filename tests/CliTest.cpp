@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -20,8 +21,10 @@
 #include "lintwell/Version.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
+#include "tests/support/ExportModel.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
+#include "tests/support/PlantedChanges.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
 
@@ -555,7 +558,7 @@ TEST(CliTest, UnknownCommandNamesTheNearest) {
       {"import", "; did you mean \"imports\"?"},
       {"Exports", "; did you mean \"exports\"?"},
       {"unmangel", "; did you mean \"unmangle\"?"},
-      {"list", "; the commands are exports, imports and unmangle"},
+      {"list", "; the commands are exports, imports, unmangle, diff and def"},
   };
   for (const TCase& Case : Cases) {
     const TRun Run = RunCli(Case.Given + " x.dll");
@@ -736,6 +739,109 @@ TEST(CliTest, UsageErrorsExitWithTwo) {
   EXPECT_EQ(RunCli("exports").ExitCode, 2);
   EXPECT_EQ(RunCli("exports --bogus x.dll").ExitCode, 2);
   EXPECT_EQ(RunCli("--help").ExitCode, 0);
+}
+
+// diff's exit status tells what the change means for programs linked against OLD; files that
+// cannot be read say why, each, and compare nothing; a file against itself or the same exports
+// in the other width are identical (the width is noted on standard error).
+TEST(CliTest, DiffExitStatusSaysWhatTheChangeMeans) {
+  lintwell::testing::TExportModel Model = {{"Alpha", 1, "", false}, {"Beta", 2, "", false}};
+  lintwell::testing::AddEveryKindOfExport(Model);
+  lintwell::testing::TExportModel Added = Model;
+  Added.push_back({"Gamma", 40, "", false});
+  lintwell::testing::TExportModel Removed(Model.begin() + 1, Model.end());
+  const lintwell::testing::TTempFile Base(lintwell::testing::BuildExportImage(TPeKind::Pe32, Model),
+                                          "base.dll");
+  const lintwell::testing::TTempFile Wide(
+      lintwell::testing::BuildExportImage(TPeKind::Pe32Plus, Model), "wide.dll");
+  const lintwell::testing::TTempFile More(lintwell::testing::BuildExportImage(TPeKind::Pe32, Added),
+                                          "more.dll");
+  const lintwell::testing::TTempFile Fewer(
+      lintwell::testing::BuildExportImage(TPeKind::Pe32, Removed), "fewer.dll");
+  const lintwell::testing::TTempFile Text(std::vector<std::uint8_t>(300, 'x'), "text.dll");
+  const std::string B = Quoted(Base.Path());
+  struct TCase {
+    std::string Arguments;
+    int Exit;
+    std::string Out;
+    std::string Err;
+  };
+  const TCase Cases[] = {
+      {"diff " + B + " " + B, 0, "", ""},
+      {"diff " + B + " " + Quoted(Wide.Path()), 0, "",
+       "lintwell-cli: note: " + Base.Path().string() + " is a 32-bit image, " +
+           Wide.Path().string() + " a 64-bit image\n"},
+      {"diff " + B + " " + Quoted(More.Path()), 2, "added                Gamma @40\n", ""},
+      {"diff " + B + " " + Quoted(Fewer.Path()), 4, "removed              Alpha @1\n", ""},
+      {"diff " + Quoted(Text.Path()) + " " + Quoted(Text.Path()), 1, "",
+       "lintwell-cli: " + Text.Path().string() +
+           ": not a PE image\nlintwell-cli: " + Text.Path().string() + ": not a PE image\n"},
+      {"diff " + B + " /nonexistent/x.dll", 1, "", "lintwell-cli: /nonexistent/x.dll: not found\n"},
+      {"diff --imports " + B + " " + Quoted(More.Path()), 0, "", ""},
+  };
+  for (const TCase& Case : Cases) {
+    const TRun Run = RunCli(Case.Arguments);
+    EXPECT_EQ(Run.ExitCode, Case.Exit) << Case.Arguments;
+    EXPECT_EQ(Run.Out, Case.Out) << Case.Arguments;
+    EXPECT_EQ(Run.Err, Case.Err) << Case.Arguments;
+  }
+  EXPECT_EQ(RunCli("diff " + B).ExitCode, 2);
+}
+
+// diff --json holds every change with both sides, and the files' statuses when they cannot be
+// read; every form passes the schema.
+TEST(CliTest, DiffJsonDescribesEachChange) {
+  lintwell::testing::TExportModel Model = {{"Alpha", 1, "", false}};
+  lintwell::testing::AddEveryKindOfExport(Model);
+  const lintwell::testing::TTempFile Old(
+      lintwell::testing::BuildExportImage(TPeKind::Pe32Plus, Model), "old.dll");
+  std::vector<std::unique_ptr<lintwell::testing::TTempFile>> Changed;
+  for (const auto Kind : lintwell::testing::kEveryExportChange) {
+    Changed.push_back(std::make_unique<lintwell::testing::TTempFile>(
+        lintwell::testing::BuildExportImage(TPeKind::Pe32Plus,
+                                            *lintwell::testing::PlantChange(Model, Kind)),
+        "new.dll"));
+    const TRun Run =
+        RunCli("diff --json " + Quoted(Old.Path()) + " " + Quoted(Changed.back()->Path()));
+    ExpectValid(Run.Out, "document");
+    const json Document = json::parse(Run.Out);
+    ASSERT_EQ(Document["changes"].size(), 1u);
+    EXPECT_EQ(Document["outcome"], Run.ExitCode == 4 ? "breaking" : "compatible");
+  }
+  const TRun Retargeted =
+      RunCli("diff --json " + Quoted(Old.Path()) + " " + Quoted(Changed[7]->Path()));
+  EXPECT_EQ(json::parse(Retargeted.Out)["changes"][0],
+            json::parse(R"({"kind": "forwarderRetargeted", "breaking": false,
+              "text": "forwarder retargeted LintwellForwarded @3: NTDLL.RtlSleep -> NTDLL.RtlSleepEx",
+              "old": {"name": "LintwellForwarded", "ordinal": 3, "forwarder": "NTDLL.RtlSleep",
+                      "variable": false},
+              "new": {"name": "LintwellForwarded", "ordinal": 3, "forwarder": "NTDLL.RtlSleepEx",
+                      "variable": false},
+              "readable": null, "oldNames": null, "newNames": null})"));
+  const TRun Missing =
+      RunCli("diff --json --imports " + Quoted(Old.Path()) + " /nonexistent/x.dll");
+  EXPECT_EQ(Missing.ExitCode, 1);
+  ExpectValid(Missing.Out, "document");
+  EXPECT_EQ(json::parse(Missing.Out)["new"]["error"], "not found");
+  EXPECT_EQ(json::parse(Missing.Out)["outcome"], "unreadable");
+}
+
+// def writes the file's own name and every export; a file that is no PE image fails with its
+// reason.
+TEST(CliTest, DefWritesTheExportTable) {
+  const lintwell::testing::TTempFile File(
+      lintwell::testing::BuildExportImage(
+          TPeKind::Pe32, {{"Alpha", 1, "", false}, {"", 2, "", false}, {"_ZN1a1bEv", 3, "", true}}),
+      "My Lib.dll");
+  const TRun Run = RunCli("def --comments " + Quoted(File.Path()));
+  EXPECT_EQ(Run.ExitCode, 0);
+  EXPECT_EQ(Run.Out,
+            "LIBRARY \"My Lib.dll\"\nEXPORTS\n  Alpha @1\n  Ordinal_2 @2 NONAME\n"
+            "  _ZN1a1bEv @3 DATA ; a::b\n");
+  const lintwell::testing::TTempFile Text(std::vector<std::uint8_t>(300, 'x'), "text.dll");
+  const TRun Bad = RunCli("def " + Quoted(Text.Path()));
+  EXPECT_EQ(Bad.ExitCode, 1);
+  EXPECT_EQ(Bad.Err, "lintwell-cli: " + Text.Path().string() + ": not a PE image\n");
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ def check_document(validator, document, where, sample=1, offset=0):
     files = document.get("files", [])
     for index, file in enumerate(files):
         errors += file_rule_errors(file, f"{where} file {index}")
-    checked = dict(document, files=files[offset::sample])
+    # A diff has no files: it is checked whole.
+    checked = dict(document, files=files[offset::sample]) if "files" in document else document
     errors += schema_errors(validator, checked, where)
     return errors
 

@@ -1,0 +1,102 @@
+#include "cli/DiffCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "cli/DiffJson.h"
+#include "cli/ExitStatus.h"
+#include "cli/JsonReport.h"
+#include "cli/StandardOutput.h"
+#include "cli/TextLine.h"
+#include "inspect/DiffText.h"
+#include "inspect/ListingDiff.h"
+#include "platform/CommandLine.h"
+#include "platform/Utf8.h"
+
+namespace lintwell::cli {
+
+namespace {
+
+// Exit status of a comparison made: nothing changed, only changes programs linked against OLD
+// survive (for imports: NEW needs nothing OLD did not), a change that breaks them.
+constexpr int kExitIdentical = 0;
+constexpr int kExitCompatible = 2;
+constexpr int kExitBreaking = 4;
+
+struct TDiffSettings {
+  std::string Old;
+  std::string New;
+  bool Imports = false;
+  bool Json = false;
+};
+
+const char* WidthText(reader::TPeTarget Target) {
+  return Target == reader::TPeTarget::taWin32 ? "a 32-bit image" : "a 64-bit image";
+}
+
+int RunDiff(const TDiffSettings& Settings) {
+  const inspect::TInspectMode Mode =
+      Settings.Imports ? inspect::TInspectMode::imImports : inspect::TInspectMode::imExports;
+  // Kept to the end: the process ends without taking it apart.
+  static inspect::TListingDiff Diff;
+  Diff = inspect::DiffFiles(platform::FileNameFromBytes(Settings.Old),
+                            platform::FileNameFromBytes(Settings.New), Mode);
+  int Exit = kExitIdentical;
+  for (const auto& [Path, Inspection] :
+       {std::pair{&Settings.Old, &Diff.Old}, std::pair{&Settings.New, &Diff.New}}) {
+    if (Inspection->Outcome != inspect::TInspectionOutcome::ioListed) {
+      std::cerr << "lintwell-cli: " << *Path << ": " << platform::Utf16ToUtf8(Inspection->Failure)
+                << '\n';
+      Exit = kExitFileFailed;
+    }
+  }
+  switch (Diff.Outcome()) {
+    case inspect::TDiffOutcome::doIdentical:
+    case inspect::TDiffOutcome::doUnreadable:
+      break;
+    case inspect::TDiffOutcome::doCompatible:
+      Exit = kExitCompatible;
+      break;
+    case inspect::TDiffOutcome::doBreaking:
+      Exit = kExitBreaking;
+      break;
+  }
+  if (Exit != kExitFileFailed && Diff.Old.Target != Diff.New.Target) {
+    // Compared all the same: a port to the other width keeps the names it exports.
+    std::cerr << "lintwell-cli: note: " << Settings.Old << " is " << WidthText(Diff.Old.Target)
+              << ", " << Settings.New << " " << WidthText(Diff.New.Target) << '\n';
+  }
+  TOutput Out;
+  if (Settings.Json) {
+    Out.Write(DumpJson(DiffReport(Settings.Old, Settings.New, Diff), 2) + '\n');
+  } else {
+    std::string Text;
+    for (const inspect::TChange& Change : Diff.Changes) {
+      AppendTextLine(Text, inspect::ChangeLine(Change));
+      Text += '\n';
+      if (Text.size() >= (1u << 20)) {
+        if (!Out.Write(Text)) break;
+        Text.clear();
+      }
+    }
+    Out.Write(Text);
+  }
+  Out.Close();
+  return StatusAfterOutput(Out, Exit);
+}
+
+}  // namespace
+
+TRun DefineDiff(CLI::App& Command) {
+  auto Settings = std::make_shared<TDiffSettings>();
+  Command.add_flag("--imports", Settings->Imports,
+                   "Compare the imports instead: what NEW needs that OLD did not, and the reverse");
+  Command.add_flag("--json", Settings->Json, "Print one JSON document with every change");
+  Command.add_option("OLD", Settings->Old, "The earlier version of the file")->required();
+  Command.add_option("NEW", Settings->New, "The later version")->required();
+  return [Settings] { return RunDiff(*Settings); };
+}
+
+}  // namespace lintwell::cli
