@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reader/PeImage.h"
+
+namespace lintwell::inspect {
+
+// Where a module of the load tree was found: beside the checked file, in a folder named for the
+// run (--dll-path), or in the system folder of the importer's width.
+enum class TModuleVia : std::uint8_t { mvApplication, mvDllPath, mvSystem };
+
+enum class TMissingReason : std::uint8_t { mrLibraryNotFound, mrExportNotFound, mrForwarderBroken };
+
+constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
+
+// One module of a load tree: the checked file first, then each library its imports pull in,
+// each once (a library found nowhere once per name).
+struct TLoadModule {
+  // The name as first imported; for the checked file, its own file name.
+  std::u16string Library;
+  // The file it resolved to; empty when it was found nowhere.
+  std::u16string Path;
+  TModuleVia Via = TModuleVia::mvApplication;
+  // The API set it was reached through ("api-ms-win-crt-runtime-l1-1-0"), else empty.
+  std::u16string ApiSet;
+  // The file names of the modules that import it (or forward to it), each once, in the order met.
+  std::vector<std::u16string> ImportedBy;
+  reader::TPeTarget Machine = reader::TPeTarget::taUnknown;
+  // Its place in the tree: the module that first pulled it in, and how many steps from the
+  // checked file.
+  std::size_t Parent = kNoParent;
+  std::size_t Depth = 0;
+  // Reached only through the checked file's delay imports: not loaded with it, not walked.
+  bool Delayed = false;
+  // Why its own import or export table could not be read; empty when it could.
+  std::u16string Error;
+};
+
+// An import that does not resolve.
+struct TMissingImport {
+  // The path of the importing module.
+  std::u16string Importer;
+  // The library as the importer writes it.
+  std::u16string Library;
+  // The function imported by name, or by ordinal; neither for a library found nowhere.
+  std::optional<std::u16string> Name;
+  std::optional<std::uint16_t> Ordinal;
+  TMissingReason Reason = TMissingReason::mrLibraryNotFound;
+  bool Delayed = false;
+  // What more there is to say: the forwarder at which a chain ends, an API set without a host.
+  std::u16string Detail;
+};
+
+// What checking one file gave.
+struct TLoadCheck {
+  reader::TPeImageStatus Status = reader::TPeImageStatus::stNotLoaded;
+  reader::TPeTarget Target = reader::TPeTarget::taUnknown;
+  // Whether the file was read and its tree walked; else Failure says why not.
+  bool Checked = false;
+  std::u16string Failure;
+  std::vector<TLoadModule> Modules;
+  std::vector<TMissingImport> Missing;
+
+  // Whether every load-time import of the tree resolves and every module of it could be read.
+  bool Loads() const;
+};
+
+struct TLoadTreeOptions {
+  // Searched after the checked file's folder, in order.
+  std::vector<std::u16string> DllPaths;
+  // The system folders of each width, searched last.
+  std::vector<std::u16string> SystemFolders32;
+  std::vector<std::u16string> SystemFolders64;
+
+  // The system's own folders (platform::SystemDllFolders), no --dll-path.
+  static TLoadTreeOptions Default();
+};
+
+// Checks files as the loader would load them: each file's load-time imports, and those of every
+// DLL they pull in, recursively, each resolved by the loader's search and bound by name or
+// ordinal, forwarders followed. Every DLL is read once for the checker's life (kept by path)
+// and its exports indexed once; a batch of files shares them. Not for use by two threads.
+class TLoadTreeChecker {
+ public:
+  explicit TLoadTreeChecker(TLoadTreeOptions Options = TLoadTreeOptions::Default());
+  ~TLoadTreeChecker();
+  TLoadTreeChecker(const TLoadTreeChecker&) = delete;
+  TLoadTreeChecker& operator=(const TLoadTreeChecker&) = delete;
+
+  TLoadCheck Check(const std::u16string& FileName);
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> F;
+};
+
+// Forwarders are followed this many steps at most; a longer chain (a loop) is broken.
+constexpr int kForwarderDepth = 32;
+
+}  // namespace lintwell::inspect

@@ -1,0 +1,112 @@
+#include "inspect/LoadTreeText.h"
+
+#include <string>
+
+#include "platform/Utf8.h"
+
+namespace lintwell::inspect {
+
+namespace {
+
+constexpr std::size_t kDeepestIndent = 32;
+
+const char16_t* ViaText(TModuleVia Via) {
+  switch (Via) {
+    case TModuleVia::mvApplication:
+      return u"beside the program";
+    case TModuleVia::mvDllPath:
+      return u"--dll-path";
+    case TModuleVia::mvSystem:
+      break;
+  }
+  return u"system folder";
+}
+
+std::u16string ModuleText(const TLoadModule& Module, bool Root) {
+  if (Root) return Module.Path;
+  std::u16string Line = Module.Library + u" => ";
+  if (Module.Path.empty()) {
+    Line += u"not found";
+  } else {
+    Line += Module.Path + u" (";
+    if (!Module.ApiSet.empty()) Line += u"API set, ";
+    Line += ViaText(Module.Via);
+    if (Module.Delayed) Line += u", delayed";
+    Line += u")";
+  }
+  if (!Module.Error.empty()) Line += u" [" + Module.Error + u"]";
+  return Line;
+}
+
+std::u16string Indent(std::size_t Depth) {
+  if (Depth <= kDeepestIndent) return std::u16string(Depth * 2, u' ');
+  return std::u16string(kDeepestIndent * 2, u' ') + u"[" +
+         platform::Utf8ToUtf16(std::to_string(Depth)) + u"] ";
+}
+
+}  // namespace
+
+const char16_t* MissingReasonText(TMissingReason Reason) {
+  switch (Reason) {
+    case TMissingReason::mrLibraryNotFound:
+      return u"library not found";
+    case TMissingReason::mrExportNotFound:
+      return u"export not found";
+    case TMissingReason::mrForwarderBroken:
+      break;
+  }
+  return u"forwarder broken";
+}
+
+std::vector<std::u16string> ModuleLines(const TLoadCheck& Check, bool Indented) {
+  std::vector<std::u16string> Lines;
+  Lines.reserve(Check.Modules.size());
+  if (!Indented || Check.Modules.empty()) {
+    for (std::size_t I = 0; I < Check.Modules.size(); ++I) {
+      Lines.push_back(ModuleText(Check.Modules[I], I == 0));
+    }
+    return Lines;
+  }
+  // Each module's children in the order met; walked depth first without recursion (a chain
+  // of thousands of DLLs is as deep).
+  std::vector<std::vector<std::size_t>> Children(Check.Modules.size());
+  for (std::size_t I = 1; I < Check.Modules.size(); ++I) {
+    const std::size_t Parent = Check.Modules[I].Parent;
+    if (Parent < Check.Modules.size()) Children[Parent].push_back(I);
+  }
+  std::vector<std::size_t> Stack{0};
+  while (!Stack.empty()) {
+    const std::size_t At = Stack.back();
+    Stack.pop_back();
+    Lines.push_back(Indent(Check.Modules[At].Depth) + ModuleText(Check.Modules[At], At == 0));
+    for (auto Child = Children[At].rbegin(); Child != Children[At].rend(); ++Child) {
+      Stack.push_back(*Child);
+    }
+  }
+  return Lines;
+}
+
+std::u16string MissingLine(const TMissingImport& Missing) {
+  std::u16string Line = Missing.Importer + u": " + Missing.Library;
+  if (Missing.Name) {
+    Line += u"!" + *Missing.Name;
+  } else if (Missing.Ordinal) {
+    Line += u"!#" + platform::Utf8ToUtf16(std::to_string(*Missing.Ordinal));
+  }
+  Line += u": ";
+  Line += MissingReasonText(Missing.Reason);
+  if (!Missing.Detail.empty()) Line += u" (" + Missing.Detail + u")";
+  if (Missing.Delayed) Line += u" (delayed)";
+  return Line;
+}
+
+std::vector<std::u16string> MissingLines(const TLoadCheck& Check) {
+  std::vector<std::u16string> Lines;
+  for (const TMissingImport& Missing : Check.Missing) Lines.push_back(MissingLine(Missing));
+  for (const TLoadModule& Module : Check.Modules) {
+    if (!Module.Error.empty()) Lines.push_back(Module.Path + u": cannot be read: " + Module.Error);
+  }
+  return Lines;
+}
+
+}  // namespace lintwell::inspect

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "inspect/LoadTree.h"
+
+namespace lintwell::inspect {
+
+// A load tree as text, one module a line: "KERNEL32.dll => /path/kernel32.dll (system folder)",
+// "api-ms-win-crt-runtime-l1-1-0.dll => /path/ucrtbase.dll (API set, system folder)",
+// "FOO.dll => not found"; the checked file first, as its path. Indented: each module under the
+// one that first pulled it in, two spaces a level (deeper than 32 levels, the depth in brackets
+// instead of more spaces); else in the order met, breadth first.
+std::vector<std::u16string> ModuleLines(const TLoadCheck& Check, bool Indented);
+
+// One unresolved import, as --missing prints it: "IMPORTER: LIBRARY!Name: export not found",
+// "LIBRARY!#12", "LIBRARY: library not found", with what more there is to say in brackets and
+// " (delayed)" for a delay import. A module of the tree that could not be read:
+// "PATH: cannot be read: why".
+std::u16string MissingLine(const TMissingImport& Missing);
+// Every unresolved import of the check, then every module that could not be read.
+std::vector<std::u16string> MissingLines(const TLoadCheck& Check);
+
+// The reason as words: "library not found", "export not found", "forwarder broken".
+const char16_t* MissingReasonText(TMissingReason Reason);
+
+// The count line's format in the "Dependencies" mode.
+inline constexpr const char16_t* kMissingFormat = u"[%u] Missing Imports";
+
+}  // namespace lintwell::inspect

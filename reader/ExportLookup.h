@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "reader/ExportTables.h"
+
+namespace lintwell::reader {
+
+class TPeImage;
+
+// What an import finds in a library's export table, as the loader binds it.
+struct TExportMatch {
+  enum class TKind : std::uint8_t { ekNone, ekExport, ekForwarder };
+  TKind Kind = TKind::ekNone;
+  // The forwarder string ("NTDLL.RtlAllocateHeap", "LIB.#12") of a forwarded export.
+  std::u16string Forwarder;
+};
+
+// An image's exports looked up as the loader looks them up: a name exactly (case matters), an
+// ordinal as the slot Ordinal - Base. A slot that holds RVA 0 is no export. The names are
+// indexed once, on construction; the image must stay open while the lookup is used.
+class TExportLookup {
+ public:
+  // Fails with EPeImageError when the export tables cannot be trusted, or their names would
+  // hold more text than the file could account for.
+  explicit TExportLookup(const TPeImage& Image);
+
+  TExportMatch FindName(std::u16string_view Name) const;
+  TExportMatch FindOrdinal(std::uint32_t Ordinal) const;
+
+ private:
+  TExportMatch AtSlot(std::uint32_t Slot) const;
+
+  const TPeImage& FImage;
+  std::optional<TExportTables> FTables;
+  // Each name to the slot of its first name-table entry.
+  std::unordered_map<std::u16string, std::uint32_t> FSlotByName;
+};
+
+// A forwarder string "LIB.Name" or "LIB.#N" taken apart at its last dot: the library (".dll"
+// added when it has no dot of its own), and the name or the ordinal. None when it has no dot,
+// an empty part, or a "#" not followed by a decimal ordinal below 65,536.
+struct TForwarderTarget {
+  std::u16string Library;
+  std::u16string Name;
+  std::optional<std::uint16_t> Ordinal;
+};
+std::optional<TForwarderTarget> ParseForwarder(std::u16string_view Forwarder);
+
+}  // namespace lintwell::reader
