@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "inspect/LoadTree.h"
+#include "inspect/LoadTreeText.h"
+#include "platform/Utf8.h"
+#include "tests/support/ImportBuilder.h"
+#include "tests/support/PeBuilder.h"
+#include "tests/support/TempFile.h"
+#include "tests/support/TestPlatform.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace lintwell::inspect {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TExportLayout;
+using testing::TImportFunction;
+using testing::TImportLibrary;
+using testing::TPeBuilder;
+using testing::TPeKind;
+
+// A module with these exports (slot i has ordinal Base + i) and imports.
+std::vector<std::uint8_t> Module(const TExportLayout& Exports,
+                                 const std::vector<TImportLibrary>& Imports = {},
+                                 TPeKind Kind = TPeKind::Pe32Plus,
+                                 const std::vector<TImportLibrary>& Delayed = {}) {
+  TPeBuilder Builder(Kind);
+  if (!Exports.Slots.empty()) testing::AddExports(Builder, Builder.AddSection(".edata"), Exports);
+  const int Section = Builder.AddSection(".idata");
+  if (!Imports.empty()) testing::AddImports(Builder, Section, Imports);
+  if (!Delayed.empty()) testing::AddDelayImports(Builder, Section, Delayed);
+  return Builder.Build();
+}
+
+TImportLibrary Imports(std::string Library, std::vector<std::string> Names) {
+  TImportLibrary Result{std::move(Library), {}};
+  for (std::string& Name : Names) Result.Functions.push_back(TImportFunction::ByName(Name));
+  return Result;
+}
+
+// Code RVAs, outside the export directory (where an RVA would be a forwarder string's).
+constexpr std::uint32_t kCode = 0x7000000;
+// F (ordinal 1) and G (ordinal 2).
+const TExportLayout kFG{1, {{kCode}, {kCode + 4}}, {{"F", 0}, {"G", 1}}};
+
+// The missing imports as "importer file|library|name or #ordinal|reason|delayed".
+std::vector<std::string> MissingOf(const TLoadCheck& Check) {
+  std::vector<std::string> Out;
+  for (const TMissingImport& Missing : Check.Missing) {
+    std::string Line = platform::Utf16ToUtf8(fs::path(Missing.Importer).filename().u16string()) +
+                       "|" + platform::Utf16ToUtf8(Missing.Library) + "|";
+    if (Missing.Name) Line += platform::Utf16ToUtf8(*Missing.Name);
+    if (Missing.Ordinal) Line += "#" + std::to_string(*Missing.Ordinal);
+    Line += "|" + platform::Utf16ToUtf8(MissingReasonText(Missing.Reason));
+    if (Missing.Delayed) Line += "|delayed";
+    Out.push_back(Line);
+  }
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
+
+class LoadTreeTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    std::error_code Ignored;
+    fs::remove_all(Root, Ignored);
+  }
+  TLoadTreeOptions Options() const {
+    TLoadTreeOptions Result;
+    Result.SystemFolders64 = {testing::PathText(System)};
+    Result.SystemFolders32 = {testing::PathText(System32)};
+    return Result;
+  }
+  TLoadCheck Check(const fs::path& File) {
+    TLoadTreeChecker Checker(Options());
+    return Checker.Check(testing::PathText(File));
+  }
+  fs::path Root = testing::MakeTempDirectory();
+  fs::path App = Root / "app";
+  fs::path System = Root / "system";
+  fs::path System32 = Root / "system32";
+  void SetUp() override {
+    fs::create_directories(App);
+    fs::create_directories(System);
+    fs::create_directories(System32);
+  }
+};
+
+TEST_F(LoadTreeTest, ResolvesByNameAndOrdinalAndReportsWhatDoesNot) {
+  // Slot 2 (ordinal 11) holds RVA 0: no export, by name or by ordinal.
+  testing::WriteFile(System / "Lib.DLL",
+                     Module({10, {{kCode}, {0}, {kCode + 8}}, {{"Alpha", 0}, {"Gap", 1}, {"beta", 2}}}));
+  TImportLibrary Lib = Imports("lib.dll", {"Alpha", "Gap", "Beta", "beta"});
+  for (const std::uint16_t Ordinal : {10, 11, 12, 13, 9}) {
+    Lib.Functions.push_back(TImportFunction::ByOrdinal(Ordinal, true));
+  }
+  testing::WriteFile(App / "prog.exe",
+                     Module({}, {Lib, Imports("nowhere.dll", {"X", "Y"})}, TPeKind::Pe32Plus,
+                            {Imports("late.dll", {"Z"}), Imports("LIB.dll", {"Missing"})}));
+  const TLoadCheck Result = Check(App / "prog.exe");
+  ASSERT_TRUE(Result.Checked) << platform::Utf16ToUtf8(Result.Failure);
+  EXPECT_EQ(MissingOf(Result),
+            (std::vector<std::string>{
+                "prog.exe|LIB.dll|Missing|export not found|delayed",
+                "prog.exe|late.dll||library not found|delayed",
+                "prog.exe|lib.dll|#11|export not found",
+                "prog.exe|lib.dll|#13|export not found",
+                "prog.exe|lib.dll|#9|export not found",
+                "prog.exe|lib.dll|Beta|export not found",
+                "prog.exe|lib.dll|Gap|export not found",
+                "prog.exe|nowhere.dll||library not found",
+            }));
+  EXPECT_FALSE(Result.Loads());
+  ASSERT_EQ(Result.Modules.size(), 4u);
+  EXPECT_EQ(Result.Modules[1].Library, u"lib.dll");
+  EXPECT_EQ(Result.Modules[1].Path, testing::PathText(System / "Lib.DLL"));
+  EXPECT_EQ(Result.Modules[1].Via, TModuleVia::mvSystem);
+  EXPECT_EQ(Result.Modules[1].ImportedBy, std::vector<std::u16string>{u"prog.exe"});
+  EXPECT_TRUE(Result.Modules[2].Path.empty());
+  EXPECT_TRUE(Result.Modules[3].Delayed);
+}
+
+TEST_F(LoadTreeTest, SearchesTheProgramsFolderThenDllPathsThenTheSystemFolder) {
+  const fs::path Extra = Root / "extra";
+  fs::create_directories(Extra);
+  // The copy beside the program is of the other width: passed over for the --dll-path one.
+  testing::WriteFile(App / "a.dll", Module(kFG, {}, TPeKind::Pe32));
+  testing::WriteFile(Extra / "a.dll", Module(kFG));
+  testing::WriteFile(System / "a.dll", Module(kFG));
+  testing::WriteFile(App / "b.dll", Module(kFG));
+  testing::WriteFile(System / "b.dll", Module({}));
+  testing::WriteFile(System / "c.dll", Module(kFG));
+  // Not PE images: passed over too.
+  testing::WriteFile(App / "c.dll", std::vector<std::uint8_t>(300, 'x'));
+  fs::create_directories(Extra / "c.dll");
+  testing::WriteFile(App / "prog.exe", Module({}, {Imports("A.DLL", {"F"}), Imports("b.dll", {"G"}),
+                                                  Imports("c.dll", {"F"})}));
+  TLoadTreeOptions Settings = Options();
+  Settings.DllPaths = {testing::PathText(Extra)};
+  TLoadTreeChecker Checker(Settings);
+  const TLoadCheck Result = Checker.Check(testing::PathText(App / "prog.exe"));
+  ASSERT_TRUE(Result.Loads());
+  ASSERT_EQ(Result.Modules.size(), 4u);
+  EXPECT_EQ(Result.Modules[1].Path, testing::PathText(Extra / "a.dll"));
+  EXPECT_EQ(Result.Modules[1].Via, TModuleVia::mvDllPath);
+  EXPECT_EQ(Result.Modules[2].Via, TModuleVia::mvApplication);
+  EXPECT_EQ(Result.Modules[3].Path, testing::PathText(System / "c.dll"));
+  EXPECT_EQ(Result.Modules[3].Via, TModuleVia::mvSystem);
+}
+
+TEST_F(LoadTreeTest, FollowsForwardersAndReportsTheOnesThatEndNowhere) {
+  testing::WriteFile(App / "front.dll",
+                     Module({1,
+                             {{0, "back.Real"},
+                              {0, "back.#2"},
+                              {0, "back.Gone"},
+                              {0, "absent.F"},
+                              {0, "front.Loop"},
+                              {0, "NoDot"},
+                              {0, "back.Hop"}},
+                             {{"ByName", 0},
+                              {"ByOrdinal", 1},
+                              {"Gone", 2},
+                              {"Absent", 3},
+                              {"Loop", 4},
+                              {"Bad", 5},
+                              {"Hop", 6}}}));
+  testing::WriteFile(App / "back.dll",
+                     Module({1, {{kCode}, {kCode + 4}, {0, "front.ByName"}},
+                             {{"Real", 0}, {"Second", 1}, {"Hop", 2}}}));
+  testing::WriteFile(App / "prog.exe", Module({}, {Imports("front.dll", {"ByName", "ByOrdinal",
+                                                                        "Gone", "Absent", "Loop",
+                                                                        "Bad", "Hop"})}));
+  const TLoadCheck Result = Check(App / "prog.exe");
+  EXPECT_EQ(MissingOf(Result), (std::vector<std::string>{
+                                   "prog.exe|front.dll|Absent|forwarder broken",
+                                   "prog.exe|front.dll|Bad|forwarder broken",
+                                   "prog.exe|front.dll|Gone|forwarder broken",
+                                   "prog.exe|front.dll|Loop|forwarder broken",
+                               }));
+  // The module a forwarder leads to is in the tree, imported by the forwarding one.
+  ASSERT_EQ(Result.Modules.size(), 3u);
+  EXPECT_EQ(Result.Modules[2].Library, u"back.dll");
+  EXPECT_EQ(Result.Modules[2].ImportedBy, std::vector<std::u16string>{u"front.dll"});
+}
+
+TEST_F(LoadTreeTest, ModulesThatImportEachOtherAreEachListedOnce) {
+  testing::WriteFile(App / "a.dll", Module(kFG, {Imports("b.dll", {"G"})}));
+  testing::WriteFile(App / "b.dll", Module(kFG, {Imports("a.dll", {"F"}), Imports("b.dll", {"F"})}));
+  testing::WriteFile(App / "prog.exe", Module({}, {Imports("a.dll", {"F"})}));
+  const TLoadCheck Result = Check(App / "prog.exe");
+  EXPECT_TRUE(Result.Loads());
+  ASSERT_EQ(Result.Modules.size(), 3u);
+  EXPECT_EQ(Result.Modules[1].ImportedBy, (std::vector<std::u16string>{u"prog.exe", u"b.dll"}));
+  EXPECT_EQ(Result.Modules[2].ImportedBy, std::vector<std::u16string>{u"a.dll"});
+  EXPECT_EQ(ModuleLines(Result, true),
+            (std::vector<std::u16string>{
+                testing::PathText(App / "prog.exe"),
+                u"  a.dll => " + testing::PathText(App / "a.dll") + u" (beside the program)",
+                u"    b.dll => " + testing::PathText(App / "b.dll") + u" (beside the program)"}));
+}
+
+// Broken files in the tree give an entry each; none stops the check or the program.
+TEST_F(LoadTreeTest, BrokenModulesGiveAClearEntry) {
+  std::vector<std::uint8_t> CutShort = Module(kFG);
+  CutShort.resize(200);
+  testing::WriteFile(App / "cut.dll", CutShort);
+  fs::create_directories(App / "folder.dll");
+  // An export table whose name count cannot fit in the file.
+  {
+    TPeBuilder Builder(TPeKind::Pe32Plus);
+    const testing::TExportTables Tables =
+        testing::AddExports(Builder, Builder.AddSection(".edata"), kFG);
+    std::vector<std::uint8_t> Bytes = Builder.Build();
+    testing::PatchU32(Bytes, Builder.FileOffsetOf(Tables.Directory) + 24, 0x40000000);
+    testing::WriteFile(App / "damaged.dll", Bytes);
+  }
+  // An import descriptor table that the file ends inside.
+  {
+    TPeBuilder Builder(TPeKind::Pe32Plus);
+    testing::AddExports(Builder, Builder.AddSection(".edata"), kFG);
+    const std::uint32_t Table =
+        testing::AddImports(Builder, Builder.AddSection(".idata"), {Imports("cut.dll", {"F"})});
+    std::vector<std::uint8_t> Bytes = Builder.Build();
+    Bytes.resize(Builder.FileOffsetOf(Table) + 10);
+    testing::WriteFile(App / "badimports.dll", Bytes);
+  }
+  std::vector<TImportLibrary> Libraries = {Imports("cut.dll", {"F"}), Imports("folder.dll", {"F"}),
+                                           Imports("damaged.dll", {"F"}),
+                                           Imports("badimports.dll", {"G"})};
+#ifndef _WIN32
+  // Opening a pipe for reading waits for a writer unless told not to.
+  ASSERT_EQ(::mkfifo((App / "pipe.dll").c_str(), 0600), 0);
+  Libraries.push_back(Imports("pipe.dll", {"F"}));
+#endif
+  testing::WriteFile(App / "prog.exe", Module({}, Libraries));
+  const TLoadCheck Result = Check(App / "prog.exe");
+  ASSERT_TRUE(Result.Checked);
+  std::vector<std::string> Expected = {
+      "prog.exe|cut.dll||library not found", "prog.exe|damaged.dll|F|export not found",
+      "prog.exe|folder.dll||library not found"};
+#ifndef _WIN32
+  Expected.push_back("prog.exe|pipe.dll||library not found");
+#endif
+  EXPECT_EQ(MissingOf(Result), Expected);
+  std::vector<std::u16string> Errors;
+  for (const TLoadModule& Module : Result.Modules) {
+    if (!Module.Error.empty()) Errors.push_back(Module.Library + u": " + Module.Error);
+  }
+  ASSERT_EQ(Errors.size(), 2u);
+  EXPECT_EQ(Errors[0].rfind(u"damaged.dll: its exports cannot be read: ", 0), 0u);
+  EXPECT_EQ(Errors[1].rfind(u"badimports.dll: its imports cannot be read: ", 0), 0u);
+  EXPECT_FALSE(Result.Loads());
+  // The checked file itself not readable: no tree, and why.
+  TLoadTreeChecker Checker(Options());
+  EXPECT_EQ(Checker.Check(testing::PathText(App / "cut.dll")).Failure, u"not a PE image");
+  EXPECT_EQ(Checker.Check(testing::PathText(App / "none.exe")).Failure, u"not found");
+  const TLoadCheck Bad = Checker.Check(testing::PathText(App / "badimports.dll"));
+  EXPECT_FALSE(Bad.Checked);
+  EXPECT_NE(Bad.Failure.find(u"cut short"), std::u16string::npos);
+}
+
+// 10,000 DLLs, each importing the next: walked without recursion, each read once.
+TEST_F(LoadTreeTest, ALongChainOfDllsIsWalkedToItsEnd) {
+  constexpr int kChain = 10000;
+  for (int I = 0; I < kChain; ++I) {
+    const std::string Next = "m" + std::to_string(I + 1) + ".dll";
+    testing::WriteFile(App / ("m" + std::to_string(I) + ".dll"),
+                       Module(kFG, I + 1 < kChain ? std::vector{Imports(Next, {"F"})}
+                                                  : std::vector<TImportLibrary>{}));
+  }
+  const TLoadCheck Result = Check(App / "m0.dll");
+  EXPECT_TRUE(Result.Loads());
+  ASSERT_EQ(Result.Modules.size(), static_cast<std::size_t>(kChain));
+  EXPECT_EQ(Result.Modules.back().Depth, static_cast<std::size_t>(kChain - 1));
+  const std::vector<std::u16string> Lines = ModuleLines(Result, true);
+  ASSERT_EQ(Lines.size(), static_cast<std::size_t>(kChain));
+  // Indentation stops growing: the depth is shown instead.
+  EXPECT_EQ(Lines.back().rfind(std::u16string(64, u' ') + u"[9999] m9999.dll => ", 0), 0u);
+}
+
+TEST_F(LoadTreeTest, ApiSetsResolveThroughTheSystemFoldersSchema) {
+  // The schema's namespace, built as ApiSetSchemaTest builds it, is a section of a DLL in the
+  // system folder; only the 64-bit system folder has one.
+  std::vector<std::uint8_t> Namespace(28 + 24);
+  const auto Put32 = [&Namespace](std::size_t At, std::uint32_t Value) {
+    for (int I = 0; I < 4; ++I) Namespace[At + I] = static_cast<std::uint8_t>(Value >> (8 * I));
+  };
+  const auto Text = [&Namespace](std::u16string_view Value) {
+    const auto At = static_cast<std::uint32_t>(Namespace.size());
+    for (const char16_t C : Value) {
+      Namespace.push_back(static_cast<std::uint8_t>(C));
+      Namespace.push_back(0);
+    }
+    return At;
+  };
+  Put32(0, 6);
+  Put32(12, 1);
+  Put32(16, 28);
+  Put32(28 + 4, Text(u"api-ms-win-test-l1-1-0"));
+  Put32(28 + 8, 44);
+  Put32(28 + 12, 40);
+  const std::uint32_t Host = Text(u"host.dll");
+  const auto Value = static_cast<std::uint32_t>(Namespace.size());
+  Namespace.resize(Namespace.size() + 20);
+  Put32(Value + 12, Host);
+  Put32(Value + 16, 16);
+  Put32(28 + 16, Value);
+  Put32(28 + 20, 1);
+  TPeBuilder Schema(TPeKind::Pe32Plus);
+  Schema.Append(Schema.AddSection(".apiset"), Namespace);
+  testing::WriteFile(System / "ApiSetSchema.dll", Schema.Build());
+  testing::WriteFile(System / "host.dll", Module(kFG));
+  testing::WriteFile(App / "prog.exe",
+                     Module({}, {Imports("API-MS-Win-Test-L1-1-3.dll", {"F", "H"}),
+                                 Imports("api-ms-win-other-l1-1-0.dll", {"F"})}));
+  const TLoadCheck Result = Check(App / "prog.exe");
+  EXPECT_EQ(MissingOf(Result), (std::vector<std::string>{
+                                   "prog.exe|API-MS-Win-Test-L1-1-3.dll|H|export not found",
+                                   "prog.exe|api-ms-win-other-l1-1-0.dll||library not found",
+                               }));
+  ASSERT_EQ(Result.Modules.size(), 3u);
+  EXPECT_EQ(Result.Modules[1].Path, testing::PathText(System / "host.dll"));
+  EXPECT_EQ(Result.Modules[1].ApiSet, u"API-MS-Win-Test-L1-1-3");
+  EXPECT_EQ(Result.Missing[1].Detail, u"API set not in the schema");
+  // A 32-bit program finds no schema in its system folder.
+  testing::WriteFile(App / "prog32.exe", Module({}, {Imports("api-ms-win-test-l1-1-0.dll", {"F"})},
+                                                TPeKind::Pe32));
+  const TLoadCheck Narrow = Check(App / "prog32.exe");
+  EXPECT_EQ(MissingOf(Narrow), (std::vector<std::string>{
+                                   "prog32.exe|api-ms-win-test-l1-1-0.dll||library not found"}));
+}
+
+}  // namespace
+}  // namespace lintwell::inspect
