@@ -178,21 +178,22 @@ struct TLoadTreeChecker::TState {
     if (!SchemaRead[Width]) {
       SchemaRead[Width] = true;
       SchemaProblem[Width] = u"no API-set schema (apisetschema.dll) in the system folder";
-      for (const std::u16string& Folder : Is64 ? Options.SystemFolders64 : Options.SystemFolders32) {
+      for (const std::u16string& Folder :
+           Is64 ? Options.SystemFolders64 : Options.SystemFolders32) {
         const std::optional<std::u16string> Found =
             platform::FindExistingFile(WithSeparator(Folder) + u"apisetschema.dll", &Session);
         if (!Found) continue;
         TModuleFile& File = Open(*Found);
         if (!File.Usable) {
-          SchemaProblem[Width] =
-              u"the API-set schema " + *Found + u" is unreadable: " +
-              reader::DescribeOpenFailure(*File.Image);
+          SchemaProblem[Width] = u"the API-set schema " + *Found + u" is unreadable: " +
+                                 reader::DescribeOpenFailure(*File.Image);
           break;
         }
         try {
           Schema[Width] = reader::TApiSetSchema::FromImage(*File.Image);
         } catch (const std::exception& Error) {
-          SchemaProblem[Width] = u"the API-set schema " + *Found + u" is unreadable: " + ErrorText(Error);
+          SchemaProblem[Width] =
+              u"the API-set schema " + *Found + u" is unreadable: " + ErrorText(Error);
         }
         break;
       }
@@ -232,7 +233,10 @@ struct TLoadTreeChecker::TState {
   const TResolved& Resolve(const std::u16string& Library, const TModuleFile& Importer) {
     const bool ApiSet = reader::IsApiSetName(Library);
     std::u16string Key = AsciiLower(Library);
-    Key += Importer.Is64 ? u"\x1" u"64" : u"\x1" u"32";
+    Key += Importer.Is64 ? u"\x1"
+                           u"64"
+                         : u"\x1"
+                           u"32";
     // The schema may give each importer its own host.
     if (ApiSet) Key += u'\x1' + AsciiLower(Importer.FileName);
     const auto Known = Resolved.find(Key);
@@ -267,8 +271,8 @@ struct TLoadTreeChecker::TState {
   // Binds one import against the library it resolved to, forwarders followed; appends to Out
   // the modules forwarders lead to, and returns why it does not resolve (none when it does).
   std::optional<std::pair<TMissingReason, std::u16string>> Bind(TModuleFile& Library,
-                                                                 const TImportedFunction& Function,
-                                                                 TBinding& Out) {
+                                                                const TImportedFunction& Function,
+                                                                TBinding& Out) {
     TModuleFile* Current = &Library;
     const reader::TExportLookup* Exports = ExportsOf(*Current);
     if (Exports == nullptr) {
@@ -288,8 +292,10 @@ struct TLoadTreeChecker::TState {
         return std::pair(TMissingReason::mrForwarderBroken,
                          Chain + u": more than 32 forwarders in a row");
       }
-      const std::optional<reader::TForwarderTarget> Target = reader::ParseForwarder(Match.Forwarder);
-      if (!Target) return std::pair(TMissingReason::mrForwarderBroken, Chain + u": not a forwarder");
+      const std::optional<reader::TForwarderTarget> Target =
+          reader::ParseForwarder(Match.Forwarder);
+      if (!Target)
+        return std::pair(TMissingReason::mrForwarderBroken, Chain + u": not a forwarder");
       const TResolved& Next = Resolve(Target->Library, *Current);
       if (Next.File == nullptr) {
         return std::pair(TMissingReason::mrForwarderBroken,
@@ -318,15 +324,20 @@ struct TLoadTreeChecker::TState {
       Binding.Edges.push_back({&File, Library.Name, Target});
       if (Target.File == nullptr) {
         if (Missed.insert(AsciiLower(Library.Name)).second) {
-          Binding.Missing.push_back({{}, Library.Name, std::nullopt, std::nullopt,
-                                     TMissingReason::mrLibraryNotFound, Delayed, Target.Detail});
+          Binding.Missing.push_back({{},
+                                     Library.Name,
+                                     std::nullopt,
+                                     std::nullopt,
+                                     TMissingReason::mrLibraryNotFound,
+                                     Delayed,
+                                     Target.Detail});
         }
         continue;
       }
       for (const TImportedFunction& Function : Library.Functions) {
         if (auto Why = Bind(*Target.File, Function, Binding)) {
-          TMissingImport Missing{{}, Library.Name, std::nullopt, std::nullopt, Why->first,
-                                 Delayed, std::move(Why->second)};
+          TMissingImport Missing{{},         Library.Name, std::nullopt,          std::nullopt,
+                                 Why->first, Delayed,      std::move(Why->second)};
           if (Function.Ordinal != 0) {
             Missing.Ordinal = Function.Ordinal;
           } else {
@@ -406,10 +417,10 @@ class TTreeBuilder {
       if (Edge.Target.File != nullptr && !Delayed) Queue.push_back(At);
     }
     if (At != From && FImporters.insert((std::uint64_t{At} << 32) | From).second) {
-      FCheck.Modules[At].ImportedBy.push_back(FCheck.Modules[From].Path.empty()
-                                                  ? FCheck.Modules[From].Library
-                                                  : platform::LastPathComponent(
-                                                        FCheck.Modules[From].Path));
+      FCheck.Modules[At].ImportedBy.push_back(
+          FCheck.Modules[From].Path.empty()
+              ? FCheck.Modules[From].Library
+              : platform::LastPathComponent(FCheck.Modules[From].Path));
     }
   }
 

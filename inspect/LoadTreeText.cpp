@@ -1,6 +1,8 @@
 #include "inspect/LoadTreeText.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/Utf8.h"
 
@@ -86,8 +88,8 @@ std::vector<std::u16string> ModuleLines(const TLoadCheck& Check, bool Indented) 
   return Lines;
 }
 
-std::u16string MissingLine(const TMissingImport& Missing) {
-  std::u16string Line = Missing.Importer + u": " + Missing.Library;
+std::u16string MissingImportText(const TMissingImport& Missing) {
+  std::u16string Line = Missing.Library;
   if (Missing.Name) {
     Line += u"!" + *Missing.Name;
   } else if (Missing.Ordinal) {
@@ -100,11 +102,46 @@ std::u16string MissingLine(const TMissingImport& Missing) {
   return Line;
 }
 
+std::u16string MissingLine(const TMissingImport& Missing) {
+  return Missing.Importer + u": " + MissingImportText(Missing);
+}
+
+std::u16string DamagedModuleLine(const TLoadModule& Module) {
+  return Module.Path + u": cannot be read: " + Module.Error;
+}
+
 std::vector<std::u16string> MissingLines(const TLoadCheck& Check) {
   std::vector<std::u16string> Lines;
   for (const TMissingImport& Missing : Check.Missing) Lines.push_back(MissingLine(Missing));
   for (const TLoadModule& Module : Check.Modules) {
-    if (!Module.Error.empty()) Lines.push_back(Module.Path + u": cannot be read: " + Module.Error);
+    if (!Module.Error.empty()) Lines.push_back(DamagedModuleLine(Module));
+  }
+  return Lines;
+}
+
+std::vector<std::u16string> UnresolvedLines(const TLoadCheck& Check) {
+  std::size_t Damaged = 0;
+  for (const TLoadModule& Module : Check.Modules) Damaged += Module.Error.empty() ? 0 : 1;
+  if (Check.Missing.empty() && Damaged == 0) return {u"Unresolved imports: none"};
+  std::vector<std::u16string> Lines = {u"Unresolved imports (" +
+                                       platform::Utf8ToUtf16(std::to_string(Check.Missing.size())) +
+                                       u"):"};
+  // Each importer's imports together, importers in the order first met.
+  std::vector<const std::u16string*> Importers;
+  std::unordered_map<std::u16string_view, std::vector<const TMissingImport*>> ByImporter;
+  for (const TMissingImport& Missing : Check.Missing) {
+    auto& Group = ByImporter[Missing.Importer];
+    if (Group.empty()) Importers.push_back(&Missing.Importer);
+    Group.push_back(&Missing);
+  }
+  for (const std::u16string* Importer : Importers) {
+    Lines.push_back(u"  " + *Importer);
+    for (const TMissingImport* Missing : ByImporter[*Importer]) {
+      Lines.push_back(u"    " + MissingImportText(*Missing));
+    }
+  }
+  for (const TLoadModule& Module : Check.Modules) {
+    if (!Module.Error.empty()) Lines.push_back(u"  " + DamagedModuleLine(Module));
   }
   return Lines;
 }

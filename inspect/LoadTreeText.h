@@ -14,13 +14,21 @@ namespace lintwell::inspect {
 // instead of more spaces); else in the order met, breadth first.
 std::vector<std::u16string> ModuleLines(const TLoadCheck& Check, bool Indented);
 
-// One unresolved import, as --missing prints it: "IMPORTER: LIBRARY!Name: export not found",
-// "LIBRARY!#12", "LIBRARY: library not found", with what more there is to say in brackets and
-// " (delayed)" for a delay import. A module of the tree that could not be read:
-// "PATH: cannot be read: why".
+// One unresolved import without its importer: "LIBRARY!Name: export not found", "LIBRARY!#12:
+// ...", "LIBRARY: library not found", with what more there is to say in brackets and
+// " (delayed)" for a delay import.
+std::u16string MissingImportText(const TMissingImport& Missing);
+// The same after its importer's path, as --missing prints it: "IMPORTER: LIBRARY!Name: ...".
 std::u16string MissingLine(const TMissingImport& Missing);
-// Every unresolved import of the check, then every module that could not be read.
+// A module of the tree that could not be read: "PATH: cannot be read: why".
+std::u16string DamagedModuleLine(const TLoadModule& Module);
+// Every unresolved import of the check as MissingLine gives it, then every module that could
+// not be read.
 std::vector<std::u16string> MissingLines(const TLoadCheck& Check);
+// The unresolved imports under a heading, grouped by importer: "Unresolved imports (3):", each
+// importer's path indented by two spaces and its imports by four, then the modules that could
+// not be read; "Unresolved imports: none" when there are none.
+std::vector<std::u16string> UnresolvedLines(const TLoadCheck& Check);
 
 // The reason as words: "library not found", "export not found", "forwarder broken".
 const char16_t* MissingReasonText(TMissingReason Reason);

@@ -49,7 +49,8 @@ bool SameIgnoringAsciiCase(std::u16string_view A, std::u16string_view B) {
 }
 
 bool StartsIgnoringAsciiCase(std::u16string_view Text, std::u16string_view Prefix) {
-  return Text.size() >= Prefix.size() && SameIgnoringAsciiCase(Text.substr(0, Prefix.size()), Prefix);
+  return Text.size() >= Prefix.size() &&
+         SameIgnoringAsciiCase(Text.substr(0, Prefix.size()), Prefix);
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ TApiSetSchema TApiSetSchema::FromImage(const TPeImage& Image) {
 }
 
 std::optional<std::u16string> TApiSetSchema::Host(std::u16string_view LibraryName,
-                                                   std::u16string_view ImporterName) const {
+                                                  std::u16string_view ImporterName) const {
   std::u16string_view Name = LibraryName;
   if (Name.size() >= 4 && SameIgnoringAsciiCase(Name.substr(Name.size() - 4), u".dll")) {
     Name.remove_suffix(4);
@@ -142,7 +143,8 @@ std::optional<std::u16string> TApiSetSchema::Host(std::u16string_view LibraryNam
     const std::uint64_t At = Entry.ValueOffset + I * kValueSize;
     const std::optional<std::u16string> Importer =
         TextAt(Bytes.U32(At + kValueNameOffset), Bytes.U32(At + kValueNameLength));
-    const bool Own = Importer && !Importer->empty() && SameIgnoringAsciiCase(*Importer, ImporterName);
+    const bool Own =
+        Importer && !Importer->empty() && SameIgnoringAsciiCase(*Importer, ImporterName);
     if (I > 0 && !Own) continue;
     // A host that does not lie in the bytes is no host.
     std::optional<std::u16string> Host =

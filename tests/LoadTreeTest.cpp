@@ -96,8 +96,9 @@ class LoadTreeTest : public ::testing::Test {
 
 TEST_F(LoadTreeTest, ResolvesByNameAndOrdinalAndReportsWhatDoesNot) {
   // Slot 2 (ordinal 11) holds RVA 0: no export, by name or by ordinal.
-  testing::WriteFile(System / "Lib.DLL",
-                     Module({10, {{kCode}, {0}, {kCode + 8}}, {{"Alpha", 0}, {"Gap", 1}, {"beta", 2}}}));
+  testing::WriteFile(
+      System / "Lib.DLL",
+      Module({10, {{kCode}, {0}, {kCode + 8}}, {{"Alpha", 0}, {"Gap", 1}, {"beta", 2}}}));
   TImportLibrary Lib = Imports("lib.dll", {"Alpha", "Gap", "Beta", "beta"});
   for (const std::uint16_t Ordinal : {10, 11, 12, 13, 9}) {
     Lib.Functions.push_back(TImportFunction::ByOrdinal(Ordinal, true));
@@ -107,17 +108,16 @@ TEST_F(LoadTreeTest, ResolvesByNameAndOrdinalAndReportsWhatDoesNot) {
                             {Imports("late.dll", {"Z"}), Imports("LIB.dll", {"Missing"})}));
   const TLoadCheck Result = Check(App / "prog.exe");
   ASSERT_TRUE(Result.Checked) << platform::Utf16ToUtf8(Result.Failure);
-  EXPECT_EQ(MissingOf(Result),
-            (std::vector<std::string>{
-                "prog.exe|LIB.dll|Missing|export not found|delayed",
-                "prog.exe|late.dll||library not found|delayed",
-                "prog.exe|lib.dll|#11|export not found",
-                "prog.exe|lib.dll|#13|export not found",
-                "prog.exe|lib.dll|#9|export not found",
-                "prog.exe|lib.dll|Beta|export not found",
-                "prog.exe|lib.dll|Gap|export not found",
-                "prog.exe|nowhere.dll||library not found",
-            }));
+  EXPECT_EQ(MissingOf(Result), (std::vector<std::string>{
+                                   "prog.exe|LIB.dll|Missing|export not found|delayed",
+                                   "prog.exe|late.dll||library not found|delayed",
+                                   "prog.exe|lib.dll|#11|export not found",
+                                   "prog.exe|lib.dll|#13|export not found",
+                                   "prog.exe|lib.dll|#9|export not found",
+                                   "prog.exe|lib.dll|Beta|export not found",
+                                   "prog.exe|lib.dll|Gap|export not found",
+                                   "prog.exe|nowhere.dll||library not found",
+                               }));
   EXPECT_FALSE(Result.Loads());
   ASSERT_EQ(Result.Modules.size(), 4u);
   EXPECT_EQ(Result.Modules[1].Library, u"lib.dll");
@@ -142,7 +142,7 @@ TEST_F(LoadTreeTest, SearchesTheProgramsFolderThenDllPathsThenTheSystemFolder) {
   testing::WriteFile(App / "c.dll", std::vector<std::uint8_t>(300, 'x'));
   fs::create_directories(Extra / "c.dll");
   testing::WriteFile(App / "prog.exe", Module({}, {Imports("A.DLL", {"F"}), Imports("b.dll", {"G"}),
-                                                  Imports("c.dll", {"F"})}));
+                                                   Imports("c.dll", {"F"})}));
   TLoadTreeOptions Settings = Options();
   Settings.DllPaths = {testing::PathText(Extra)};
   TLoadTreeChecker Checker(Settings);
@@ -157,28 +157,27 @@ TEST_F(LoadTreeTest, SearchesTheProgramsFolderThenDllPathsThenTheSystemFolder) {
 }
 
 TEST_F(LoadTreeTest, FollowsForwardersAndReportsTheOnesThatEndNowhere) {
-  testing::WriteFile(App / "front.dll",
-                     Module({1,
-                             {{0, "back.Real"},
-                              {0, "back.#2"},
-                              {0, "back.Gone"},
-                              {0, "absent.F"},
-                              {0, "front.Loop"},
-                              {0, "NoDot"},
-                              {0, "back.Hop"}},
-                             {{"ByName", 0},
-                              {"ByOrdinal", 1},
-                              {"Gone", 2},
-                              {"Absent", 3},
-                              {"Loop", 4},
-                              {"Bad", 5},
-                              {"Hop", 6}}}));
-  testing::WriteFile(App / "back.dll",
-                     Module({1, {{kCode}, {kCode + 4}, {0, "front.ByName"}},
-                             {{"Real", 0}, {"Second", 1}, {"Hop", 2}}}));
-  testing::WriteFile(App / "prog.exe", Module({}, {Imports("front.dll", {"ByName", "ByOrdinal",
-                                                                        "Gone", "Absent", "Loop",
-                                                                        "Bad", "Hop"})}));
+  testing::WriteFile(App / "front.dll", Module({1,
+                                                {{0, "back.Real"},
+                                                 {0, "back.#2"},
+                                                 {0, "back.Gone"},
+                                                 {0, "absent.F"},
+                                                 {0, "front.Loop"},
+                                                 {0, "NoDot"},
+                                                 {0, "back.Hop"}},
+                                                {{"ByName", 0},
+                                                 {"ByOrdinal", 1},
+                                                 {"Gone", 2},
+                                                 {"Absent", 3},
+                                                 {"Loop", 4},
+                                                 {"Bad", 5},
+                                                 {"Hop", 6}}}));
+  testing::WriteFile(App / "back.dll", Module({1,
+                                               {{kCode}, {kCode + 4}, {0, "front.ByName"}},
+                                               {{"Real", 0}, {"Second", 1}, {"Hop", 2}}}));
+  testing::WriteFile(App / "prog.exe",
+                     Module({}, {Imports("front.dll", {"ByName", "ByOrdinal", "Gone", "Absent",
+                                                       "Loop", "Bad", "Hop"})}));
   const TLoadCheck Result = Check(App / "prog.exe");
   EXPECT_EQ(MissingOf(Result), (std::vector<std::string>{
                                    "prog.exe|front.dll|Absent|forwarder broken",
@@ -194,7 +193,8 @@ TEST_F(LoadTreeTest, FollowsForwardersAndReportsTheOnesThatEndNowhere) {
 
 TEST_F(LoadTreeTest, ModulesThatImportEachOtherAreEachListedOnce) {
   testing::WriteFile(App / "a.dll", Module(kFG, {Imports("b.dll", {"G"})}));
-  testing::WriteFile(App / "b.dll", Module(kFG, {Imports("a.dll", {"F"}), Imports("b.dll", {"F"})}));
+  testing::WriteFile(App / "b.dll",
+                     Module(kFG, {Imports("a.dll", {"F"}), Imports("b.dll", {"F"})}));
   testing::WriteFile(App / "prog.exe", Module({}, {Imports("a.dll", {"F"})}));
   const TLoadCheck Result = Check(App / "prog.exe");
   EXPECT_TRUE(Result.Loads());
@@ -244,9 +244,9 @@ TEST_F(LoadTreeTest, BrokenModulesGiveAClearEntry) {
   testing::WriteFile(App / "prog.exe", Module({}, Libraries));
   const TLoadCheck Result = Check(App / "prog.exe");
   ASSERT_TRUE(Result.Checked);
-  std::vector<std::string> Expected = {
-      "prog.exe|cut.dll||library not found", "prog.exe|damaged.dll|F|export not found",
-      "prog.exe|folder.dll||library not found"};
+  std::vector<std::string> Expected = {"prog.exe|cut.dll||library not found",
+                                       "prog.exe|damaged.dll|F|export not found",
+                                       "prog.exe|folder.dll||library not found"};
 #ifndef _WIN32
   Expected.push_back("prog.exe|pipe.dll||library not found");
 #endif
@@ -332,11 +332,11 @@ TEST_F(LoadTreeTest, ApiSetsResolveThroughTheSystemFoldersSchema) {
   EXPECT_EQ(Result.Modules[1].ApiSet, u"API-MS-Win-Test-L1-1-3");
   EXPECT_EQ(Result.Missing[1].Detail, u"API set not in the schema");
   // A 32-bit program finds no schema in its system folder.
-  testing::WriteFile(App / "prog32.exe", Module({}, {Imports("api-ms-win-test-l1-1-0.dll", {"F"})},
-                                                TPeKind::Pe32));
+  testing::WriteFile(App / "prog32.exe",
+                     Module({}, {Imports("api-ms-win-test-l1-1-0.dll", {"F"})}, TPeKind::Pe32));
   const TLoadCheck Narrow = Check(App / "prog32.exe");
-  EXPECT_EQ(MissingOf(Narrow), (std::vector<std::string>{
-                                   "prog32.exe|api-ms-win-test-l1-1-0.dll||library not found"}));
+  EXPECT_EQ(MissingOf(Narrow),
+            (std::vector<std::string>{"prog32.exe|api-ms-win-test-l1-1-0.dll||library not found"}));
 }
 
 }  // namespace

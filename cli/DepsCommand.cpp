@@ -1,0 +1,162 @@
+#include "cli/DepsCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/DepsReport.h"
+#include "cli/ExitStatus.h"
+#include "cli/FileWalk.h"
+#include "cli/JsonReport.h"
+#include "cli/ListingWriter.h"
+#include "cli/StandardOutput.h"
+#include "cli/TextLine.h"
+#include "inspect/LoadTree.h"
+#include "inspect/LoadTreeText.h"
+#include "platform/FileMapping.h"
+#include "platform/Utf8.h"
+
+namespace lintwell::cli {
+
+namespace {
+
+// Some import does not resolve: the file would not load.
+constexpr int kExitMissing = 2;
+
+struct TDepsSettings {
+  std::vector<std::string> Files;
+  std::vector<std::string> DllPaths;
+  bool Missing = false;
+  bool Json = false;
+  bool JsonLines = false;
+  bool Recursive = false;
+};
+
+// Writes each file's check as it is done and keeps the exit status.
+class TDepsWriter {
+ public:
+  TDepsWriter(const TDepsSettings& Settings, bool Several, TOutput& Out)
+      : FSettings(Settings), FSeveral(Several), FOut(Out) {}
+
+  void Add(std::string_view Path, const inspect::TLoadCheck& Check) {
+    if (!Check.Checked) {
+      ReportFailure(Path, platform::Utf16ToUtf8(Check.Failure));
+      FExit = kExitFileFailed;
+    } else if (!Check.Loads() && FExit == kExitOk) {
+      FExit = kExitMissing;
+    }
+    if (FSettings.JsonLines) {
+      nlohmann::ordered_json Line = {{"mode", "deps"}};
+      Line.update(DepsReport(Path, Check));
+      FOut.Write(DumpJson(Line, -1) + '\n');
+      FOut.Flush();
+    } else if (FSettings.Json) {
+      std::string Text = FFiles == 0 ? "{\n  \"mode\": \"deps\",\n  \"files\": [\n    " : ",\n    ";
+      for (const char C : DumpJson(DepsReport(Path, Check), 2)) {
+        Text += C;
+        if (C == '\n') Text += "    ";
+      }
+      FOut.Write(Text);
+    } else if (FSettings.Missing) {
+      WriteLines(inspect::MissingLines(Check));
+    } else if (Check.Checked) {
+      std::string Text;
+      if (FSeveral) {
+        Text += "==> ";
+        Text += Path;
+        Text += " <==\n";
+      }
+      FOut.Write(Text);
+      // One file: the tree, indented; several: each tree's modules in the order met.
+      WriteLines(inspect::ModuleLines(Check, !FSeveral));
+      WriteLines(inspect::UnresolvedLines(Check));
+    }
+    ++FFiles;
+  }
+
+  void Finish() {
+    if (!FSettings.Json || FSettings.JsonLines) return;
+    FOut.Write(FFiles == 0 ? "{\n  \"mode\": \"deps\",\n  \"files\": []\n}\n" : "\n  ]\n}\n");
+  }
+
+  int Exit() const { return FExit; }
+
+ private:
+  void WriteLines(const std::vector<std::u16string>& Lines) {
+    std::string Text;
+    for (const std::u16string& Line : Lines) {
+      AppendTextLine(Text, Line);
+      Text += '\n';
+    }
+    FOut.Write(Text);
+  }
+
+  const TDepsSettings& FSettings;
+  bool FSeveral;
+  TOutput& FOut;
+  std::size_t FFiles = 0;
+  int FExit = kExitOk;
+};
+
+int CheckFiles(const TDepsSettings& Settings) {
+  inspect::TLoadTreeOptions Options = inspect::TLoadTreeOptions::Default();
+  for (const std::string& Folder : Settings.DllPaths) {
+    Options.DllPaths.push_back(platform::FileNameFromBytes(Folder));
+  }
+  // One checker for the run: every DLL is read once, whichever files pull it in.
+  inspect::TLoadTreeChecker Checker(std::move(Options));
+  TOutput Out;
+  TDepsWriter Writer(Settings, MayGiveSeveral(Settings.Files, Settings.Recursive), Out);
+  TWalkVisitor Visitor;
+  Visitor.Visit = [&](const TWalkedFile& File) {
+    if (File.Kind == TWalkedFile::TKind::wkStandardInput) {
+      inspect::TLoadCheck Piped;
+      Piped.Status = reader::TPeImageStatus::stError;
+      Piped.Failure = u"standard input has no folder to look for its DLLs in: name the file";
+      Writer.Add(File.Path, Piped);
+      return !Out.Failed();
+    }
+    const inspect::TLoadCheck Check = Checker.Check(File.Name);
+    // Under a folder, files that are not PE images are passed over.
+    if (File.Kind != TWalkedFile::TKind::wkUnderFolder ||
+        Check.Status != reader::TPeImageStatus::stNotPE) {
+      Writer.Add(File.Path, Check);
+    }
+    return !Out.Failed();
+  };
+  Visitor.Unreadable = [&](const std::string& Path, const std::u16string&, int Code) {
+    inspect::TLoadCheck Unreadable;
+    Unreadable.Status = reader::TPeImageStatus::stError;
+    Unreadable.Failure = platform::DescribeOpenError(Code);
+    Writer.Add(Path, Unreadable);
+    return !Out.Failed();
+  };
+  WalkFiles(Settings.Files, Settings.Recursive, Visitor);
+  Writer.Finish();
+  Out.Close();
+  return StatusAfterOutput(Out, Writer.Exit());
+}
+
+}  // namespace
+
+TRun DefineDeps(CLI::App& Command) {
+  auto Settings = std::make_shared<TDepsSettings>();
+  Command.add_option("--dll-path", Settings->DllPaths,
+                     "A folder to look for DLLs in after the file's own folder and before the "
+                     "system folder (may be given more than once, searched in order)");
+  Command.add_flag("--missing", Settings->Missing,
+                   "Print only the imports that do not resolve, one a line");
+  CLI::Option* Json = Command.add_flag(
+      "--json", Settings->Json, "Print one JSON document with each file's modules and misses");
+  Command
+      .add_flag("--json-lines", Settings->JsonLines,
+                "Print one JSON object per file, a line each, as each file is done")
+      ->excludes(Json);
+  Command.add_flag("--recursive,-r", Settings->Recursive,
+                   "Check every PE file under a folder given (other files are passed over)");
+  Command.add_option("FILE", Settings->Files, "PE files to check")->required();
+  return [Settings] { return CheckFiles(*Settings); };
+}
+
+}  // namespace lintwell::cli
