@@ -1,8 +1,10 @@
 #include "inspect/LoadTree.h"
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <new>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -88,7 +90,12 @@ struct TEdge {
 struct TBinding {
   std::vector<TEdge> Edges;
   std::vector<TMissingImport> Missing;
+  // The pairs of modules an edge joins already.
+  std::set<std::pair<const TModuleFile*, const TModuleFile*>> Linked;
 };
+
+// Forwarder texts and library names are cut to this many characters in a note.
+constexpr std::size_t kLongestNoteText = 256;
 
 }  // namespace
 
@@ -280,6 +287,8 @@ struct TLoadTreeChecker::TState {
     }
     reader::TExportMatch Match = Function.Ordinal != 0 ? Exports->FindOrdinal(Function.Ordinal)
                                                        : Exports->FindName(Function.Name);
+    // The forwarders met, each as the forwarding module and its text: one met twice is a loop.
+    std::vector<std::pair<const TModuleFile*, std::u16string>> Met;
     std::u16string Chain;
     for (int Step = 0;; ++Step) {
       if (Match.Kind == reader::TExportMatch::TKind::ekExport) return std::nullopt;
@@ -287,22 +296,33 @@ struct TLoadTreeChecker::TState {
         if (Step == 0) return std::pair(TMissingReason::mrExportNotFound, std::u16string());
         return std::pair(TMissingReason::mrForwarderBroken, Chain + u": no such export");
       }
-      Chain += (Step == 0 ? u"" : u" -> ") + Match.Forwarder;
+      // A forwarder string may be as long as its file: the note keeps its start.
+      Chain += (Step == 0 ? u"" : u" -> ") + Match.Forwarder.substr(0, kLongestNoteText);
+      if (std::find(Met.begin(), Met.end(),
+                    std::pair(static_cast<const TModuleFile*>(Current), Match.Forwarder)) !=
+          Met.end()) {
+        return std::pair(TMissingReason::mrForwarderBroken, Chain + u": the forwarders loop");
+      }
       if (Step == kForwarderDepth) {
         return std::pair(TMissingReason::mrForwarderBroken,
                          Chain + u": more than 32 forwarders in a row");
       }
+      Met.emplace_back(Current, Match.Forwarder);
       const std::optional<reader::TForwarderTarget> Target =
           reader::ParseForwarder(Match.Forwarder);
-      if (!Target)
+      if (!Target) {
         return std::pair(TMissingReason::mrForwarderBroken, Chain + u": not a forwarder");
+      }
       const TResolved& Next = Resolve(Target->Library, *Current);
       if (Next.File == nullptr) {
         return std::pair(TMissingReason::mrForwarderBroken,
-                         Chain + u": " + Target->Library + u" not found" +
+                         Chain + u": " + Target->Library.substr(0, kLongestNoteText) +
+                             u" not found" +
                              (Next.Detail.empty() ? u"" : u" (" + Next.Detail + u")"));
       }
-      Out.Edges.push_back({Current, Target->Library, Next});
+      if (Out.Linked.emplace(Current, Next.File).second) {
+        Out.Edges.push_back({Current, Target->Library, Next});
+      }
       Current = Next.File;
       Exports = ExportsOf(*Current);
       if (Exports == nullptr) {

@@ -558,7 +558,8 @@ TEST(CliTest, UnknownCommandNamesTheNearest) {
       {"import", "; did you mean \"imports\"?"},
       {"Exports", "; did you mean \"exports\"?"},
       {"unmangel", "; did you mean \"unmangle\"?"},
-      {"list", "; the commands are exports, imports, unmangle, diff and def"},
+      {"dep", "; did you mean \"deps\"?"},
+      {"list", "; the commands are exports, imports, deps, unmangle, diff and def"},
   };
   for (const TCase& Case : Cases) {
     const TRun Run = RunCli(Case.Given + " x.dll");
@@ -567,6 +568,72 @@ TEST(CliTest, UnknownCommandNamesTheNearest) {
     EXPECT_EQ(Run.Err, "lintwell-cli: unknown command \"" + Case.Given + "\"" + Case.Said +
                            "\nRun with --help for more information.\n");
   }
+}
+
+// "deps": one file as a tree, several as flat lists under headers, --missing for scripts; the
+// exit status says whether everything resolves (0), something does not (2), or a file could
+// not be read (1, which wins).
+TEST(CliTest, DepsTellsWhatWouldNotLoad) {
+  const fs::path Deps = lintwell::testing::FixtureDirectory() / "deps";
+  const std::string Cycle = (Deps / "cycle.exe").string();
+  const std::string Mutual = (Deps / "mutual.exe").string();
+  const std::string Miss =
+      "cyc_a.dll!CycleF: forwarder broken (cyc_b.CycleG -> cyc_a.CycleF -> "
+      "cyc_b.CycleG: the forwarders loop)";
+  const TRun Tree = RunCli("deps " + Quoted(Cycle));
+  EXPECT_EQ(Tree.ExitCode, 2);
+  EXPECT_EQ(Tree.Err, "");
+  EXPECT_EQ(Tree.Out.rfind(Cycle + "\n", 0), 0u) << Tree.Out;
+  EXPECT_NE(Tree.Out.find("\n  cyc_a.dll => " + (Deps / "cyc_a.dll").string() +
+                          " (beside the program)\n    cyc_b.dll => " +
+                          (Deps / "cyc_b.dll").string() + " (beside the program)\n"),
+            std::string::npos)
+      << Tree.Out;
+  EXPECT_NE(Tree.Out.find("\n  KERNEL32.dll => "), std::string::npos) << Tree.Out;
+  EXPECT_EQ(Tree.Out.substr(Tree.Out.find("Unresolved")),
+            "Unresolved imports (1):\n  " + Cycle + "\n    " + Miss + "\n");
+
+  const TRun Several = RunCli("deps " + Quoted(Mutual) + " " + Quoted(Cycle));
+  EXPECT_EQ(Several.ExitCode, 2);
+  EXPECT_EQ(Several.Out.rfind("==> " + Mutual + " <==\n" + Mutual + "\n", 0), 0u) << Several.Out;
+  EXPECT_NE(Several.Out.find("\nUnresolved imports: none\n==> " + Cycle + " <==\n"),
+            std::string::npos);
+  // Several trees: each module in the order met, without indentation.
+  EXPECT_NE(Several.Out.find("\nmut_b.dll => "), std::string::npos) << Several.Out;
+
+  const TRun Missing = RunCli("deps --missing " + Quoted(Mutual) + " " + Quoted(Cycle));
+  EXPECT_EQ(Missing.ExitCode, 2);
+  EXPECT_EQ(Missing.Out, Cycle + ": " + Miss + "\n");
+  EXPECT_EQ(RunCli("deps --missing " + Quoted(Mutual)).ExitCode, 0);
+
+  const TRun Unreadable = RunCli("deps --missing " + Quoted(Cycle) + " nowhere.exe - </dev/null");
+  EXPECT_EQ(Unreadable.ExitCode, 1);
+  EXPECT_EQ(
+      Unreadable.Err,
+      "lintwell-cli: nowhere.exe: not found\nlintwell-cli: -: standard input has no folder to "
+      "look for its DLLs in: name the file\n");
+
+  // --dll-path folders come after the program's own folder, in the order given.
+  const fs::path Dir = lintwell::testing::MakeTempDirectory();
+  fs::create_directories(Dir / "one");
+  fs::create_directories(Dir / "two");
+  fs::copy_file(Deps / "cycle.exe", Dir / "cycle.exe");
+  fs::copy_file(Deps / "mut_a.dll", Dir / "two" / "cyc_a.dll");
+  fs::copy_file(Deps / "cyc_a.dll", Dir / "one" / "cyc_a.dll");
+  fs::copy_file(Deps / "cyc_b.dll", Dir / "one" / "cyc_b.dll");
+  const TRun Paths =
+      RunCli("deps --json --dll-path " + Quoted((Dir / "one").string()) + " --dll-path " +
+             Quoted((Dir / "two").string()) + " " + Quoted((Dir / "cycle.exe").string()));
+  const json Document = json::parse(Paths.Out);
+  bool Found = false;
+  for (const json& Module : Document["files"][0]["modules"]) {
+    if (Module["library"] != "cyc_a.dll") continue;
+    Found = true;
+    EXPECT_EQ(Module["path"], (Dir / "one" / "cyc_a.dll").string());
+    EXPECT_EQ(Module["via"], "dllPath");
+  }
+  EXPECT_TRUE(Found) << Paths.Out;
+  fs::remove_all(Dir);
 }
 
 TEST(CliTest, VersionAfterACommandToo) {

@@ -36,8 +36,10 @@ def schema_errors(validator, value, where):
 
 def file_rule_errors(file, where):
     errors = []
-    if file.get("count") != len(file.get("entries", [])):
-        errors.append(f"{where}: count {file.get('count')} but {len(file.get('entries', []))} entries")
+    # A deps file counts its unresolved imports, a listing its entries.
+    counted = "missing" if "modules" in file else "entries"
+    if file.get("count") != len(file.get(counted, [])):
+        errors.append(f"{where}: count {file.get('count')} but {len(file.get(counted, []))} {counted}")
     return errors
 
 

@@ -1,0 +1,229 @@
+#!/usr/bin/python3
+"""Faults planted in copies of real programs and DLLs, which `lintwell-cli deps` must find
+exactly, and nothing else.
+
+  check_planted_faults.py make FIXTURES WINE64 WINE32 OUT
+      Makes one folder per case under OUT (copies of Wine's programs and DLLs, patched, and the
+      load-tree fixtures built by the tests) and prints each case's program, one a line.
+  check_planted_faults.py check CLI SCHEMA FIXTURES WINE64 WINE32 OUT
+      Makes the cases and checks, for each, what `CLI deps` finds: the unresolved imports
+      exactly (importer's file name, library as written, name or ordinal, reason), the modules
+      named in the case (where found, how, through which API set), the exit status, --missing's
+      lines and --json-lines against --json; every document against SCHEMA.
+
+FIXTURES is the tests' deps/ fixture folder; WINE64 and WINE32 are Wine's PE DLL folders.
+"""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+import jsonschema
+
+
+def replace_once(path, old, new):
+    """Replaces the one place in the file that holds old (as a whole zero-ended text)."""
+    assert len(old) == len(new)
+    data = open(path, "rb").read()
+    needle = b"\0" + old + b"\0"
+    count = data.count(needle)
+    if count != 1:
+        raise SystemExit(f"{path}: {old!r} found {count} times, expected once")
+    open(path, "wb").write(data.replace(needle, b"\0" + new + b"\0"))
+
+
+class Exports:
+    """A PE file's export tables, read with the file's bytes for patching."""
+
+    def __init__(self, path):
+        self.path = path
+        self.data = bytearray(open(path, "rb").read())
+        data = self.data
+        nt = struct.unpack_from("<I", data, 0x3C)[0]
+        self.sections = struct.unpack_from("<H", data, nt + 6)[0]
+        optional = nt + 24
+        magic = struct.unpack_from("<H", data, optional)[0]
+        directories = optional + (112 if magic == 0x20B else 96)
+        self.section_table = optional + struct.unpack_from("<H", data, nt + 20)[0]
+        export = self.offset(struct.unpack_from("<I", data, directories)[0])
+        self.base, _, self.name_count, functions, names = struct.unpack_from("<5I", data,
+                                                                            export + 16)
+        self.functions = self.offset(functions)
+        self.names = self.offset(names)
+
+    def offset(self, rva):
+        for index in range(self.sections):
+            header = self.section_table + index * 40
+            size, address, raw_size, raw = struct.unpack_from("<IIII", self.data, header + 8)
+            if address <= rva < address + max(size, raw_size):
+                return raw + rva - address
+        raise SystemExit(f"{self.path}: RVA {rva:#x} in no section")
+
+    def name_offset(self, name):
+        for index in range(self.name_count):
+            at = self.offset(struct.unpack_from("<I", self.data, self.names + index * 4)[0])
+            if self.data[at:at + len(name) + 1] == name + b"\0":
+                return at
+        raise SystemExit(f"{self.path}: no export named {name!r}")
+
+    def save(self):
+        open(self.path, "wb").write(bytes(self.data))
+
+
+def rename_export(path, old, new):
+    """Renames an export in the name table's own string (same length, same sort place)."""
+    exports = Exports(path)
+    at = exports.name_offset(old)
+    exports.data[at:at + len(new)] = new
+    exports.save()
+
+
+def empty_export_slot(path, ordinal):
+    """Writes RVA 0 into the export address table's slot of ordinal: no export any more."""
+    exports = Exports(path)
+    struct.pack_into("<I", exports.data, exports.functions + (ordinal - exports.base) * 4, 0)
+    exports.save()
+
+
+def copy(source, folder, name=None):
+    target = os.path.join(folder, name or os.path.basename(source))
+    shutil.copyfile(source, target)
+    return target
+
+
+# Each case: the program checked, what goes beside it, the unresolved imports expected
+# ("importer file|library|name or #ordinal|reason") and modules expected (library: path, via,
+# apiSet).
+def cases(fixtures, wine64, wine32):
+    notepad = os.path.join(wine64, "notepad.exe")
+    # Wine's DLLs in notepad's tree that import HeapAlloc from kernel32, as notepad does.
+    heap_importers = ["notepad.exe", "comdlg32.dll", "gdi32.dll", "shell32.dll", "ucrtbase.dll",
+                      "msvcrt.dll", "imm32.dll", "winspool.drv", "shcore.dll", "compstui.dll"]
+    return [
+        {"name": "export-renamed", "program": notepad,
+         "plant": lambda d: rename_export(copy(os.path.join(wine64, "comdlg32.dll"), d),
+                                          b"ChooseFontW", b"ChooseFontX"),
+         "missing": ["notepad.exe|comdlg32.dll|ChooseFontW|exportNotFound"],
+         "modules": {"comdlg32.dll": ("beside", "application", None)}},
+        {"name": "ordinal-emptied", "program": notepad,
+         "plant": lambda d: empty_export_slot(copy(os.path.join(wine64, "comctl32.dll"), d), 410),
+         "missing": ["notepad.exe|comctl32.dll|#410|exportNotFound"]},
+        {"name": "library-renamed", "program": notepad,
+         "plant": lambda d: replace_once(os.path.join(d, "notepad.exe"), b"comdlg32.dll",
+                                         b"comdlgxx.dll"),
+         "missing": ["notepad.exe|comdlgxx.dll||libraryNotFound"],
+         "modules": {"comdlgxx.dll": (None, None, None)}},
+        {"name": "forwarder-target-renamed", "program": notepad,
+         "plant": lambda d: replace_once(copy(os.path.join(wine64, "kernel32.dll"), d),
+                                         b"NTDLL.RtlAllocateHeap", b"NTDLL.RtlAllocateHeaX"),
+         "missing": [f"{name}|kernel32.dll|HeapAlloc|forwarderBroken" for name in heap_importers]},
+        {"name": "other-width-passed-over", "program": notepad,
+         "plant": lambda d: copy(os.path.join(wine32, "comdlg32.dll"), d),
+         "missing": [],
+         "modules": {"comdlg32.dll": (os.path.join(wine64, "comdlg32.dll"), "system", None)}},
+        {"name": "api-set", "program": os.path.join(fixtures, "apiset.exe"),
+         "plant": lambda d: None,
+         "missing": [],
+         "modules": {"api-ms-win-crt-runtime-l1-1-0.dll": (
+             os.path.join(wine64, "ucrtbase.dll"), "system", "api-ms-win-crt-runtime-l1-1-0")}},
+        {"name": "api-set-unknown", "program": os.path.join(fixtures, "apiset.exe"),
+         "plant": lambda d: replace_once(os.path.join(d, "apiset.exe"),
+                                         b"api-ms-win-crt-runtime-l1-1-0.dll",
+                                         b"api-ms-win-crt-rantime-l1-1-0.dll"),
+         "missing": ["apiset.exe|api-ms-win-crt-rantime-l1-1-0.dll||libraryNotFound"]},
+        {"name": "forwarder-cycle", "program": os.path.join(fixtures, "cycle.exe"),
+         "plant": lambda d: [copy(os.path.join(fixtures, n), d) for n in ("cyc_a.dll", "cyc_b.dll")],
+         "missing": ["cycle.exe|cyc_a.dll|CycleF|forwarderBroken"]},
+        {"name": "dlls-importing-each-other", "program": os.path.join(fixtures, "mutual.exe"),
+         "plant": lambda d: [copy(os.path.join(fixtures, n), d) for n in ("mut_a.dll", "mut_b.dll")],
+         "missing": [],
+         "modules": {"mut_a.dll": ("beside", "application", None),
+                     "mut_b.dll": ("beside", "application", None)}},
+    ]
+
+
+def make(fixtures, wine64, wine32, out):
+    made = []
+    for case in cases(fixtures, wine64, wine32):
+        folder = os.path.join(out, case["name"])
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        program = copy(case["program"], folder)
+        case["plant"](folder)
+        made.append((case, program))
+    return made
+
+
+def missing_key(entry):
+    where = entry["name"] if entry["name"] is not None else (
+        f"#{entry['ordinal']}" if entry["ordinal"] is not None else "")
+    return f"{os.path.basename(entry['importer'])}|{entry['library']}|{where}|{entry['reason']}"
+
+
+def run(command):
+    result = subprocess.run(command, capture_output=True, timeout=120)
+    return result.returncode, result.stdout.decode("utf-8"), result.stderr.decode("utf-8")
+
+
+def check(cli, schema_path, fixtures, wine64, wine32, out):
+    with open(schema_path, encoding="utf-8") as handle:
+        validator = jsonschema.Draft202012Validator(json.load(handle))
+    errors = []
+    for case, program in make(fixtures, wine64, wine32, out):
+        name = case["name"]
+        status, text, _ = run([cli, "deps", "--json", program])
+        document = json.loads(text)
+        errors += [f"{name}: schema: {e.message[:200]}" for e in validator.iter_errors(document)]
+        file = document["files"][0]
+        found = sorted(missing_key(entry) for entry in file["missing"])
+        if found != sorted(case["missing"]):
+            errors.append(f"{name}: missing {found}, expected {sorted(case['missing'])}")
+        if file["count"] != len(file["missing"]):
+            errors.append(f"{name}: count {file['count']} for {len(file['missing'])} misses")
+        expected_status = 2 if case["missing"] else 0
+        if status != expected_status:
+            errors.append(f"{name}: exit status {status}, expected {expected_status}")
+        libraries = {}
+        for module in file["modules"]:
+            libraries.setdefault(module["library"].lower(), module)
+        for library, (path, via, api_set) in case.get("modules", {}).items():
+            module = libraries.get(library)
+            if module is None:
+                errors.append(f"{name}: no module {library}")
+                continue
+            expected_path = os.path.join(os.path.dirname(program), library) if path == "beside" else path
+            if (module["path"], module["via"], module["apiSet"]) != (expected_path, via, api_set):
+                errors.append(f"{name}: {library} is {module['path']}, {module['via']}, "
+                              f"{module['apiSet']}; expected {expected_path}, {via}, {api_set}")
+        # Every module once.
+        paths = [module["path"] for module in file["modules"] if module["path"]]
+        if len(paths) != len(set(paths)):
+            errors.append(f"{name}: a module is listed twice")
+        status_lines, lines, _ = run([cli, "deps", "--json-lines", program])
+        line = json.loads(lines)
+        if status_lines != status or line.pop("mode") != "deps" or line != file:
+            errors.append(f"{name}: --json-lines differs from --json")
+        status_missing, missing, _ = run([cli, "deps", "--missing", program])
+        if status_missing != status or len(missing.splitlines()) != len(case["missing"]):
+            errors.append(f"{name}: --missing printed {missing!r}")
+        print(f"{name}: {len(found)} unresolved, exit status {status}")
+    for error in errors:
+        print("FAIL", error)
+    return 1 if errors else 0
+
+
+def main(argv):
+    if len(argv) == 6 and argv[1] == "make":
+        for _, program in make(*argv[2:]):
+            print(program)
+        return 0
+    if len(argv) == 8 and argv[1] == "check":
+        return check(*argv[2:])
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
