@@ -5,6 +5,7 @@
 
 #include "inspect/DiffText.h"
 #include "inspect/ListingDiff.h"
+#include "inspect/ReadableNames.h"
 #include "platform/Utf8.h"
 #include "tests/support/ExportModel.h"
 #include "tests/support/ImportBuilder.h"
@@ -178,6 +179,37 @@ TEST(ListingDiffTest, ImportsCompareWhatEachBuildNeeds) {
   EXPECT_EQ(Diff.Outcome(), TDiffOutcome::doBreaking);
   const TListingDiff Fewer = DiffFiles(New.Name(), New.Name(), TInspectMode::imImports);
   EXPECT_EQ(Fewer.Outcome(), TDiffOutcome::doIdentical);
+}
+
+// Changes planted one at a time in copies of real export tables (C++ names of both schemes,
+// slots without a name, forwarders, data), rebuilt with the PE builder: each found alone.
+TEST(ListingDiffTest, PlantedChangesInRealExportTables) {
+  const char* const Files[] = {
+      "/usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll",
+      "/usr/lib/gcc/i686-w64-mingw32/12-posix/libstdc++-6.dll",
+      "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/kernel32.dll",
+      "/usr/lib/i386-linux-gnu/wine/i386-windows/comctl32.dll",
+      "/usr/lib/i386-linux-gnu/wine/i386-windows/msvcrt.dll",
+  };
+  for (const char* File : Files) {
+    SCOPED_TRACE(File);
+    const TInspection Real =
+        Inspect(platform::Utf8ToUtf16(File), TInspectMode::imExports, ReadableNameOptions());
+    ASSERT_EQ(Real.Outcome, TInspectionOutcome::ioListed);
+    TExportModel Base = testing::ExportModelOf(Real);
+    ASSERT_GT(Base.size(), 100u);
+    testing::AddEveryKindOfExport(Base);
+    const TPeKind Kind =
+        Real.Target == reader::TPeTarget::taWin32 ? TPeKind::Pe32 : TPeKind::Pe32Plus;
+    EXPECT_EQ(DiffModels(Base, Base, Kind, Kind).Outcome(), TDiffOutcome::doIdentical);
+    for (const TChangeKind Planted : testing::kEveryExportChange) {
+      const auto Changed = testing::PlantChange(Base, Planted);
+      ASSERT_TRUE(Changed.has_value()) << static_cast<int>(Planted);
+      const TListingDiff Diff = DiffModels(Base, *Changed, Kind, Kind);
+      ASSERT_EQ(Diff.Changes.size(), 1u) << ::testing::PrintToString(Lines(Diff));
+      EXPECT_EQ(Diff.Changes[0].Kind, Planted) << ::testing::PrintToString(Lines(Diff));
+    }
+  }
 }
 
 }  // namespace
