@@ -1,4 +1,5 @@
-// Opens the input as a PE image and runs both inspection modes with both options on. The input
+// Opens the input as a PE image and runs both inspection modes with both options on, then
+// checks its load tree (the search, the binding of every import, forwarders followed). The input
 // may carry a second file after a four-byte length prefix: it is placed beside the first as
 // FUZZLIB.DLL, so that imports by ordinal are named from a fuzzed library too.
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "inspect/FileListing.h"
+#include "inspect/LoadTree.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -62,5 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     for (const auto& Entry : Result.Entries) Total += Entry.Text().size();
     (void)Total;
   }
+  // Only the fuzzed files' folder is searched: no system folder, so that every library the tree
+  // reaches comes from the input.
+  lintwell::inspect::TLoadTreeChecker Checker(lintwell::inspect::TLoadTreeOptions{});
+  const lintwell::inspect::TLoadCheck Check = Checker.Check(Name);
+  (void)Check;
   return 0;
 }

@@ -1,6 +1,7 @@
-// Writes the seed corpora for the fuzz targets into FOLDER/pe, FOLDER/unmangle and
-// FOLDER/nametext: small images from the PE builder (exports, imports, delay and bound imports,
-// an importer with its library) and a few names. Usage: lintwell-make-fuzz-seeds FOLDER
+// Writes the seed corpora for the fuzz targets into FOLDER/pe, FOLDER/unmangle, FOLDER/nametext
+// and FOLDER/apiset: small images from the PE builder (exports, imports, delay and bound imports,
+// an importer with its library), a few names and API-set namespaces.
+// Usage: lintwell-make-fuzz-seeds FOLDER
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ApiSetBuilder.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
@@ -89,7 +91,16 @@ std::vector<std::uint8_t> Utf16(const std::u16string& Text) {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const fs::path Root = argv[1];
-  for (const char* Sub : {"pe", "unmangle", "nametext"}) fs::create_directories(Root / Sub);
+  for (const char* Sub : {"pe", "unmangle", "nametext", "apiset"}) {
+    fs::create_directories(Root / Sub);
+  }
+  Write(Root / "apiset" / "namespace",
+        MakeApiSetNamespace({{u"api-ms-win-core-file-l1-2-0", {{u"", u"kernelbase.dll"}}},
+                             {u"api-ms-win-core-sysinfo-l1-2-3",
+                              {{u"", u"kernelbase.dll"}, {u"kernel32.dll", u"kernel32legacy.dll"}}},
+                             {u"api-ms-win-crt-runtime-l1-1-0", {{u"", u"ucrtbase.dll"}}},
+                             {u"ext-ms-win-gdi-draw-l1-1-0", {}}}));
+  Write(Root / "apiset" / "one-set", MakeApiSetNamespace({{u"api-ms-win-x-l1-1-0", {{u"", u""}}}}));
   Write(Root / "pe" / "pe32.dll", Image(TPeKind::Pe32, true));
   Write(Root / "pe" / "pe32plus.dll", Image(TPeKind::Pe32Plus, false));
   Write(Root / "pe" / "pe32-with-library",

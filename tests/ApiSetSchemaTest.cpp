@@ -9,6 +9,7 @@
 #include "reader/ExportLookup.h"
 #include "reader/PeErrors.h"
 #include "reader/PeImage.h"
+#include "tests/support/ApiSetBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
@@ -16,52 +17,11 @@
 namespace lintwell::reader {
 namespace {
 
-struct TValue {
-  std::u16string Importer;
-  std::u16string Host;
-};
-struct TSet {
-  std::u16string Name;  // without ".dll"
-  std::vector<TValue> Values;
-};
+using testing::MakeApiSetNamespace;
+using TSet = testing::TApiSet;
 
 void Put32(std::vector<std::uint8_t>& Out, std::size_t At, std::uint32_t Value) {
   for (int I = 0; I < 4; ++I) Out[At + I] = static_cast<std::uint8_t>(Value >> (8 * I));
-}
-
-// A version-6 namespace: header, entries, value arrays, then the texts.
-std::vector<std::uint8_t> Namespace(const std::vector<TSet>& Sets) {
-  std::vector<std::uint8_t> Out(28 + Sets.size() * 24);
-  const auto Text = [&Out](const std::u16string& Value) {
-    const auto At = static_cast<std::uint32_t>(Out.size());
-    for (const char16_t C : Value) {
-      Out.push_back(static_cast<std::uint8_t>(C));
-      Out.push_back(static_cast<std::uint8_t>(C >> 8));
-    }
-    return At;
-  };
-  Put32(Out, 0, 6);
-  Put32(Out, 12, static_cast<std::uint32_t>(Sets.size()));
-  Put32(Out, 16, 28);
-  for (std::size_t I = 0; I < Sets.size(); ++I) {
-    const std::size_t Entry = 28 + I * 24;
-    const std::u16string& Name = Sets[I].Name;
-    Put32(Out, Entry + 4, Text(Name));
-    Put32(Out, Entry + 8, static_cast<std::uint32_t>(Name.size() * 2));
-    Put32(Out, Entry + 12, static_cast<std::uint32_t>(Name.rfind(u'-') * 2));
-    const auto Values = static_cast<std::uint32_t>(Out.size());
-    Out.resize(Out.size() + Sets[I].Values.size() * 20);
-    for (std::size_t J = 0; J < Sets[I].Values.size(); ++J) {
-      const std::size_t Value = Values + J * 20;
-      Put32(Out, Value + 4, Text(Sets[I].Values[J].Importer));
-      Put32(Out, Value + 8, static_cast<std::uint32_t>(Sets[I].Values[J].Importer.size() * 2));
-      Put32(Out, Value + 12, Text(Sets[I].Values[J].Host));
-      Put32(Out, Value + 16, static_cast<std::uint32_t>(Sets[I].Values[J].Host.size() * 2));
-    }
-    Put32(Out, Entry + 16, Values);
-    Put32(Out, Entry + 20, static_cast<std::uint32_t>(Sets[I].Values.size()));
-  }
-  return Out;
 }
 
 const std::vector<TSet> kSets = {
@@ -73,7 +33,7 @@ const std::vector<TSet> kSets = {
 };
 
 TEST(ApiSetSchemaTest, ResolvesSetsAsTheLoaderDoes) {
-  const TApiSetSchema Schema = TApiSetSchema::Parse(Namespace(kSets));
+  const TApiSetSchema Schema = TApiSetSchema::Parse(MakeApiSetNamespace(kSets));
   struct TCase {
     std::u16string Library;
     std::u16string Importer;
@@ -106,7 +66,7 @@ TEST(ApiSetSchemaTest, ResolvesSetsAsTheLoaderDoes) {
 }
 
 TEST(ApiSetSchemaTest, DamagedNamespacesFailWithAMessage) {
-  const std::vector<std::uint8_t> Sound = Namespace(kSets);
+  const std::vector<std::uint8_t> Sound = MakeApiSetNamespace(kSets);
   struct TCase {
     const char* What;
     std::size_t At;
@@ -136,17 +96,14 @@ TEST(ApiSetSchemaTest, DamagedNamespacesFailWithAMessage) {
 }
 
 TEST(ApiSetSchemaTest, ReadsTheSchemaFromItsSection) {
-  testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
-  const int Section = Builder.AddSection(".apiset");
-  Builder.Append(Section, Namespace(kSets));
-  const testing::TTempFile File(Builder.Build(), "apisetschema.dll");
+  const testing::TTempFile File(testing::MakeApiSetSchemaDll(kSets), "apisetschema.dll");
   TPeImage Image(true);
   Image.SetFileName(File.Name());
   ASSERT_TRUE(Image.StatusOK());
   EXPECT_EQ(TApiSetSchema::FromImage(Image).Host(u"api-ms-win-core-file-l1-2-0.dll", u"a.exe"),
             u"kernelbase.dll");
   testing::TPeBuilder Other(testing::TPeKind::Pe32Plus);
-  Other.Append(Other.AddSection(".rdata"), Namespace(kSets));
+  Other.Append(Other.AddSection(".rdata"), MakeApiSetNamespace(kSets));
   const testing::TTempFile NoSection(Other.Build(), "apisetschema.dll");
   Image.SetFileName(NoSection.Name());
   EXPECT_THROW(TApiSetSchema::FromImage(Image), EPeImageError);

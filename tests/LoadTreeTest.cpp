@@ -8,6 +8,7 @@
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
 #include "platform/Utf8.h"
+#include "tests/support/ApiSetBuilder.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
@@ -288,36 +289,10 @@ TEST_F(LoadTreeTest, ALongChainOfDllsIsWalkedToItsEnd) {
 }
 
 TEST_F(LoadTreeTest, ApiSetsResolveThroughTheSystemFoldersSchema) {
-  // The schema's namespace, built as ApiSetSchemaTest builds it, is a section of a DLL in the
-  // system folder; only the 64-bit system folder has one.
-  std::vector<std::uint8_t> Namespace(28 + 24);
-  const auto Put32 = [&Namespace](std::size_t At, std::uint32_t Value) {
-    for (int I = 0; I < 4; ++I) Namespace[At + I] = static_cast<std::uint8_t>(Value >> (8 * I));
-  };
-  const auto Text = [&Namespace](std::u16string_view Value) {
-    const auto At = static_cast<std::uint32_t>(Namespace.size());
-    for (const char16_t C : Value) {
-      Namespace.push_back(static_cast<std::uint8_t>(C));
-      Namespace.push_back(0);
-    }
-    return At;
-  };
-  Put32(0, 6);
-  Put32(12, 1);
-  Put32(16, 28);
-  Put32(28 + 4, Text(u"api-ms-win-test-l1-1-0"));
-  Put32(28 + 8, 44);
-  Put32(28 + 12, 40);
-  const std::uint32_t Host = Text(u"host.dll");
-  const auto Value = static_cast<std::uint32_t>(Namespace.size());
-  Namespace.resize(Namespace.size() + 20);
-  Put32(Value + 12, Host);
-  Put32(Value + 16, 16);
-  Put32(28 + 16, Value);
-  Put32(28 + 20, 1);
-  TPeBuilder Schema(TPeKind::Pe32Plus);
-  Schema.Append(Schema.AddSection(".apiset"), Namespace);
-  testing::WriteFile(System / "ApiSetSchema.dll", Schema.Build());
+  // Only the 64-bit system folder has a schema.
+  testing::WriteFile(
+      System / "ApiSetSchema.dll",
+      testing::MakeApiSetSchemaDll({{u"api-ms-win-test-l1-1-0", {{u"", u"host.dll"}}}}));
   testing::WriteFile(System / "host.dll", Module(kFG));
   testing::WriteFile(App / "prog.exe",
                      Module({}, {Imports("API-MS-Win-Test-L1-1-3.dll", {"F", "H"}),
