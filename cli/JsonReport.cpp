@@ -123,17 +123,17 @@ const char* ModeName(inspect::TInspectMode Mode) {
   return Mode == inspect::TInspectMode::imExports ? "exports" : "imports";
 }
 
-nlohmann::ordered_json FileReport(std::string_view Path, const inspect::TInspection& Inspection) {
-  Json Entries = Json::array();
-  for (const inspect::TListedEntry& Entry : Inspection.Entries) {
-    Entries.push_back(EntryReport(Entry));
-  }
-  Json Unlisted = Json::array();
-  for (const inspect::TListedEntry& Entry : Inspection.Unlisted) {
-    Json Report = EntryReport(Entry);
-    Report["reason"] = UnlistedReason(Entry);
-    Unlisted.push_back(std::move(Report));
-  }
+namespace {
+
+Json UnlistedReport(const inspect::TListedEntry& Entry) {
+  Json Report = EntryReport(Entry);
+  Report["reason"] = UnlistedReason(Entry);
+  return Report;
+}
+
+// The report of one file with the entries and unlisted entries given.
+Json FileReportWith(std::string_view Path, const inspect::TInspection& Inspection, Json Entries,
+                    Json Unlisted) {
   const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
   return {{"path", Utf16ToUtf8(platform::Utf8ToUtf16(Path))},
           {"status", StatusName(Inspection.Status)},
@@ -143,6 +143,64 @@ nlohmann::ordered_json FileReport(std::string_view Path, const inspect::TInspect
           {"count", Inspection.Entries.size()},
           {"entries", std::move(Entries)},
           {"unlisted", std::move(Unlisted)}};
+}
+
+// Writes Entries' reports as the array DumpJson would write at the second level of nesting.
+template <typename TReport>
+void WriteArray(const std::vector<inspect::TListedEntry>& Entries, int Indent, TReport&& Report,
+                const std::function<void(std::string_view)>& Write) {
+  if (Entries.empty()) {
+    Write("[]");
+    return;
+  }
+  Write("[");
+  const std::string Inner = Indent < 0 ? "" : "\n" + std::string(2 * Indent, ' ');
+  std::string Text;
+  for (std::size_t I = 0; I < Entries.size(); ++I) {
+    Text.clear();
+    if (I > 0) Text += ',';
+    Text += Inner;
+    for (const char C : DumpJson(Report(Entries[I]), Indent)) {
+      Text += C;
+      if (C == '\n') Text.append(Inner, 1);
+    }
+    Write(Text);
+  }
+  Write(Indent < 0 ? "]" : "\n" + std::string(Indent, ' ') + "]");
+}
+
+}  // namespace
+
+nlohmann::ordered_json FileReport(std::string_view Path, const inspect::TInspection& Inspection) {
+  Json Entries = Json::array();
+  for (const inspect::TListedEntry& Entry : Inspection.Entries) {
+    Entries.push_back(EntryReport(Entry));
+  }
+  Json Unlisted = Json::array();
+  for (const inspect::TListedEntry& Entry : Inspection.Unlisted) {
+    Unlisted.push_back(UnlistedReport(Entry));
+  }
+  return FileReportWith(Path, Inspection, std::move(Entries), std::move(Unlisted));
+}
+
+void WriteFileReport(std::string_view Path, const inspect::TInspection& Inspection, int Indent,
+                     const nlohmann::ordered_json& Leading,
+                     const std::function<void(std::string_view)>& Write) {
+  // The report with both arrays empty, cut where they stand: a key's quotes inside a string
+  // would be escaped, so the keys are found only where they are keys.
+  Json Head = Leading;
+  Head.update(FileReportWith(Path, Inspection, Json::array(), Json::array()));
+  const std::string Text = DumpJson(Head, Indent);
+  const std::string Separator = Indent < 0 ? ":" : ": ";
+  const std::string EntriesKey = "\"entries\"" + Separator;
+  const std::string UnlistedKey = "\"unlisted\"" + Separator;
+  const std::size_t EntriesAt = Text.find(EntriesKey) + EntriesKey.size();
+  const std::size_t UnlistedAt = Text.find(UnlistedKey, EntriesAt) + UnlistedKey.size();
+  Write(std::string_view(Text).substr(0, EntriesAt));
+  WriteArray(Inspection.Entries, Indent, EntryReport, Write);
+  Write(std::string_view(Text).substr(EntriesAt + 2, UnlistedAt - EntriesAt - 2));
+  WriteArray(Inspection.Unlisted, Indent, UnlistedReport, Write);
+  Write(std::string_view(Text).substr(UnlistedAt + 2));
 }
 
 std::string DumpJson(const nlohmann::ordered_json& Value, int Indent) {

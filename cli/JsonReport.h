@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -25,5 +26,13 @@ nlohmann::ordered_json FileReport(std::string_view Path, const inspect::TInspect
 
 // Text as JSON: every value of a report holds valid UTF-8, but nothing is left to chance.
 std::string DumpJson(const nlohmann::ordered_json& Value, int Indent);
+
+// Writes FileReport's text, as DumpJson(Leading + FileReport, Indent) gives it, through Write a
+// piece at a time: each entry is made and written on its own, so that the JSON of a listing is
+// never held whole (a listing of many entries would take many times its own size). Leading's
+// members (the mode of a JSON line) come first.
+void WriteFileReport(std::string_view Path, const inspect::TInspection& Inspection, int Indent,
+                     const nlohmann::ordered_json& Leading,
+                     const std::function<void(std::string_view)>& Write);
 
 }  // namespace lintwell::cli

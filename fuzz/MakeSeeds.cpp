@@ -114,11 +114,21 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> Cut = Image(TPeKind::Pe32Plus, false);
   Cut.resize(Cut.size() - 300);
   Write(Root / "pe" / "cut-short.dll", Cut);
+  // Hostile shapes, small: bound-import names running to the end or nested, many entries
+  // sharing one forwarder or one name, a 32-bit image with a PE32+ optional header.
+  Write(Root / "pe" / "bound-run.dll", MakeBoundImportRun(8192));
+  Write(Root / "pe" / "bound-nested.dll", MakeSharedBoundNames(64, 512, 1));
+  Write(Root / "pe" / "shared-forwarder.dll", MakeSharedForwarder(64, 2048));
+  Write(Root / "pe" / "shared-names.dll", MakeSharedLongNames(64, 2048));
+  std::vector<std::uint8_t> Damaged = Image(TPeKind::Pe32Plus, false);
+  Damaged[TPeBuilder::kNtOffset + 4] = 0x4C;  // machine i386
+  Damaged[TPeBuilder::kNtOffset + 5] = 0x01;
+  Write(Root / "pe" / "magic-contradicts-machine.dll", Damaged);
   int I = 0;
   for (const char16_t* Name :
        {u"@Unit@TFoo@Bar$qqrv", u"@$xp$14System@TObject", u"@Unit@@Proc$qqrv",
         u"?get@?$vector@HV?$allocator@H@std@@@std@@QBEHH@Z", u"??_C@_05CJBACGMB@hello?$AA@",
-        u"??$max@H@std@@YAHHH@Z", u"@Caf\u00e9@x\u00b7y"}) {
+        u"??$max@H@std@@YAHHH@Z", u"@Caf\u00e9@x\u00b7y", u"??_7?$a@Ub@@U?$c@Ud@@@@U2@@@6B@"}) {
     Write(Root / "unmangle" / ("name" + std::to_string(I++)), Utf16(Name));
   }
   I = 0;

@@ -15,6 +15,7 @@
 #include "reader/ExportSlotNames.h"
 #include "reader/ImportQueries.h"
 #include "reader/OpenFailure.h"
+#include "reader/PeErrors.h"
 #include "reader/PeExports.h"
 #include "reader/RankOrder.h"
 #include "reader/Unmangle.h"
@@ -150,6 +151,27 @@ class TImportNotes {
   std::optional<TForwarderQueries> FQueries;
 };
 
+// What the lines of one listing may hold, counted as they are made. Entries may share one long
+// name or forwarder string many times over, and each line repeats it: the reader shares the
+// text, but the lines shown, saved and printed would not. Real files give far less text than
+// their own size; eight characters per byte of the file, and 8 Mi more for small files, leave
+// a wide margin while keeping memory, time and output within a fixed multiple of the file.
+class TListingBudget {
+ public:
+  explicit TListingBudget(const reader::TPeImage& Image)
+      : FLeft(8 * Image.MappedAddress()->Size() + (std::uint64_t{8} << 20)) {}
+
+  // Counts a line of Characters characters; fails the listing past the budget.
+  void Take(std::uint64_t Characters) {
+    // The line's end counts too: empty lines are not free.
+    if (Characters + 1 > FLeft) throw reader::EPeImageError::RepeatedText("listed lines");
+    FLeft -= Characters + 1;
+  }
+
+ private:
+  std::uint64_t FLeft;
+};
+
 // Appends Text with every "=" written as "-->": runs without one are copied whole.
 void AppendReplacingEquals(std::u16string& Out, std::u16string_view Text) {
   for (std::size_t Equals = Text.find(u'='); Equals != std::u16string_view::npos;
@@ -165,6 +187,7 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   const reader::TPeExportFuncList& Exports = Image.ExportList();
   TExportNotes Notes(Exports);
   TRewrites Rewrites(Result.Rewritten);
+  TListingBudget Budget(Image);
   std::vector<TListedEntry>& Entries = Result.Entries;
   Entries.reserve(static_cast<std::size_t>(Exports.Count()));
   // Sorted ignoring case under the user's locale, stably. Entries whose text is one string (the
@@ -179,14 +202,14 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   std::optional<std::uint32_t> EmptyId;
   for (int I = 0; I < Exports.Count(); ++I) {
     const reader::TPeExportFuncItem& Item = Exports.Items(I);
-    if (!Item.IsListed()) {
-      Result.Unlisted.emplace_back(
-          Item, Rewrites.For(Options, Item.Name(), [&] { return Notes.Find(Item); }));
-      continue;
-    }
     const std::u16string* Rewritten =
         Rewrites.For(Options, Item.Name(), [&] { return Notes.Find(Item); });
     const std::u16string& Text = Rewritten != nullptr ? *Rewritten : Item.Name();
+    Budget.Take(Text.size());
+    if (!Item.IsListed()) {
+      Result.Unlisted.emplace_back(Item, Rewritten);
+      continue;
+    }
     // The empty text, and long texts by where they are stored, are ranked once; a short text
     // costs no more than its own rank.
     const auto Next = static_cast<std::uint32_t>(Texts.size());
@@ -225,10 +248,21 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   }
   TImportNotes Notes(Image, Result.Entries);
   TRewrites Rewrites(Result.Rewritten);
+  TListingBudget Budget(Image);
+  // "library-->name". An "=" in either is written as "-->": a line is at most three times what
+  // is counted, still a fixed multiple.
+  const auto LineLength = [](const reader::TPeImportFuncItem& Item, const std::u16string& Name) {
+    return Item.ImportLib().Name().size() + 3 + Name.size();
+  };
   for (std::size_t I = 0; I < Result.Entries.size(); ++I) {
     const reader::TPeImportFuncItem& Item = *Result.Entries[I].Import();
-    Result.Entries[I] =
-        TListedEntry(Item, Rewrites.For(Options, Item.Name(), [&] { return Notes.Find(I); }));
+    const std::u16string* Rewritten =
+        Rewrites.For(Options, Item.Name(), [&] { return Notes.Find(I); });
+    Budget.Take(LineLength(Item, Rewritten != nullptr ? *Rewritten : Item.Name()));
+    Result.Entries[I] = TListedEntry(Item, Rewritten);
+  }
+  for (const TListedEntry& Entry : Result.Unlisted) {
+    Budget.Take(LineLength(*Entry.Import(), Entry.Import()->Name()));
   }
 }
 
@@ -264,11 +298,25 @@ const char16_t* ModeText(TInspectMode Mode) {
 namespace {
 
 // Lists the image that Open makes; a file that is not there is reported before anything else.
+constexpr char16_t kFileChanged[] = u"the file changed while it was read";
+
+// Fails Result with Failure, keeping nothing of what was listed.
+void FailListing(TInspection& Result, std::u16string Failure) {
+  Result.Outcome = TInspectionOutcome::ioFailed;
+  Result.Failure = std::move(Failure);
+  Result.Entries.clear();
+  Result.Unlisted.clear();
+  Result.Rewritten.clear();
+  Result.Image.reset();
+  Result.StatusFormat.clear();
+}
+
 template <typename TOpen>
 TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options) {
   TInspection Result;
+  std::shared_ptr<reader::TPeImage> Image;
   try {
-    const std::shared_ptr<reader::TPeImage> Image = Open();
+    Image = Open();
     Result.Status = Image->Status();
     if (Result.Status == reader::TPeImageStatus::stNotFound) {
       Result.Failure = reader::DescribeOpenFailure(*Image);
@@ -288,16 +336,13 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
     }
     Result.StatusFormat = Mode == TInspectMode::imExports ? kExportedFormat : kImportedFormat;
   } catch (const std::exception& Error) {
-    Result.Outcome = TInspectionOutcome::ioFailed;
-    Result.Failure = dynamic_cast<const std::bad_alloc*>(&Error) != nullptr
-                         ? u"not enough memory to list this file"
-                         : platform::Utf8ToUtf16(Error.what());
-    Result.Entries.clear();
-    Result.Unlisted.clear();
-    Result.Rewritten.clear();
-    Result.Image.reset();
-    Result.StatusFormat.clear();
+    FailListing(Result, dynamic_cast<const std::bad_alloc*>(&Error) != nullptr
+                            ? u"not enough memory to list this file"
+                            : platform::Utf8ToUtf16(Error.what()));
   }
+  // A file cut shorter while it was read gave zeros for what it lost: whatever was listed or
+  // went wrong, that is the reason.
+  if (Image != nullptr && Image->FileChanged()) FailListing(Result, kFileChanged);
   return Result;
 }
 
@@ -326,15 +371,28 @@ TInspection InspectBytes(const std::u16string& Name,
       Mode, Options);
 }
 
-TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options) {
+std::u16string StandardInputTooLarge(std::uint64_t Limit) {
+  return u"standard input holds more than " + platform::Utf8ToUtf16(std::to_string(Limit)) +
+         u" bytes, more than a PE image can: it was not read past that";
+}
+
+TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options,
+                                 std::uint64_t Limit) {
   auto Bytes = std::make_shared<std::vector<std::uint8_t>>();
   platform::TMapResult Read;
   try {
-    Read = platform::ReadStandardInput(*Bytes);
+    Read = platform::ReadStandardInput(*Bytes, Limit);
   } catch (const std::bad_alloc&) {
     TInspection Result;
     Result.Outcome = TInspectionOutcome::ioFailed;
     Result.Failure = u"not enough memory to list this file";
+    return Result;
+  }
+  if (Read.Outcome == platform::TMapOutcome::moTooLarge) {
+    TInspection Result;
+    Result.Outcome = TInspectionOutcome::ioFailed;
+    Result.Status = reader::TPeImageStatus::stError;
+    Result.Failure = StandardInputTooLarge(Limit);
     return Result;
   }
   if (Read.Outcome != platform::TMapOutcome::moOk) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileMapping.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
 #include "reader/PeImports.h"
@@ -108,8 +109,11 @@ TInspection InspectBytes(const std::u16string& Name,
                          const TRunOptions& Options);
 
 // The image on standard input, read to its end into memory, listed as InspectBytes lists it
-// under the name "-". A read that fails leaves it not listed with the system's reason.
-TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options);
+// under the name "-". A read that fails leaves it not listed with the system's reason; input
+// of more than Limit bytes fails, read no further than that (StandardInputTooLarge says so).
+TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options,
+                                 std::uint64_t Limit = platform::kStandardInputLimit);
+std::u16string StandardInputTooLarge(std::uint64_t Limit);
 
 // The count line: Format with its "%u" replaced by Count.
 std::u16string FormatCount(const std::u16string& Format, std::size_t Count);

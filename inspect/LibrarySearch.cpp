@@ -13,7 +13,9 @@ const reader::TPeExportFuncList* TLibrarySearch::ImportedModuleExports(
   FLookupImage.SetFileName(LocateImportedModule(Importer, ModuleName));
   if (!FLookupImage.StatusOK()) return nullptr;
   try {
-    return &FLookupImage.ExportList();
+    const reader::TPeExportFuncList& Exports = FLookupImage.ExportList();
+    // A library cut shorter while it was read names nothing: its names may be zeros.
+    return FLookupImage.FileChanged() ? nullptr : &Exports;
   } catch (const std::exception&) {
     return nullptr;
   }

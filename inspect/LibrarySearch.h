@@ -18,8 +18,9 @@ class TLibrarySearch : public reader::TModuleLocator {
   TLibrarySearch(const TLibrarySearch&) = delete;
   TLibrarySearch& operator=(const TLibrarySearch&) = delete;
 
-  // A library whose export table cannot be read names nothing, as if it were not found: its
-  // damage is its own, and the importer's listing goes on.
+  // A library whose export table cannot be read, or that is cut shorter while it is read,
+  // names nothing, as if it were not found: its damage is its own, and the importer's listing
+  // goes on.
   const reader::TPeExportFuncList* ImportedModuleExports(const reader::TPeImage& Importer,
                                                          const std::u16string& ModuleName) override;
 

@@ -38,11 +38,16 @@ bool SaveList(const std::u16string& ProgramFolder, const std::u16string& Inspect
     Text += u"\r\n";
   }
   const std::string Bytes = platform::EncodeSavedText(Text);
-  std::ofstream Out(platform::NativePath(SavedListFileName(ProgramFolder, InspectedFile, Mode)),
-                    std::ios::binary | std::ios::trunc);
+  const std::filesystem::path Path =
+      platform::NativePath(SavedListFileName(ProgramFolder, InspectedFile, Mode));
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  if (!Out.is_open()) return false;
   Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
   Out.close();
-  return static_cast<bool>(Out);
+  if (Out) return true;
+  // Opened, so the file is ours: what was written of it is not the list.
+  std::filesystem::remove(Path, Ignored);
+  return false;
 }
 
 TSaveOutcome SaveListWhereWritable(const std::u16string& ProgramFolder,
@@ -51,10 +56,14 @@ TSaveOutcome SaveListWhereWritable(const std::u16string& ProgramFolder,
                                    const std::vector<std::u16string>& Lines) {
   TSaveOutcome Outcome;
   Outcome.FileName = SavedListFileName(ProgramFolder, InspectedFile, Mode);
+  Outcome.Tried.push_back(Outcome.FileName);
   Outcome.Saved = SaveList(ProgramFolder, InspectedFile, Mode, Lines);
   if (Outcome.Saved || UserFolder.empty()) return Outcome;
+  Outcome.Tried.push_back(SavedListFileName(UserFolder, InspectedFile, Mode));
   if (SaveList(UserFolder, InspectedFile, Mode, Lines)) {
-    Outcome = {true, SavedListFileName(UserFolder, InspectedFile, Mode), true};
+    Outcome.Saved = true;
+    Outcome.FileName = Outcome.Tried.back();
+    Outcome.InUserFolder = true;
   }
   return Outcome;
 }

@@ -11,7 +11,8 @@ std::u16string SavedListFileName(const std::u16string& ProgramFolder,
                                  const std::u16string& InspectedFile, const std::u16string& Mode);
 
 // Writes Lines (each followed by CR LF) to SavedListFileName, creating the Logs folder and
-// replacing an older file. Nothing is written for an empty list. False when writing failed.
+// replacing an older file. Nothing is written for an empty list. False when writing failed;
+// then no part of the list is left behind (a disk that fills up would leave a cut file).
 bool SaveList(const std::u16string& ProgramFolder, const std::u16string& InspectedFile,
               const std::u16string& Mode, const std::vector<std::u16string>& Lines);
 
@@ -21,6 +22,8 @@ struct TSaveOutcome {
   std::u16string FileName;
   // Written in the user's data folder because the program's folder could not be written.
   bool InUserFolder = false;
+  // Every file the save tried to write, in order, the one written last.
+  std::vector<std::u16string> Tried;
 };
 
 // SaveList beside the program; when that fails (an installed program's folder is not the

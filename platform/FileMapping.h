@@ -8,7 +8,8 @@
 
 namespace lintwell::platform {
 
-enum class TMapOutcome : std::uint8_t { moOk, moNotFound, moError };
+// moTooLarge: standard input held more than the limit it was read with.
+enum class TMapOutcome : std::uint8_t { moOk, moNotFound, moError, moTooLarge };
 
 // What opening a file for mapping gave; Code is the operating system's error code on failure.
 struct TMapResult {
@@ -17,7 +18,10 @@ struct TMapResult {
 };
 
 // A read-only mapping of a whole file, held until Close or destruction. The file is never
-// written. An empty file opens with no bytes and no mapping.
+// written. An empty file opens with no bytes and no mapping. A file that another program cuts
+// shorter while it is mapped does not end the program: the bytes it no longer holds read as
+// zeros, and Changed tells so (on Windows a mapped file cannot be cut: the open shares reading
+// only).
 class TFileMapping {
  public:
   TFileMapping() = default;
@@ -30,10 +34,14 @@ class TFileMapping {
   void Close();
 
   std::span<const std::uint8_t> Bytes() const { return {FData, FSize}; }
+  // Whether a read of the mapping found the file shorter than it was when mapped: what was
+  // read since cannot be trusted.
+  bool Changed() const;
 
  private:
   const std::uint8_t* FData = nullptr;
   std::size_t FSize = 0;
+  int FFaultSlot = -1;
 };
 
 // The system's text for an error code, as shown in error messages.
@@ -44,8 +52,16 @@ std::u16string SystemErrorText(int Code);
 // and the system's text.
 std::u16string DescribeOpenError(int Code);
 
+// The most that standard input may hold: 4 GiB. Every offset and size in a PE image's headers
+// is 32 bits, so an image cannot usefully be larger; a stream past it (a device, a pipe that
+// never ends) is refused instead of filling the memory.
+constexpr std::uint64_t kStandardInputLimit = std::uint64_t{1} << 32;
+
 // Reads standard input to its end into Bytes (the whole image is held in memory: a pipe cannot
-// be mapped). The outcome is moError with the system's code when reading fails.
-TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes);
+// be mapped). The outcome is moError with the system's code when reading fails, and moTooLarge
+// when it holds more than Limit bytes: then no more than Limit + 1 bytes were read (none from a
+// file whose size says so) and Bytes is empty.
+TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes,
+                             std::uint64_t Limit = kStandardInputLimit);
 
 }  // namespace lintwell::platform

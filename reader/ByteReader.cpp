@@ -18,6 +18,12 @@ std::string_view TByteReader::CString(TFileOffset Offset) const {
   return {reinterpret_cast<const char*>(Rest.data()), Length};
 }
 
+std::optional<std::string_view> TByteReader::TerminatedString(TFileOffset Offset) const {
+  const std::string_view Text = CString(Offset);
+  if (Offset >= Size() || Text.size() >= Size() - Offset) return std::nullopt;
+  return Text;
+}
+
 void TByteReader::CopyTo(TFileOffset Offset, std::span<std::uint8_t> Out) const {
   std::fill(Out.begin(), Out.end(), std::uint8_t{0});
   if (Offset >= Size()) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -37,6 +38,9 @@ class TByteReader {
   // The bytes from Offset up to, not including, the first zero byte; cut at the end of the file
   // when no zero byte comes first. Empty when Offset lies outside the file.
   std::string_view CString(TFileOffset Offset) const;
+  // The same bytes when a zero byte ends them inside the file; none when the file ends first
+  // (or Offset lies outside it).
+  std::optional<std::string_view> TerminatedString(TFileOffset Offset) const;
 
   // Copies Out.size() bytes from Offset; the part that lies outside the file is zero-filled.
   void CopyTo(TFileOffset Offset, std::span<std::uint8_t> Out) const;

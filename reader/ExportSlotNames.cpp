@@ -12,9 +12,9 @@ namespace lintwell::reader {
 namespace {
 
 // The text at Rva as bytes; empty where no section holds it. Fails when the file ends before it.
-std::string_view BytesAt(const TPeImage& Image, std::uint32_t Rva) {
-  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, "An export name");
-  return Offset ? Image.MappedAddress()->CString(*Offset) : std::string_view();
+std::string_view BytesAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
+  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, What);
+  return Offset ? StoredNameBytes(*Image.MappedAddress(), *Offset, What) : std::string_view();
 }
 
 }  // namespace
@@ -50,7 +50,9 @@ std::uint32_t TExportSlotNames::NameableSlotCount() const {
   return std::min(SlotCount(), layout::kOrdinalRange);
 }
 
-std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const { return Read(Rva); }
+std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const {
+  return Read(Rva, "An export name");
+}
 
 std::uint32_t TExportSlotNames::NameStartAt(std::uint32_t Rva) const {
   const std::optional<TFileOffset> Offset = FImage.RvaToVaInFile(Rva, "An export name");
@@ -64,8 +66,8 @@ std::uint32_t TExportSlotNames::NameStartAt(std::uint32_t Rva) const {
   return Start;
 }
 
-std::string_view TExportSlotNames::Read(std::uint32_t Rva) const {
-  const std::string_view Bytes = BytesAt(FImage, Rva);
+std::string_view TExportSlotNames::Read(std::uint32_t Rva, std::string_view What) const {
+  const std::string_view Bytes = BytesAt(FImage, Rva, What);
   FBytesRead += Bytes.size();
   if (FBytesRead > NameTextAllowance(FImage.MappedAddress()->Size())) {
     throw EPeImageError::RepeatedText("export names");
@@ -78,7 +80,8 @@ bool TExportSlotNames::NamesMayRepeat() const { return FTables && !NameRvasRise(
 std::u16string TExportSlotNames::ForwardedName(std::uint32_t Slot) const {
   if (Slot >= SlotCount()) return {};
   const std::uint32_t Rva = FImage.MappedAddress()->U32(FTables->Functions + TFileOffset{Slot} * 4);
-  return FTables->IsForwarderRva(Rva) ? DecodeNameBytes(Read(Rva)) : std::u16string();
+  return FTables->IsForwarderRva(Rva) ? DecodeNameBytes(Read(Rva, "A forwarder string"))
+                                      : std::u16string();
 }
 
 bool TExportSlotNames::MayBeForwarded(std::uint32_t Slot) const {

@@ -52,7 +52,8 @@ class TExportSlotNames {
   bool MayBeForwarded(std::uint32_t Slot) const;
 
  private:
-  std::string_view Read(std::uint32_t Rva) const;
+  // The text at Rva, counted against what the file can hold; What names it in a failure.
+  std::string_view Read(std::uint32_t Rva, std::string_view What) const;
 
   const TPeImage& FImage;
   std::optional<TExportTables> FTables;

@@ -8,6 +8,9 @@ namespace lintwell::reader {
 // machine: i386 images have the PE32 layout, x86-64 images the PE32+ one.
 struct TImageWidth {
   bool Is64;
+  // The optional header's magic that images of this width carry, and the layout's name.
+  std::uint16_t Magic;
+  const char* LayoutName;
   // Offsets from the start of the optional header, and sizes.
   std::uint64_t OptionalHeaderSize;
   std::uint64_t ImageBaseField;
@@ -25,6 +28,8 @@ struct TImageWidth {
 };
 
 inline constexpr TImageWidth kPe32Width{.Is64 = false,
+                                        .Magic = 0x10B,
+                                        .LayoutName = "PE32",
                                         .OptionalHeaderSize = 224,
                                         .ImageBaseField = 28,
                                         .ImageBaseSize = 4,
@@ -35,6 +40,8 @@ inline constexpr TImageWidth kPe32Width{.Is64 = false,
                                         .OrdinalFlag = 0x80000000,
                                         .DelayFieldsMayBeAddresses = true};
 inline constexpr TImageWidth kPe32PlusWidth{.Is64 = true,
+                                            .Magic = 0x20B,
+                                            .LayoutName = "PE32+",
                                             .OptionalHeaderSize = 240,
                                             .ImageBaseField = 24,
                                             .ImageBaseSize = 8,

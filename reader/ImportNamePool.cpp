@@ -5,9 +5,10 @@
 
 namespace lintwell::reader {
 
-std::u16string ImportNameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offset) {
+std::u16string ImportNameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offset,
+                            std::string_view What) {
   if (!Offset) return {};
-  return DecodeNameBytes(Bytes.CString(*Offset));
+  return DecodeNameBytes(StoredNameBytes(Bytes, *Offset, What));
 }
 
 const std::u16string& TImportNamePool::NoName() {
@@ -28,7 +29,7 @@ const std::u16string& TImportNamePool::NameAt(const TByteReader& Bytes, TFileOff
       platform::HashPlace(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(Offset))), Next,
       [&](std::uint32_t Stored) { return FOffsets[Stored] == Offset; });
   if (At == Next) {
-    std::u16string Name = ImportNameAt(Bytes, Offset);
+    std::u16string Name = ImportNameAt(Bytes, Offset, "An imported function's name");
     FTextRead += Name.size();
     if (FTextRead > NameTextAllowance(Bytes.Size())) {
       throw EPeImageError::RepeatedText("import names");

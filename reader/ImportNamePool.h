@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/NameHashTable.h"
@@ -11,9 +12,11 @@
 
 namespace lintwell::reader {
 
-// A name read at a file offset: the bytes up to the first zero byte, cut at the end of the file
-// like every other string; empty when the offset resolves to nothing.
-std::u16string ImportNameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offset);
+// A name read at a file offset: the bytes up to the first zero byte; empty when the offset
+// resolves to nothing. A name the file ends inside fails as cut short (see StoredNameBytes),
+// its message starting with What.
+std::u16string ImportNameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offset,
+                            std::string_view What);
 
 // The names of imported functions, each read once per place in the file for a whole import
 // list: functions of any library that point at one hint/name entry share its name.

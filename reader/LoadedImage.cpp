@@ -32,7 +32,7 @@ bool LocateHeaders(TLoadedImage& Image) {
   }
   Image.NumberOfSections = Count;
   Image.Sections = Sections;
-  Image.SizeOfImage = Bytes.Size();
+  Image.SizeOfImage = Bytes.U32(Nt + layout::kNtOptionalHeader + layout::kOptSizeOfImage);
   const std::vector<TSectionFields> Fields = ReadSections(Bytes, Sections, Count);
   Image.SectionSpans = BuildSectionSpans(Fields);
   Image.DataRuns = BuildDataRuns(Fields);

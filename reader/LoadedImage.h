@@ -26,6 +26,7 @@ struct TLoadedImage {
   const TImageWidth* Width = nullptr;
   std::uint32_t NumberOfSections = 0;
   TFileOffset Sections = 0;
+  // The image's size in memory, as its optional header gives it.
   TFileOffset SizeOfImage = 0;
   std::vector<TSectionSpan> SectionSpans;
   // Sorted runs of RVAs whose section holds data: neither code nor executable.

@@ -6,6 +6,7 @@
 
 #include "platform/AnsiCodePage.h"
 #include "platform/Utf8.h"
+#include "reader/PeErrors.h"
 
 namespace lintwell::reader {
 
@@ -102,6 +103,12 @@ std::u16string DecodeNameBytes(std::string_view Bytes) {
 
 std::size_t NameTextAllowance(std::uint64_t FileSize) {
   return static_cast<std::size_t>(FileSize) * 4 + (std::size_t{1} << 20);
+}
+
+std::string_view StoredNameBytes(const TByteReader& Bytes, TFileOffset Offset,
+                                 std::string_view What) {
+  if (const std::optional<std::string_view> Name = Bytes.TerminatedString(Offset)) return *Name;
+  throw EPeImageError::CutShort(What, Offset >= Bytes.Size());
 }
 
 std::string EncodeNameBytes(std::u16string_view Text) {

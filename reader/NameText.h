@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "reader/ByteReader.h"
+
 namespace lintwell::reader {
 
 // Names stored in PE files are 8-bit byte runs. Both conversions try UTF-8 first and fall back
@@ -17,5 +19,11 @@ std::string EncodeNameBytes(std::u16string_view Text);
 // another or are read again and again, which could multiply the text (and a listing of it)
 // without bound. Readers fail a table that goes beyond it.
 std::size_t NameTextAllowance(std::uint64_t FileSize);
+
+// The bytes of the name stored at Offset, up to its terminating zero. A name the file ends
+// inside (no zero byte before the end, or Offset past it) would be listed cut: it fails with
+// EPeImageError, whose message starts with What and says the file is cut short.
+std::string_view StoredNameBytes(const TByteReader& Bytes, TFileOffset Offset,
+                                 std::string_view What);
 
 }  // namespace lintwell::reader

@@ -17,7 +17,7 @@ std::u16string DescribeOpenFailure(const TPeImage& Image) {
     case TPeImageStatus::stNotFound:
       return u"not found";
     case TPeImageStatus::stNotPE:
-      return u"not a PE image";
+      return Image.HeaderDamage().empty() ? u"not a PE image" : Image.HeaderDamage();
     case TPeImageStatus::stNotSupported: {
       const TLoadedImage& Loaded = Image.LoadedImage();
       char Text[48];

@@ -16,7 +16,8 @@ constexpr std::uint16_t kNoHint = 0xFFFF;
 // The text at Rva; empty where no section holds it. Fails when the file ends before it.
 std::u16string DecodedTextAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
   const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, What);
-  return Offset ? DecodeNameBytes(Image.MappedAddress()->CString(*Offset)) : std::u16string();
+  return Offset ? DecodeNameBytes(StoredNameBytes(*Image.MappedAddress(), *Offset, What))
+                : std::u16string();
 }
 
 // Texts found by the RVA they were read at, so that slots pointing at one string share one

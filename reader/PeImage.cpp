@@ -2,6 +2,7 @@
 
 #include "platform/FileMapping.h"
 #include "platform/Utf8.h"
+#include "reader/HeaderDamage.h"
 #include "reader/ImageAddresses.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
@@ -63,8 +64,15 @@ void TPeImage::SetImageBytes(const std::u16string& Name,
 void TPeImage::ImageLoaded(bool Loaded) {
   if (Loaded) {
     FTarget = DetectImageTarget();
+    const std::string Damage = reader::HeaderDamage(FLoadedImage);
     if (FTarget == TPeTarget::taUnknown) {
       FStatus = TPeImageStatus::stNotSupported;
+    } else if (!Damage.empty()) {
+      // Headers that contradict one another make no image to read.
+      UnMapAndLoad(FLoadedImage);
+      FHeaderDamage = platform::Utf8ToUtf16(Damage);
+      FTarget = TPeTarget::taUnknown;
+      FStatus = TPeImageStatus::stNotPE;
     } else {
       FStatus = TPeImageStatus::stOk;
       LoadSectionList();
@@ -89,6 +97,7 @@ void TPeImage::ResetImage() {
   }
   FLoadedImage = TLoadedImage{};
   FInMemory = false;
+  FHeaderDamage.clear();
   FStatus = TPeImageStatus::stNotLoaded;
 }
 
@@ -133,6 +142,10 @@ void TPeImage::ReportOpenStatus() const {
     case TPeImageStatus::stOk:
       break;
   }
+}
+
+bool TPeImage::FileChanged() const {
+  return FLoadedImage.Mapping != nullptr && FLoadedImage.Mapping->Changed();
 }
 
 const TByteReader* TPeImage::MappedAddress() const {

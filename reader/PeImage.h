@@ -79,10 +79,15 @@ class TPeImage {
   const TImageWidth& Width() const { return *FLoadedImage.Width; }
   // The mapping step's error code of the last open that failed with stError.
   int LastError() const { return FLastError; }
+  // For stNotPE: how the headers contradict one another, when that is why; else empty.
+  const std::u16string& HeaderDamage() const { return FHeaderDamage; }
   bool ReadOnlyAccess() const { return FReadOnlyAccess; }
   void SetReadOnlyAccess(bool Value) { FReadOnlyAccess = Value; }
 
   const TLoadedImage& LoadedImage() const { return FLoadedImage; }
+  // Whether the file was found cut shorter while it was read: the bytes it no longer holds read
+  // as zeros, and nothing read from the image since it was opened can be trusted.
+  bool FileChanged() const;
   // The mapped file while Status is stOk, else null.
   const TByteReader* MappedAddress() const;
 
@@ -144,6 +149,7 @@ class TPeImage {
   TPeImageStatus FStatus = TPeImageStatus::stNotLoaded;
   TPeTarget FTarget = TPeTarget::taUnknown;
   int FLastError = 0;
+  std::u16string FHeaderDamage;
 };
 
 // An image that reports open failures only through Status, opened on FileName. The caller owns

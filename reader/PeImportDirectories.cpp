@@ -1,5 +1,6 @@
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/TextCompare.h"
 #include "reader/NameText.h"
@@ -18,6 +19,14 @@ constexpr std::size_t kReservedViewEntries = 256;
 // How the import tables' parts are named when the file ends before them.
 constexpr std::string_view kThunksWhat = "An import name table";
 constexpr std::string_view kLibraryNameWhat = "An imported library's name";
+constexpr std::string_view kBoundNameWhat = "A bound-import library's name";
+
+// Fails a descriptor table whose walk reached the end of the file before its terminating
+// entry: the file ends inside the table.
+void RequireTerminated(const TByteReader& Bytes, TFileOffset At, TFileOffset EntrySize,
+                       std::string_view What) {
+  if (!Bytes.Contains(At, EntrySize)) throw EPeImageError::CutShort(What, false);
+}
 
 }  // namespace
 
@@ -32,7 +41,7 @@ TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<TFileOff
   TLibraryName*& Name = FLibraryNameAt[Key];
   if (Name == nullptr) {
     auto Made = std::make_unique<TLibraryName>();
-    Made->Name = ImportNameAt(*Image().MappedAddress(), Offset);
+    Made->Name = ImportNameAt(*Image().MappedAddress(), Offset, kLibraryNameWhat);
     FLibraryTextRead += Made->Name.size();
     if (FLibraryTextRead > NameTextAllowance(Image().MappedAddress()->Size())) {
       throw EPeImageError::RepeatedText("library names");
@@ -71,8 +80,8 @@ void TPeImportList::ReadLibraries() {
 
   if (const std::optional<TFileOffset> Start = PeImage.DirectoryTable(
           layout::kDirectoryImport, layout::kImportDescriptorSize, "The import directory")) {
-    for (TFileOffset At = *Start; Bytes.Contains(At, layout::kImportDescriptorSize);
-         At += layout::kImportDescriptorSize) {
+    for (TFileOffset At = *Start;; At += layout::kImportDescriptorSize) {
+      RequireTerminated(Bytes, At, layout::kImportDescriptorSize, "The import directory");
       const std::uint32_t NameRva = Bytes.U32(At + layout::kImpName);
       if (NameRva == 0) break;
       const std::uint32_t Original = Bytes.U32(At + layout::kImpOriginalFirstThunk);
@@ -99,8 +108,8 @@ void TPeImportList::ReadLibraries() {
       return MayBeAddresses ? PeImage.RvaToVaExInFile(Value, What)
                             : PeImage.RvaToVaInFile(Value, What);
     };
-    for (TFileOffset At = *Start; Bytes.Contains(At, layout::kDelayDescriptorSize);
-         At += layout::kDelayDescriptorSize) {
+    for (TFileOffset At = *Start;; At += layout::kDelayDescriptorSize) {
+      RequireTerminated(Bytes, At, layout::kDelayDescriptorSize, "The delay-import directory");
       const std::uint32_t NameField = Bytes.U32(At + layout::kDelayName);
       if (NameField == 0) break;
       AddLibrary(At, TPeImportKind::ikDelayImport,
@@ -113,12 +122,26 @@ void TPeImportList::ReadLibraries() {
 
   if (const std::optional<TFileOffset> Start =
           PeImage.DirectoryEntryToData(layout::kDirectoryBoundImport)) {
-    for (TFileOffset At = *Start; Bytes.Contains(At, layout::kBoundDescriptorSize);) {
+    // Descriptors that name one place read its name once; every name read counts against
+    // what the file can hold, so that names running on to the end of the file cannot make the
+    // walk quadratic in the file's size.
+    std::vector<bool> NameRead(0x10000);
+    std::size_t BoundTextRead = 0;
+    for (TFileOffset At = *Start;;) {
+      RequireTerminated(Bytes, At, layout::kBoundDescriptorSize, "The bound-import directory");
       const std::uint16_t NameOffset = Bytes.U16(At + layout::kBoundOffsetModuleName);
       if (NameOffset == 0) break;
-      const std::u16string Name = platform::LowerCaseText(ImportNameAt(Bytes, *Start + NameOffset));
-      if (const auto Found = FUniqueNamesList.find(Name); Found != FUniqueNamesList.end()) {
-        Found->second->FImportKind = TPeImportKind::ikBoundImport;
+      if (!NameRead[NameOffset]) {
+        NameRead[NameOffset] = true;
+        const std::u16string Name = ImportNameAt(Bytes, *Start + NameOffset, kBoundNameWhat);
+        BoundTextRead += Name.size();
+        if (BoundTextRead > NameTextAllowance(Bytes.Size())) {
+          throw EPeImageError::RepeatedText("bound-import names");
+        }
+        if (const auto Found = FUniqueNamesList.find(platform::LowerCaseText(Name));
+            Found != FUniqueNamesList.end()) {
+          Found->second->FImportKind = TPeImportKind::ikBoundImport;
+        }
       }
       At += layout::kBoundDescriptorSize *
             (TFileOffset{Bytes.U16(At + layout::kBoundForwarderRefs)} + 1);

@@ -46,12 +46,16 @@ void TPeImportLibItem::ReadFunctions() {
   const TImageWidth& Width = PeImage.Width();
   const TFileOffset Size = Width.ThunkSize;
   auto EntryAt = [&](TFileOffset At) { return Bytes.Word(At, Size); };
-  // The walk ends at a zero entry, or where the file ends without one. It is made twice: first
-  // to count, so that the items take one block of exactly their size.
+  // The walk ends at a zero entry; an array the file ends inside fails as cut short. It is made
+  // twice: first to count, so that the items take one block of exactly their size.
   // Descriptors may point into one another's arrays: every entry read counts against what the
   // file can hold, so that overlapping arrays cannot multiply the work.
   std::size_t Total = 0;
-  for (TFileOffset At = *FThunk; Bytes.Contains(At, Size) && EntryAt(At) != 0; At += Size) {
+  for (TFileOffset At = *FThunk;; At += Size) {
+    if (!Bytes.Contains(At, Size)) {
+      throw EPeImageError::CutShort("An import name table", false);
+    }
+    if (EntryAt(At) == 0) break;
     if (*FThunkEntriesLeft == 0) {
       throw EPeImageError(
           "The import name tables overlap: they list more entries than the file holds");
@@ -74,9 +78,12 @@ void TPeImportLibItem::ReadFunctions() {
         FImportKind == TPeImportKind::ikDelayImport
             ? PeImage.RvaToVaExInFile(Rva, "An imported function's name")
             : PeImage.RvaToVaInFile(Rva, "An imported function's name");
-    if (!HintName || !Bytes.Contains(*HintName, 2)) {
+    if (!HintName) {
       Emplace(*this, 0, 0, NoName);
       continue;
+    }
+    if (!Bytes.Contains(*HintName, 2)) {
+      throw EPeImageError::CutShort("An imported function's name", false);
     }
     Emplace(*this, 0, Bytes.U16(*HintName), FFunctionNames->NameAt(Bytes, *HintName + 2));
   }

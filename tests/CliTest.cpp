@@ -645,6 +645,20 @@ TEST(CliTest, VersionAfterACommandToo) {
   }
 }
 
+// Standard input past 4 GiB is refused: a file that says how long it is, without a byte read.
+TEST(CliTest, StandardInputPastFourGiBIsRefused) {
+  const fs::path Big =
+      fs::temp_directory_path() / ("lintwell-cli-test-big-" + std::to_string(::getpid()));
+  std::ofstream(Big).close();
+  fs::resize_file(Big, (std::uint64_t{1} << 32) + 1);  // sparse: it takes no room
+  const TRun Run = RunCli("exports - < " + Quoted(Big));
+  fs::remove(Big);
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(Run.Out, "");
+  EXPECT_NE(Run.Err.find("standard input holds more than 4294967296 bytes"), std::string::npos)
+      << Run.Err;
+}
+
 // "-" reads the image from standard input: the same listing and the same failures as the file
 // (named "-"), except that imports by ordinal are not looked for beside it.
 TEST(CliTest, StandardInputListsAsTheFileDoes) {

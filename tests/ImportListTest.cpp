@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "reader/ImportQueries.h"
+#include "reader/PeErrors.h"
 #include "reader/PeImage.h"
 #include "reader/PeImports.h"
 #include "tests/support/ImportBuilder.h"
@@ -168,6 +169,19 @@ TEST(ImportListTest, DelayDescriptorsOfBothFormsReadTheSame) {
   EXPECT_EQ(Collect(File.Name()), u"late.dll=Late|");
 }
 
+// The older form's addresses are taken within the image's size in memory, not the file's: a
+// table placed far past the file's length in memory reads all the same.
+TEST(ImportListTest, OldFormDelayTablesReadThroughTheImagesOwnLayout) {
+  TPeBuilder Builder(TPeKind::Pe32);
+  Builder.ImageBase = 0x400000;
+  Builder.AppendString(Builder.AddSection(".text"), "x");
+  // 1 MiB further in memory; the file holds a few kilobytes.
+  AddDelayImports(Builder, Builder.AddSection(".didat"),
+                  {{"Comdlg32.DLL", {Named("GetOpenFileNameW")}}}, true);
+  const TTempFile File(Builder.Build());
+  EXPECT_EQ(Collect(File.Name()), u"comdlg32.dll=GetOpenFileNameW|");
+}
+
 TEST(ImportListTest, BoundLibrariesAreMarkedAndReadAlike) {
   TPeBuilder Builder(TPeKind::Pe32Plus);
   const int Section = Builder.AddSection(".idata");
@@ -211,26 +225,37 @@ TEST(ImportListTest, FilesWithoutUsableImportsGiveEmptyAnswers) {
   EXPECT_EQ(List.Text(u"|"), u"kept|");
 }
 
-// Walks that reach the end of the file without their terminating entry stop there.
-TEST(ImportListTest, DescriptorTableWithoutTerminatorStopsAtTheEndOfTheFile) {
-  TPeBuilder Builder(TPeKind::Pe32Plus);
-  const std::uint32_t Table =
-      AddImports(Builder, Builder.AddSection(".idata"), {{"a.dll", {Named("Kept")}}});
-  auto Bytes = Builder.Build();
-  Bytes.resize(Builder.FileOffsetOf(Table + 20) + 10);  // the file ends inside the terminator
-  const TTempFile File(Bytes);
-  EXPECT_EQ(Collect(File.Name()), u"a.dll=Kept|");
+// What listing the imports fails with, or "listed".
+std::string ListFailure(const std::u16string& File) {
+  TStringList List;
+  try {
+    CollectImportedNames(File, List, u"", true);
+  } catch (const EPeImageError& Error) {
+    return Error.what();
+  }
+  return "listed";
 }
 
-TEST(ImportListTest, ThunksAndNamesRunningPastTheEndGiveWhatCanBeRead) {
+// Walks that reach the end of the file before their terminating entry fail the list as cut
+// short: what they read before it would pass for the whole list.
+TEST(ImportListTest, WalksRunningPastTheEndFailAsCutShort) {
+  {
+    TPeBuilder Builder(TPeKind::Pe32Plus);
+    const std::uint32_t Table =
+        AddImports(Builder, Builder.AddSection(".idata"), {{"a.dll", {Named("Kept")}}});
+    auto Bytes = Builder.Build();
+    Bytes.resize(Builder.FileOffsetOf(Table + 20) + 10);  // the file ends inside the terminator
+    const TTempFile File(Bytes);
+    EXPECT_EQ(ListFailure(File.Name()),
+              "The import directory does not fit in the file: the file is cut short");
+  }
   TPeBuilder Builder(TPeKind::Pe32Plus);
   const int Section = Builder.AddSection(".idata");
   const std::uint32_t Kept = Builder.AppendString(Section, std::string("\0\0Kept", 6));
   const std::uint32_t Table = AddImports(Builder, Section, {{"a.dll", {Named("Unused")}, false}});
   Builder.Align(Section, 8);
   // A thunk array with no zero entry, its last entry pointing at a hint/name entry that the end
-  // of the file cuts before its zero byte (the name is cut there, as export names are); the
-  // middle entry resolves nowhere.
+  // of the file cuts before its zero byte; the middle entry resolves nowhere.
   const std::uint32_t Array = Builder.NextRva(Section);
   for (const std::uint32_t Entry : {Kept, 0x7FFF0000u, Array + 24}) {
     Builder.AppendU32(Section, Entry);
@@ -241,12 +266,8 @@ TEST(ImportListTest, ThunksAndNamesRunningPastTheEndGiveWhatCanBeRead) {
   testing::PatchU32(Bytes, Builder.FileOffsetOf(Table + 16), Array);
   Bytes.resize(Builder.FileOffsetOf(Array + 24) + 6);
   const TTempFile File(Bytes);
-  EXPECT_EQ(Collect(File.Name()), u"a.dll=Kept|a.dll=Past|");
-  const auto Image = CreatePeImageForFile(File.Name());
-  TPeImportLibItem& Library = Image->ImportList().Items(0);
-  ASSERT_EQ(Library.Count(), 3);
-  EXPECT_EQ(Library.Items(1).Name(), u"");
-  EXPECT_EQ(Library.Items(2).Name(), u"Past");
+  EXPECT_EQ(ListFailure(File.Name()),
+            "An import name table does not fit in the file: the file is cut short");
 }
 
 }  // namespace

@@ -50,12 +50,39 @@ TEST(PathologicalTest, HugeImportTablesListEveryEntryThatCanBeRead) {
     EXPECT_EQ(Result.Entries.front().Text(), u"kernel32.dll-->ExitProcess");
     EXPECT_EQ(Result.Entries.back().Text(), u"kernel32.dll-->ExitProcess");
   }
-  // A thunk array with no terminator: every whole entry up to the end of the file is listed.
+  // A thunk array with no terminator: read to the end of the file once, and failed there, as a
+  // table the file ends inside.
   const std::vector<std::uint8_t> Bytes = testing::MakeUnterminatedThunks(4000000);
   const TTempFile File(Bytes);
   const TInspection Result = Inspect(File.Name(), TInspectMode::imImports);
-  ASSERT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
-  EXPECT_EQ(Result.Entries.size(), (4000000u - 8192u) / 8u);
+  EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
+  EXPECT_EQ(Result.Failure,
+            u"An import name table does not fit in the file: the file is cut short");
+}
+
+TEST(PathologicalTest, BoundImportNamesAreReadOnceAndWithinWhatTheFileHolds) {
+  // Every descriptor of a 1 MB run of 0x01 bytes names one string that runs to the end of the
+  // file: a name the file ends inside.
+  {
+    const TTempFile File(testing::MakeBoundImportRun(1 << 20));
+    const TInspection Result = Inspect(File.Name(), TInspectMode::imImports);
+    EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
+    EXPECT_EQ(Result.Failure,
+              u"A bound-import library's name does not fit in the file: the file is cut short");
+  }
+  // 8,000 descriptors naming one 500 KB string: read once, the list is the import's.
+  {
+    const TTempFile File(testing::MakeSharedBoundNames(8000, 500000, 0));
+    const TInspection Result = Inspect(File.Name(), TInspectMode::imImports);
+    ASSERT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
+    ASSERT_EQ(Result.Entries.size(), 1u);
+    EXPECT_EQ(Result.Entries[0].Text(), u"kernel32.dll-->ExitProcess");
+  }
+  // Names starting one byte apart in one 60 KB string: far more text than the file holds.
+  const TTempFile File(testing::MakeSharedBoundNames(8000, 60000, 1));
+  const TInspection Result = Inspect(File.Name(), TInspectMode::imImports);
+  EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed);
+  EXPECT_EQ(Result.Failure, u"The bound-import names repeat more text than the file holds");
 }
 
 TEST(PathologicalTest, OverlappingThunkArraysFailInsteadOfMultiplyingTheWork) {
@@ -73,20 +100,51 @@ TEST(PathologicalTest, OverlappingThunkArraysFailInsteadOfMultiplyingTheWork) {
 }
 
 TEST(PathologicalTest, ManySlotsSharingOneLongNameHoldItOnce) {
-  // 20,000 slots named by one 100 KB mangled name and forwarded to one 100 KB string, imported
-  // 20,000 times: held once, a 600 KB file; held per slot or per entry, gigabytes.
-  constexpr std::uint32_t kSlots = 20000;
-  const TTempFile File(testing::MakeSharedLongNames(kSlots, 100000));
+  // 200 slots named by one 10 KB mangled name and forwarded to one 10 KB string, imported 200
+  // times: the readable name with its note is made once and serves every entry.
+  constexpr std::uint32_t kSlots = 200;
+  const TTempFile File(testing::MakeSharedLongNames(kSlots, 10000));
   for (const TInspectMode Mode : {TInspectMode::imExports, TInspectMode::imImports}) {
     const TInspection Result = Inspect(File.Name(), Mode);
     ASSERT_EQ(Result.Outcome, TInspectionOutcome::ioListed)
         << platform::Utf16ToUtf8(Result.Failure);
     ASSERT_EQ(Result.Entries.size(), kSlots);
-    // One rewritten text (the readable name with its note) serves every entry.
     EXPECT_EQ(Result.Rewritten.size(), 1u);
     const std::u16string Line = Result.Entries.back().Text();
     EXPECT_LT(Line.find(u"Longxxx"), Line.find(u" (Forward --> OTHER.yyy"));
     EXPECT_EQ(Line.substr(Line.size() - 4), u"yyy)");
+  }
+}
+
+// Lines that repeat one long text would make the listing (shown, saved, printed) far larger than
+// the file, however little memory the shared text takes: past eight characters per byte of the
+// file the listing fails, before its lines are made.
+TEST(PathologicalTest, ListingsFarLargerThanTheFileFail) {
+  struct TCase {
+    const char* Title;
+    std::vector<std::uint8_t> Bytes;
+    TInspectMode Mode;
+  };
+  const TCase Cases[] = {
+      // 20,000 slots named by one 100 KB name and forwarded to one 100 KB string, imported
+      // 20,000 times: a 600 KB file, 4 billion characters of lines.
+      {"SharedNameAndForwarder", testing::MakeSharedLongNames(20000, 100000),
+       TInspectMode::imExports},
+      {"SharedImportName", testing::MakeSharedLongNames(20000, 100000), TInspectMode::imImports},
+      // 16,384 slots with names of their own, all forwarded to one 64 KB string, and the first
+      // of them imported 16,384 times: every line carries the note.
+      {"SharedForwarder", testing::MakeSharedForwarder(16384, 65536), TInspectMode::imExports},
+      {"SharedForwarderImports", testing::MakeSharedForwarder(16384, 65536),
+       TInspectMode::imImports},
+      // 65,536 names all pointing at one 64 KB string.
+      {"SharedName", testing::MakeSharedLongNames(65536, 65536), TInspectMode::imExports},
+  };
+  for (const TCase& Case : Cases) {
+    const TTempFile File(Case.Bytes);
+    const TInspection Result = Inspect(File.Name(), Case.Mode);
+    EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed) << Case.Title;
+    EXPECT_EQ(Result.Failure, u"The listed lines repeat more text than the file holds")
+        << Case.Title;
   }
 }
 

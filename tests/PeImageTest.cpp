@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Utf8.h"
+#include "reader/OpenFailure.h"
 #include "reader/PeErrors.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
@@ -106,10 +107,28 @@ INSTANTIATE_TEST_SUITE_P(
                     stNotSupported, taUnknown},
         TStatusCase{"MachineItanium", [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0x0200, 2); },
                     stNotSupported, taUnknown},
-        // The machine alone decides the layout: an i386 image with a PE32+ optional header.
-        TStatusCase{"MachineDecidesLayout",
-                    [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0x014C, 2); }, stOk, taWin32}),
+        // The machine decides the layout; an optional header of the other one is damage.
+        TStatusCase{"I386WithPe32PlusHeader",
+                    [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0x014C, 2); }, stNotPE,
+                    taUnknown},
+        TStatusCase{"Amd64WithPe32Header",
+                    [] { return Patched(TPeKind::Pe32, kNt + 4, 0x8664, 2); }, stNotPE, taUnknown},
+        TStatusCase{"MagicOfNoLayout", [] { return Patched(TPeKind::Pe32, kNt + 24, 0x107, 2); },
+                    stNotPE, taUnknown}),
     [](const auto& Info) { return Info.param.Title; });
+
+TEST(PeImageOpenTest, MagicThatContradictsTheMachineIsADamagedHeader) {
+  const TTempFile Amd64(Patched(TPeKind::Pe32, kNt + 4, 0x8664, 2));
+  EXPECT_EQ(DescribeOpenFailure(*CreatePeImageForFile(Amd64.Name())),
+            u"damaged header: the optional header's magic 0x010B (PE32) contradicts the machine "
+            u"0x8664, whose images are PE32+");
+  const TTempFile I386(Patched(TPeKind::Pe32Plus, kNt + 4, 0x014C, 2));
+  EXPECT_EQ(DescribeOpenFailure(*CreatePeImageForFile(I386.Name())),
+            u"damaged header: the optional header's magic 0x020B (PE32+) contradicts the machine "
+            u"0x014C, whose images are PE32");
+  const TTempFile Text(std::vector<std::uint8_t>(300, 'x'));
+  EXPECT_EQ(DescribeOpenFailure(*CreatePeImageForFile(Text.Name())), u"not a PE image");
+}
 
 TEST(PeImageOpenTest, MissingFileAndFolderGiveNotFoundAndError) {
   const auto Folder = testing::MakeTempDirectory();
@@ -259,31 +278,32 @@ TEST(PeImageRvaTest, OverlappingSectionsGoToTheFirstInTableOrder) {
   EXPECT_FALSE(Image->RvaToVa(0x3800).has_value());
 }
 
-TEST(PeImageRvaTest, RvaToVaExTakesAbsoluteAddressesInsideTheFileLength) {
+TEST(PeImageRvaTest, RvaToVaExTakesAbsoluteAddressesInsideTheImage) {
   struct TCase {
     TPeKind Kind;
     std::uint64_t ImageBase;
     std::uint32_t Value;
     bool Converts;
   };
-  // The file is 0x400 bytes long, its one section at RVA 0x200.
+  // The image is 0x1000 bytes long in memory (its SizeOfImage), its one section at RVA 0x200;
+  // the file is 0x400 bytes long.
   for (const TCase& C : {
            TCase{TPeKind::Pe32, 0x400000, 0x400200, true},
            TCase{TPeKind::Pe32, 0x400000, 0x200, true},      // a plain RVA
-           TCase{TPeKind::Pe32, 0x400000, 0x400400, false},  // past the file's length
+           TCase{TPeKind::Pe32, 0x400000, 0x401000, false},  // past the image's end
            TCase{TPeKind::Pe32Plus, 0x400000, 0x400200, true},
            TCase{TPeKind::Pe32Plus, 0x180000000, 0x200, true},
            TCase{TPeKind::Pe32Plus, 0x180000000, 0x80000200, false},
-           // Base plus file length passes 2^32: the 32-bit end wraps and nothing converts.
+           // Base plus image size passes 2^32: the 32-bit end wraps and nothing converts.
            TCase{TPeKind::Pe32, 0xFFFFFC00, 0xFFFFFE00, false},
-           TCase{TPeKind::Pe32, 0xFFFFF800, 0xFFFFFA00, true},
+           TCase{TPeKind::Pe32, 0xFFFFE000, 0xFFFFE200, true},
        }) {
     TPeBuilder Builder(C.Kind);
     Builder.ImageBase = C.ImageBase;
     Builder.AppendString(Builder.AddSection(".text", 0x200), "x");
     const TTempFile File(Builder.Build());
     const auto Image = CreatePeImageForFile(File.Name());
-    ASSERT_EQ(Image->LoadedImage().SizeOfImage, 0x400u);
+    ASSERT_EQ(Image->LoadedImage().SizeOfImage, 0x1000u);
     EXPECT_EQ(Image->RvaToVaEx(C.Value).has_value(), C.Converts)
         << std::hex << C.ImageBase << " " << C.Value;
   }

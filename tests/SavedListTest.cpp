@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +64,31 @@ TEST_F(SavedListTest, EmptyListWritesNothingAndAFailedWriteSaysSo) {
 }
 
 #ifndef _WIN32
+// A disk that fills up while the list is written (here: a cap on the size of files written)
+// leaves no cut list in any folder tried, and the outcome names every place tried.
+TEST_F(SavedListTest, AFullDiskLeavesNoCutListAndEveryPlaceTriedIsNamed) {
+  const fs::path UserFolder = Folder / "user";
+  fs::create_directories(UserFolder);
+  const std::u16string User = testing::PathText(UserFolder) + platform::kPathSeparator;
+  const std::vector<std::u16string> Lines(10000, u"A line of the listing");
+  struct rlimit Old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Old), 0);
+  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit Small = Old;
+  Small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Small), 0);
+  const TSaveOutcome Outcome =
+      SaveListWhereWritable(Program, User, InspectedFile, u"Exports", Lines);
+  ::setrlimit(RLIMIT_FSIZE, &Old);
+  std::signal(SIGXFSZ, OldHandler);
+  EXPECT_FALSE(Outcome.Saved);
+  EXPECT_EQ(Outcome.Tried,
+            (std::vector<std::u16string>{SavedListFileName(Program, InspectedFile, u"Exports"),
+                                         SavedListFileName(User, InspectedFile, u"Exports")}));
+  EXPECT_FALSE(fs::exists(Folder / "Logs" / "A.DLL-EXPORTS.LOG"));
+  EXPECT_FALSE(fs::exists(UserFolder / "Logs" / "A.DLL-EXPORTS.LOG"));
+}
+
 // Where a list goes when the program's folder cannot be written.
 TEST(UserDataFolderTest, FollowsXdgDataHomeWhenAbsoluteElseHome) {
   const char* OldData = std::getenv("XDG_DATA_HOME");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -95,6 +96,120 @@ INSTANTIATE_TEST_SUITE_P(
                  u"short"},
         TCutCase{"FirstDelayDescriptorCut", 13, 31,
                  u"The delay-import directory does not fit in the file: the file is cut short"}),
+    [](const auto& Info) { return std::string(Info.param.Title); });
+
+// A file that the end cuts inside a table or a name past the first entry: what the walk read
+// before the end would be a partial list, so the listing fails and says the file is cut short.
+struct TCutInside {
+  const char* Title;
+  TInspectMode Mode;
+  // The whole image and where the file is cut.
+  std::function<std::pair<std::vector<std::uint8_t>, std::uint64_t>()> Make;
+  std::u16string Failure;
+};
+
+std::pair<std::vector<std::uint8_t>, std::uint64_t> ExportsCutInLastName(bool Forwarder) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const int Section = Builder.AddSection(".edata");
+  testing::TExportLayout Layout{1, {{0x9000}, {0x9010}}, {{"Alpha", 0}, {"OmegaFunction", 1}}};
+  if (Forwarder) Layout = {1, {{0x9000}, {0, "OTHER.OmegaFunction"}}, {}};
+  const std::uint32_t End = testing::AddExports(Builder, Section, Layout).End;
+  // The last string ends the section's data: "OmegaFunction" and its zero byte.
+  return {Builder.Build(), Builder.FileOffsetOf(End - 14) + 9};
+}
+
+enum class TTail : std::uint8_t { NameTable, LibraryName, FunctionName };
+
+// An image whose one import descriptor has its name table, its library's name or its function's
+// hint/name entry written last in the file, and where Keep bytes of that tail cut the file. The
+// name table lists imports by the names given.
+std::pair<std::vector<std::uint8_t>, std::uint64_t> ImportsWithTail(
+    TTail Tail, const std::vector<std::string>& Names, std::uint64_t Keep) {
+  TPeBuilder Builder(TPeKind::Pe32);
+  const int Section = Builder.AddSection(".idata");
+  const std::uint32_t Table =
+      testing::AddImports(Builder, Section, {{"KERNEL32.dll", {TImportFunction::ByName("Sleep")}}});
+  std::vector<std::uint8_t> TailBytes;
+  if (Tail == TTail::NameTable) {
+    std::vector<std::uint32_t> Rvas;
+    for (const std::string& Name : Names) {
+      Rvas.push_back(Builder.AppendString(Section, std::string("\0\0", 2) + Name));
+    }
+    Rvas.push_back(0);
+    for (const std::uint32_t Rva : Rvas) {
+      for (int K = 0; K < 4; ++K) TailBytes.push_back(static_cast<std::uint8_t>(Rva >> (8 * K)));
+    }
+  } else {
+    const std::string Text = Tail == TTail::LibraryName ? std::string("ADVAPI32.dll")
+                                                        : std::string("\0\0OmegaFunction", 15);
+    TailBytes.assign(Text.begin(), Text.end());
+    TailBytes.push_back(0);
+  }
+  Builder.Align(Section, 4);
+  const std::uint32_t TailRva = Builder.Append(Section, TailBytes);
+  std::vector<std::uint8_t> Bytes = Builder.Build();
+  if (Tail == TTail::FunctionName) {
+    // The one entry of the descriptor's name table.
+    const std::uint64_t Array = Builder.FileOffsetOf(Table);
+    const std::uint32_t ArrayRva = Bytes[Array] | Bytes[Array + 1] << 8 | Bytes[Array + 2] << 16 |
+                                   static_cast<std::uint32_t>(Bytes[Array + 3]) << 24;
+    testing::PatchU32(Bytes, Builder.FileOffsetOf(ArrayRva), TailRva);
+  } else {
+    testing::PatchU32(Bytes, Builder.FileOffsetOf(Table + (Tail == TTail::NameTable ? 0 : 12)),
+                      TailRva);
+  }
+  return {Bytes, Builder.FileOffsetOf(TailRva) + Keep};
+}
+
+// Two import descriptors, the table written last; the file ends inside the second one.
+std::pair<std::vector<std::uint8_t>, std::uint64_t> ImportsCutInDescriptors() {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  const std::uint32_t Table = testing::AddImports(
+      Builder, Builder.AddSection(".idata"),
+      {{"a.dll", {TImportFunction::ByName("A")}}, {"b.dll", {TImportFunction::ByName("B")}}});
+  return {Builder.Build(), Builder.FileOffsetOf(Table + 20) + 10};
+}
+
+class CutInsideTest : public ::testing::TestWithParam<TCutInside> {};
+
+TEST_P(CutInsideTest, FailsAsCutShortInsteadOfListingPart) {
+  auto [Bytes, CutAt] = GetParam().Make();
+  {
+    const TTempFile Whole(Bytes);
+    EXPECT_EQ(Inspect(Whole.Name(), GetParam().Mode).Outcome, TInspectionOutcome::ioListed);
+  }
+  Bytes.resize(CutAt);
+  const TTempFile Cut(Bytes);
+  const TInspection Result = Inspect(Cut.Name(), GetParam().Mode);
+  EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioFailed) << Lines(Result).size();
+  EXPECT_EQ(Result.Failure, GetParam().Failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutInsideTest,
+    ::testing::Values(
+        TCutInside{"ExportName", TInspectMode::imExports,
+                   [] { return ExportsCutInLastName(false); },
+                   u"An export name does not fit in the file: the file is cut short"},
+        TCutInside{"ForwarderString", TInspectMode::imExports,
+                   [] { return ExportsCutInLastName(true); },
+                   u"A forwarder string does not fit in the file: the file is cut short"},
+        // Six imports by name, the file ending inside the fourth thunk.
+        TCutInside{
+            "NameTable", TInspectMode::imImports,
+            [] {
+              return ImportsWithTail(TTail::NameTable, {"A1", "A2", "A3", "A4", "A5", "A6"}, 14);
+            },
+            u"An import name table does not fit in the file: the file is cut short"},
+        TCutInside{"LibraryName", TInspectMode::imImports,
+                   [] { return ImportsWithTail(TTail::LibraryName, {}, 5); },
+                   u"An imported library's name does not fit in the file: the file is cut short"},
+        TCutInside{"FunctionName", TInspectMode::imImports,
+                   [] { return ImportsWithTail(TTail::FunctionName, {}, 11); },
+                   u"An imported function's name does not fit in the file: the file is cut "
+                   u"short"},
+        TCutInside{"DescriptorTable", TInspectMode::imImports, ImportsCutInDescriptors,
+                   u"The import directory does not fit in the file: the file is cut short"}),
     [](const auto& Info) { return std::string(Info.param.Title); });
 
 // Copies of a DLL linked by mingw-w64, whose import directory comes before the tables it points

@@ -187,6 +187,15 @@ INSTANTIATE_TEST_SUITE_P(
                   u"void (__cdecl b::*)(void) __ptr64>::f"},
         TMsvcCase{u"?f@?$a@PAY02HQAHPDH$0?0$0BA@W4e@@@@QAEXXZ",
                   u"a<int (*)[3],int * const,int const volatile *,-1,16,e>::f"},
+        // A back-referenced template argument is written as its first use, without the class
+        // keyword LLVM's own text of it holds.
+        TMsvcCase{u"??_7?$a@Ub@@U?$c@Ud@@@@U2@@@6B@", u"a<b,c<d>,c<d> >::`vftable'"},
+        TMsvcCase{u"??_7?$js_function_t@XUjs_receiver_t@@U?$js_typedarray_span_of_t@Usn_crypto_"
+                  u"stream_chacha20_xor_state@@$00@@U?$js_typedarray_span_t@Ujs_typedarray_element_"
+                  u"any@@@@U3@@@6B@",
+                  u"js_function_t<void,js_receiver_t,js_typedarray_span_of_t<sn_crypto_stream_"
+                  u"chacha20_xor_state,1>,js_typedarray_span_t<js_typedarray_element_any>,js_"
+                  u"typedarray_span_t<js_typedarray_element_any> >::`vftable'"},
         // RTTI descriptors.
         TMsvcCase{u"??_R0?AVFoo@@@8", u"Foo `RTTI Type Descriptor'"},
         TMsvcCase{u"??_R0PEAVFoo@@@8", u"Foo * __ptr64 `RTTI Type Descriptor'"},

@@ -195,9 +195,10 @@ void TMainWindowCore::SavetoFile1Click() {
     Outcome = inspect::SaveListWhereWritable(FProgramFolder, FUserFolder, FCurrentFileName,
                                              FView.ModeText(), FView.MemoLines());
   } catch (const std::exception&) {
-    Outcome = {false,
-               inspect::SavedListFileName(FProgramFolder, FCurrentFileName, FView.ModeText()),
-               false};
+    Outcome = {};
+    Outcome.FileName =
+        inspect::SavedListFileName(FProgramFolder, FCurrentFileName, FView.ModeText());
+    Outcome.Tried = {Outcome.FileName};
   }
   FSaveReported = true;
   if (!Outcome.Saved) {

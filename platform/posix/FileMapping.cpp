@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/Utf8.h"
+#include "platform/posix/MappingFaults.h"
 
 namespace lintwell::platform {
 
@@ -26,12 +27,16 @@ TMapResult Failure(int Code) {
 TFileMapping::~TFileMapping() { Close(); }
 
 void TFileMapping::Close() {
+  TMappingFaults::Unregister(FFaultSlot);
+  FFaultSlot = -1;
   if (FData != nullptr) {
     ::munmap(const_cast<std::uint8_t*>(FData), FSize);
   }
   FData = nullptr;
   FSize = 0;
 }
+
+bool TFileMapping::Changed() const { return TMappingFaults::Changed(FFaultSlot); }
 
 TMapResult TFileMapping::Open(const std::u16string& FileName) {
   Close();
@@ -68,6 +73,7 @@ TMapResult TFileMapping::Open(const std::u16string& FileName) {
   }
   FData = static_cast<const std::uint8_t*>(Data);
   FSize = Size;
+  FFaultSlot = TMappingFaults::Register(FData, FSize);
   return {};
 }
 
@@ -87,19 +93,33 @@ std::u16string DescribeOpenError(int Code) {
   }
 }
 
-TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes) {
+TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes, std::uint64_t Limit) {
   Bytes.clear();
   struct stat Info {};
   if (::fstat(STDIN_FILENO, &Info) != 0) return Failure(errno);
   if (S_ISDIR(Info.st_mode)) return Failure(EISDIR);
+  // One byte past the limit tells a stream that is too long; no more is ever asked for.
+  const std::uint64_t Room =
+      std::min<std::uint64_t>(Limit, std::numeric_limits<std::size_t>::max() - 1) + 1;
   std::size_t Used = 0;
   // A file redirected to standard input tells its size: read whole, then its end is confirmed.
-  if (S_ISREG(Info.st_mode) && Info.st_size > 0 &&
-      static_cast<std::uint64_t>(Info.st_size) < std::numeric_limits<std::size_t>::max()) {
-    Bytes.resize(static_cast<std::size_t>(Info.st_size) + 1);
+  if (S_ISREG(Info.st_mode) && Info.st_size > 0) {
+    // Counted from where the file is read from, as a shell may hand it on part-read.
+    const off_t At = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    const auto Left = static_cast<std::uint64_t>(Info.st_size - std::max<off_t>(At, 0));
+    if (At >= 0 && Left > Limit) return {TMapOutcome::moTooLarge, EFBIG};
+    Bytes.resize(static_cast<std::size_t>(std::min(Left + 1, Room)));
   }
   for (;;) {
-    if (Used == Bytes.size()) Bytes.resize(std::max<std::size_t>(65536, Bytes.size() * 2));
+    if (Used == Bytes.size()) {
+      if (Used == Room) {
+        Bytes.clear();
+        Bytes.shrink_to_fit();
+        return {TMapOutcome::moTooLarge, EFBIG};
+      }
+      Bytes.resize(static_cast<std::size_t>(
+          std::min<std::uint64_t>(std::max<std::size_t>(65536, Bytes.size() * 2), Room)));
+    }
     const ssize_t Got = ::read(STDIN_FILENO, Bytes.data() + Used, Bytes.size() - Used);
     if (Got == 0) break;
     if (Got < 0) {

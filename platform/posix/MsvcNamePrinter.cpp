@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace lintwell::platform {
 
@@ -236,7 +238,7 @@ std::string_view CallingConventionName(ms::CallingConv Convention) {
 // Writes one symbol's name-only text; stops writing once the text reaches the limit.
 class TPrinter {
  public:
-  explicit TPrinter(std::size_t Limit) : FLimit(Limit) {}
+  TPrinter(std::size_t Limit, TBoundedMsDemangler& Renderer) : FLimit(Limit), FRenderer(Renderer) {}
 
   bool Full() const { return FOut.size() >= FLimit; }
   std::string Take() { return std::move(FOut); }
@@ -259,8 +261,18 @@ class TPrinter {
     switch (Node->kind()) {
       case ms::NodeKind::NamedIdentifier: {
         const auto* Named = static_cast<const ms::NamedIdentifierNode*>(Node);
+        if (Named->TemplateParams == nullptr) {
+          if (const std::string* FirstUse = BackReferencedTemplate(View(Named->Name))) {
+            Write(*FirstUse);
+          } else {
+            Write(View(Named->Name));
+          }
+          return;
+        }
+        const std::size_t Start = FOut.size();
         Write(View(Named->Name));
         TemplateArguments(Named->TemplateParams);
+        FTemplateNames.push_back({Named, FOut.substr(Start), std::nullopt});
         return;
       }
       case ms::NodeKind::IntrinsicFunctionIdentifier: {
@@ -522,8 +534,35 @@ class TPrinter {
   bool Failed() const { return FFailed; }
 
  private:
+  // A template name written so far: its node, the text written for it, and LLVM's own text of
+  // it once asked for.
+  struct TTemplateName {
+    const ms::NamedIdentifierNode* Node;
+    std::string Written;
+    std::optional<std::string> LlvmText;
+  };
+
+  // A name that refers back to a template name stands in the tree as LLVM's own text of that
+  // name, which keeps the class keywords of its arguments ("c<struct d>"); the system writes a
+  // back-reference as it wrote the first use. That first use is the template name written
+  // earlier whose LLVM text is Name. Plain names hold no "<": they need no search.
+  const std::string* BackReferencedTemplate(std::string_view Name) {
+    if (Name.find('<') == std::string_view::npos) return nullptr;
+    for (TTemplateName& Earlier : FTemplateNames) {
+      if (!Earlier.LlvmText) {
+        std::string Text;
+        if (!FRenderer.Render(*Earlier.Node, ms::OF_Default, Text)) return nullptr;
+        Earlier.LlvmText = std::move(Text);
+      }
+      if (*Earlier.LlvmText == Name) return &Earlier.Written;
+    }
+    return nullptr;
+  }
+
   std::string FOut;
   std::size_t FLimit;
+  TBoundedMsDemangler& FRenderer;
+  std::vector<TTemplateName> FTemplateNames;
   bool FFailed = false;
 };
 
@@ -533,9 +572,10 @@ bool EndsWith(std::string_view Text, std::string_view End) {
 
 }  // namespace
 
-std::optional<std::string> PrintMsvcNameOnly(const ms::SymbolNode& Symbol, std::size_t Limit) {
+std::optional<std::string> PrintMsvcNameOnly(const ms::SymbolNode& Symbol, std::size_t Limit,
+                                             TBoundedMsDemangler& Renderer) {
   if (Symbol.kind() == ms::NodeKind::EncodedStringLiteral) return std::string("`string'");
-  TPrinter Printer(Limit);
+  TPrinter Printer(Limit, Renderer);
   if (Symbol.kind() == ms::NodeKind::VariableSymbol && Symbol.Name != nullptr &&
       Symbol.Name->Components != nullptr && Symbol.Name->Components->Count == 1) {
     // A type's descriptor is named after the type: "Foo * __ptr64 `RTTI Type Descriptor'".
@@ -555,8 +595,9 @@ std::optional<std::string> PrintMsvcNameOnly(const ms::SymbolNode& Symbol, std::
 }
 
 std::optional<std::string> PrintMsvcQualifiedName(const ms::QualifiedNameNode& Name,
-                                                  std::size_t Limit) {
-  TPrinter Printer(Limit);
+                                                  std::size_t Limit,
+                                                  TBoundedMsDemangler& Renderer) {
+  TPrinter Printer(Limit, Renderer);
   Printer.QualifiedName(&Name);
   if (Printer.Failed() || Printer.Full()) return std::nullopt;
   std::string Text = Printer.Take();

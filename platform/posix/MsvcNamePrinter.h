@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix/BoundedMsDemangle.h"
+
 namespace lintwell::platform {
 
 // The name-only form of a parsed Microsoft-scheme symbol as the Windows undecorator writes it
@@ -14,12 +16,14 @@ namespace lintwell::platform {
 // inside template arguments without class keywords, pointers as "* __ptr64" on 64-bit
 // names and "* *", argument lists joined by "," and closed apart ("> >"). Nothing when the
 // symbol has no such form, or when the text would reach Limit characters: writing stops
-// there, so a tree that expands to a huge text costs no more than Limit.
+// there, so a tree that expands to a huge text costs no more than Limit. A back-referenced
+// template name is written as its first use; Renderer (the parse's own demangler) gives
+// LLVM's text of the template names to find that first use.
 std::optional<std::string> PrintMsvcNameOnly(const llvm::ms_demangle::SymbolNode& Symbol,
-                                             std::size_t Limit);
+                                             std::size_t Limit, TBoundedMsDemangler& Renderer);
 
 // The name-only text of a qualified name alone, under the same rules.
 std::optional<std::string> PrintMsvcQualifiedName(const llvm::ms_demangle::QualifiedNameNode& Name,
-                                                  std::size_t Limit);
+                                                  std::size_t Limit, TBoundedMsDemangler& Renderer);
 
 }  // namespace lintwell::platform

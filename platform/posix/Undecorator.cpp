@@ -103,7 +103,7 @@ std::optional<std::string> TUndecorator::NameOnlyOfParse(std::string_view Name, 
   const ms::SymbolNode* Symbol = Demangler.ParseSymbol(Name, Used);
   // Bytes after the symbol are ignored, as the system does.
   if (Symbol == nullptr) return FunctionTemplateName(Name);
-  std::optional<std::string> Text = PrintMsvcNameOnly(*Symbol, kTextLimit);
+  std::optional<std::string> Text = PrintMsvcNameOnly(*Symbol, kTextLimit, Demangler);
   if (!Text || !WithLocalScopes(*Text, Name, Depth)) return std::nullopt;
   return Text;
 }
@@ -141,7 +141,7 @@ std::optional<std::string> TUndecorator::FunctionTemplateName(std::string_view N
   std::size_t CheckUsed = 0;
   const ms::SymbolNode* Symbol = CheckParse.ParseSymbol(Check, CheckUsed);
   if (Symbol == nullptr || Symbol->kind() != ms::NodeKind::FunctionSymbol) return std::nullopt;
-  return PrintMsvcQualifiedName(*Type->QualifiedName, kTextLimit);
+  return PrintMsvcQualifiedName(*Type->QualifiedName, kTextLimit, TypeParse);
 }
 
 // LLVM writes the function a local static belongs to in full ("`int __cdecl f(void)'::`2'::x");

@@ -30,6 +30,9 @@ bool IsFolder(const std::u16string& FileName) {
 
 TFileMapping::~TFileMapping() { Close(); }
 
+// The file was opened sharing reading only: no other program can cut it while it is mapped.
+bool TFileMapping::Changed() const { return false; }
+
 void TFileMapping::Close() {
   if (FData != nullptr) {
     ::UnmapViewOfFile(FData);
@@ -117,13 +120,24 @@ std::u16string DescribeOpenError(int Code) {
   }
 }
 
-TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes) {
+TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes, std::uint64_t Limit) {
   Bytes.clear();
   const HANDLE Input = ::GetStdHandle(STD_INPUT_HANDLE);
   if (Input == INVALID_HANDLE_VALUE || Input == nullptr) return Failure(ERROR_INVALID_HANDLE);
+  // One byte past the limit tells a stream that is too long; no more is ever asked for.
+  const std::uint64_t Room =
+      std::min<std::uint64_t>(Limit, std::numeric_limits<std::size_t>::max() - 1) + 1;
   std::size_t Used = 0;
   for (;;) {
-    if (Used == Bytes.size()) Bytes.resize(std::max<std::size_t>(65536, Bytes.size() * 2));
+    if (Used == Bytes.size()) {
+      if (Used == Room) {
+        Bytes.clear();
+        Bytes.shrink_to_fit();
+        return {TMapOutcome::moTooLarge, ERROR_FILE_TOO_LARGE};
+      }
+      Bytes.resize(static_cast<std::size_t>(
+          std::min<std::uint64_t>(std::max<std::size_t>(65536, Bytes.size() * 2), Room)));
+    }
     const std::size_t Room = std::min<std::size_t>(Bytes.size() - Used, 1u << 30);
     DWORD Got = 0;
     if (!::ReadFile(Input, Bytes.data() + Used, static_cast<DWORD>(Room), &Got, nullptr)) {

@@ -31,4 +31,20 @@ std::vector<std::uint8_t> MakeManyExportSlots(std::uint32_t Slots);
 std::vector<std::uint8_t> MakeSharedLongNames(std::uint32_t Slots, std::uint32_t Length,
                                               std::uint32_t Step = 0, bool SharedImport = false);
 
+// A PE32+ image whose export table has Slots slots, each named "F" and its number, all forwarded
+// to one string of about Length bytes; its one import descriptor imports "F0" Slots times, so
+// that every import carries that forwarder note too.
+std::vector<std::uint8_t> MakeSharedForwarder(std::uint32_t Slots, std::uint32_t Length);
+
+// A PE32+ image of about Bytes bytes that imports one function of KERNEL32.dll and whose
+// bound-import directory starts a run of 0x01 bytes filling the rest of the file: every 8-byte
+// descriptor names the same string, 0x0101 bytes on, which runs to the end of the file.
+std::vector<std::uint8_t> MakeBoundImportRun(std::uint64_t Bytes);
+
+// The same import, and a bound-import directory of Descriptors descriptors (at most 8,000) whose
+// names start Step bytes apart inside one string of Length bytes: with Step 0 all name the same
+// string, with Step 1 the names are nested in one another.
+std::vector<std::uint8_t> MakeSharedBoundNames(std::uint32_t Descriptors, std::uint32_t Length,
+                                               std::uint32_t Step);
+
 }  // namespace lintwell::testing

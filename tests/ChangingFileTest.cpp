@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "inspect/FileListing.h"
+#include "platform/Utf8.h"
+#include "reader/PeExports.h"
+#include "reader/PeImage.h"
+#include "tests/support/PeBuilder.h"
+#include "tests/support/TempFile.h"
+
+namespace lintwell::inspect {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An image whose export tables and names take many pages: 20,000 named exports.
+std::vector<std::uint8_t> ManyExports() {
+  testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
+  testing::TExportLayout Layout;
+  for (std::uint16_t I = 0; I < 20000; ++I) {
+    Layout.Slots.emplace_back(0x1000 + I);
+    Layout.Names.push_back({"ExportedFunctionNumber" + std::to_string(I), I});
+  }
+  testing::AddExports(Builder, Builder.AddSection(".edata"), Layout);
+  return Builder.Build();
+}
+
+void Write(const fs::path& Path, const std::vector<std::uint8_t>& Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(reinterpret_cast<const char*>(Bytes.data()),
+            static_cast<std::streamsize>(Bytes.size()));
+}
+
+// A file cut shorter after it was opened: the pages it lost read as zeros instead of ending the
+// program, and the image says it changed.
+TEST(ChangingFileTest, AFileCutAfterItWasOpenedIsReportedNotFatal) {
+  const testing::TTempFile File(ManyExports());
+  const auto Image = reader::CreatePeImageForFile(File.Name());
+  ASSERT_TRUE(Image->StatusOK());
+  EXPECT_FALSE(Image->FileChanged());
+  fs::resize_file(File.Path(), 4096);  // the headers stay; the tables are gone
+  try {
+    Image->ExportList();
+  } catch (const std::exception&) {
+    // Zeros may make a table fail: the change is what counts.
+  }
+  EXPECT_TRUE(Image->FileChanged());
+}
+
+// The file shrinks and is written again while it is listed, over and over: every listing is
+// either the whole list or the failure "the file changed while it was read" (or, when the file
+// was short at the open, that file's own failure), never a signal or part of the list.
+TEST(ChangingFileTest, ListingsOfAFileRewrittenMeanwhileAreWholeOrFail) {
+  const std::vector<std::uint8_t> Bytes = ManyExports();
+  const testing::TTempFile File(Bytes);
+  const std::vector<std::uint8_t> Short(Bytes.begin(), Bytes.begin() + 2048);
+  std::atomic<bool> Done{false};
+  std::thread Writer([&] {
+    while (!Done.load()) {
+      Write(File.Path(), Short);
+      Write(File.Path(), Bytes);
+    }
+  });
+  int Listed = 0;
+  int Changed = 0;
+  for (int Run = 0; Run < 200; ++Run) {
+    const TInspection Result = Inspect(File.Name(), TInspectMode::imExports);
+    if (Result.Outcome == TInspectionOutcome::ioListed) {
+      ++Listed;
+      EXPECT_EQ(Result.Entries.size(), 20000u);
+    } else if (Result.Failure == u"the file changed while it was read") {
+      ++Changed;
+    } else {
+      // Opened while it was short: a file cut short, or one too short for a PE image.
+      EXPECT_TRUE(Result.Failure.ends_with(u"the file is cut short") ||
+                  Result.Failure == u"not a PE image")
+          << platform::Utf16ToUtf8(Result.Failure);
+    }
+  }
+  Done.store(true);
+  Writer.join();
+  RecordProperty("listed", Listed);
+  RecordProperty("changed", Changed);
+}
+
+}  // namespace
+}  // namespace lintwell::inspect
