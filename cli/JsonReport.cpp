@@ -171,18 +171,6 @@ void WriteArray(const std::vector<inspect::TListedEntry>& Entries, int Indent, T
 
 }  // namespace
 
-nlohmann::ordered_json FileReport(std::string_view Path, const inspect::TInspection& Inspection) {
-  Json Entries = Json::array();
-  for (const inspect::TListedEntry& Entry : Inspection.Entries) {
-    Entries.push_back(EntryReport(Entry));
-  }
-  Json Unlisted = Json::array();
-  for (const inspect::TListedEntry& Entry : Inspection.Unlisted) {
-    Unlisted.push_back(UnlistedReport(Entry));
-  }
-  return FileReportWith(Path, Inspection, std::move(Entries), std::move(Unlisted));
-}
-
 void WriteFileReport(std::string_view Path, const inspect::TInspection& Inspection, int Indent,
                      const nlohmann::ordered_json& Leading,
                      const std::function<void(std::string_view)>& Write) {

@@ -53,21 +53,24 @@ void TListingWriter::WriteJson(std::string_view Path, const inspect::TInspection
       FFiles == 0 ? "{\n  \"mode\": \"" + std::string(ModeName(FMode)) + "\",\n  \"files\": [\n    "
                   : ",\n    ";
   ++FFiles;
-  const std::string File = DumpJson(FileReport(Path, Inspection), 2);
-  // Indented to its place in the document; JSON strings hold no raw line breaks.
-  Text.reserve(Text.size() + File.size() + File.size() / 8);
-  for (const char C : File) {
-    Text += C;
-    if (C == '\n') Text += "    ";
-  }
   FOut.Write(Text);
+  // Each piece indented to its place in the document; JSON strings hold no raw line breaks.
+  WriteFileReport(Path, Inspection, 2, nlohmann::ordered_json::object(),
+                  [this, &Text](std::string_view Piece) {
+                    Text.clear();
+                    for (const char C : Piece) {
+                      Text += C;
+                      if (C == '\n') Text += "    ";
+                    }
+                    FOut.Write(Text);
+                  });
 }
 
 void TListingWriter::WriteJsonLine(std::string_view Path, const inspect::TInspection& Inspection) {
-  nlohmann::ordered_json Line = {{"mode", ModeName(FMode)}};
-  Line.update(FileReport(Path, Inspection));
+  WriteFileReport(Path, Inspection, -1, {{"mode", ModeName(FMode)}},
+                  [this](std::string_view Piece) { FOut.Write(Piece); });
   // Each line goes out as soon as its file is done, for readers that follow the stream.
-  FOut.Write(DumpJson(Line, -1) + '\n');
+  FOut.Write("\n");
   FOut.Flush();
 }
 

@@ -24,7 +24,13 @@ bool SaveListing(std::string_view Path, const std::u16string& Name, inspect::TIn
   const inspect::TSaveOutcome Outcome = inspect::SaveListWhereWritable(
       platform::ProgramFolder(), platform::UserDataFolder(), Name, inspect::ModeText(Mode), Lines);
   if (!Outcome.Saved) {
-    ReportFailure(Path, "could not save " + platform::FileNameToBytes(Outcome.FileName));
+    // Every place tried, in order: the user can tell which folders to look at.
+    std::string Tried;
+    for (const std::u16string& File : Outcome.Tried) {
+      Tried += Tried.empty() ? "could not save " : " nor ";
+      Tried += platform::FileNameToBytes(File);
+    }
+    ReportFailure(Path, Tried);
     return false;
   }
   std::cerr << "lintwell-cli: saved " << platform::FileNameToBytes(Outcome.FileName)

@@ -23,14 +23,16 @@ bool TOutput::Flush() {
 }
 
 void TOutput::Close() {
+  if (FError == 0 && std::ferror(stdout) != 0) Fail();
   if (FError == 0 && std::fclose(stdout) != 0) Fail();
 }
 
 void TOutput::Fail() { FError = errno != 0 ? errno : EIO; }
 
-int StatusAfterOutput(const TOutput& Out, int Status) {
+int StatusAfterOutput(const TOutput& Out, int Status, std::string_view What) {
   if (Out.Failed() && !Out.ReaderGone()) {
-    std::cerr << "lintwell-cli: cannot write the listing: " << std::strerror(Out.Error()) << '\n';
+    std::cerr << "lintwell-cli: cannot write " << What << ": " << std::strerror(Out.Error())
+              << '\n';
     return kExitFileFailed;
   }
   return Status;

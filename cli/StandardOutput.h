@@ -12,6 +12,7 @@ class TOutput {
   bool Write(std::string_view Bytes);
   bool Flush();
   // Flushes and closes standard output: a file system may report a failed write only then.
+  // A write that failed before, made around this object (the parser's help), counts too.
   void Close();
   bool Failed() const { return FError != 0; }
   // Whether the failure is the reader's leaving, which ends the run without a word.
@@ -24,7 +25,8 @@ class TOutput {
 };
 
 // The exit status once Out is closed: a failed write (other than to a reader that has gone) is
-// reported on standard error and fails the run; otherwise Status stands.
-int StatusAfterOutput(const TOutput& Out, int Status);
+// reported on standard error as What that could not be written, and fails the run; otherwise
+// Status stands.
+int StatusAfterOutput(const TOutput& Out, int Status, std::string_view What = "the listing");
 
 }  // namespace lintwell::cli

@@ -8,12 +8,14 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "cli/StandardOutput.h"
 #include "cli/UnknownCommand.h"
 #include "lintwell/Version.h"
 #include "platform/CommandLine.h"
@@ -48,7 +50,14 @@ int main(int argc, char** argv) {
     App.parse(static_cast<int>(ArgumentPointers.size()), ArgumentPointers.data());
   } catch (const CLI::ParseError& Error) {
     const int Code = App.exit(Error);
-    return Error.get_exit_code() == 0 ? Code : cli::kExitUsage;
+    if (Error.get_exit_code() != 0) return cli::kExitUsage;
+    // The help or version text was asked for: a standard output that cannot take it (a full
+    // disk) fails the run as a listing would.
+    std::cout.flush();
+    cli::TOutput Out;
+    Out.Close();
+    const bool Version = dynamic_cast<const CLI::CallForVersion*>(&Error) != nullptr;
+    return cli::StatusAfterOutput(Out, Code, Version ? "the version" : "the help text");
   }
   int Exit = cli::kExitUsage;
   for (const TDefined& Command : Defined) {

@@ -800,6 +800,34 @@ TEST(CliTest, SaveWritesTheListBesideTheProgramOrInTheUsersDataFolderAndSaysWher
   fs::remove_all(Data);
 }
 
+// A disk that fills up while the list is saved (here: a cap on the size of files the run may
+// write) leaves no cut list in either place tried, and the message names both.
+TEST(CliTest, SaveOntoAFullDiskLeavesNothingAndNamesEveryPlaceTried) {
+  const fs::path Data = lintwell::testing::MakeTempDirectory();
+  const fs::path Beside =
+      fs::path(LINTWELL_CLI).parent_path() / "Logs" / "LIBSTDC++-6.DLL-EXPORTS.LOG";
+  const fs::path InData = Data / "lintwell" / "Logs" / "LIBSTDC++-6.DLL-EXPORTS.LOG";
+  fs::remove(Beside);
+  const TRun Run = RunCli("exports --save " + Quoted(kLibStdCxx) + " >/dev/null",
+                          "ulimit -f 2; trap '' XFSZ; XDG_DATA_HOME='" + Data.string() + "' ");
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(Run.Err, "lintwell-cli: " + kLibStdCxx.string() + ": could not save " +
+                         Beside.string() + " nor " + InData.string() + "\n");
+  EXPECT_FALSE(fs::exists(Beside));
+  EXPECT_FALSE(fs::exists(InData));
+  fs::remove_all(Data);
+}
+
+// Help and version into a full standard output fail the run as a listing does.
+TEST(CliTest, HelpAndVersionIntoAFullOutputFail) {
+  for (const char* Arguments : {"--help", "--version", "exports --help"}) {
+    const TRun Run = RunCli(std::string(Arguments) + " >/dev/full");
+    EXPECT_EQ(Run.ExitCode, 1) << Arguments;
+    EXPECT_NE(Run.Err.find("lintwell-cli: cannot write the "), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find("No space left on device"), std::string::npos) << Run.Err;
+  }
+}
+
 TEST(CliTest, UnmangleNamesTheSchemeAndTheText) {
   const TRun Run = RunCli("unmangle '@Unit@TFoo@Bar$qqrv' '?Foo@Bar@@QAEXXZ' plain '?'");
   EXPECT_EQ(Run.ExitCode, 0);

@@ -274,9 +274,9 @@ TEST(ExportListTest, DirectoryCutByTheEndOfTheFileFails) {
   EXPECT_THROW(CollectExportedNames(File.Name(), List), EPeImageError);
 }
 
-TEST(ExportListTest, NamesAndForwardersEndingAtTheEndOfTheFileAreCutThere) {
+TEST(ExportListTest, NamesAndForwardersEndingAtTheEndOfTheFileFailAsCutShort) {
   // The last string written runs to the end of the file with no zero byte: "Omega" and
-  // "KERNEL32.Sleep" lose everything after their second and eleventh characters.
+  // "KERNEL32.Sleep" would be listed as "Om" and "KERNEL32.Sl", so the list fails instead.
   TExportImage Named(TPeKind::Pe32Plus, {1, {{0x2000}, {0x2004}}, {{"Alpha", 0}, {"Omega", 1}}});
   Named.Bytes.resize(Named.Builder.FileOffsetOf(Named.Tables.End - 6) + 2);
   TExportImage Forwarder(TPeKind::Pe32Plus, {1, {{0x2000}, {0, "KERNEL32.Sleep"}}, {}});
@@ -284,10 +284,21 @@ TEST(ExportListTest, NamesAndForwardersEndingAtTheEndOfTheFileAreCutThere) {
 
   const TTempFile NamedFile(Named.Bytes);
   const auto NamedPe = CreatePeImageForFile(NamedFile.Name());
-  EXPECT_EQ(Names(NamedPe->ExportList()), (std::vector<std::u16string>{u"Alpha", u"Om"}));
+  EXPECT_THROW(
+      try { NamedPe->ExportList(); } catch (const EPeImageError& Error) {
+        EXPECT_STREQ(Error.what(), "An export name does not fit in the file: the file is cut short");
+        throw;
+      },
+      EPeImageError);
   const TTempFile ForwarderFile(Forwarder.Bytes);
   const auto ForwarderPe = CreatePeImageForFile(ForwarderFile.Name());
-  EXPECT_EQ(ForwarderPe->ExportList().Items(1).ForwardedName(), u"KERNEL32.Sl");
+  EXPECT_THROW(
+      try { ForwarderPe->ExportList(); } catch (const EPeImageError& Error) {
+        EXPECT_STREQ(Error.what(),
+                     "A forwarder string does not fit in the file: the file is cut short");
+        throw;
+      },
+      EPeImageError);
 }
 
 TEST(ExportListTest, NameWhoseAddressResolvesNowhereIsEmpty) {
