@@ -1,7 +1,9 @@
 // Opens the input as a PE image and runs both inspection modes with both options on, then
 // checks its load tree (the search, the binding of every import, forwarders followed). The input
 // may carry a second file after a four-byte length prefix: it is placed beside the first as
-// FUZZLIB.DLL, so that imports by ordinal are named from a fuzzed library too.
+// FUZZLIB.DLL, so that imports by ordinal are named from a fuzzed library too. The two files
+// (or the one against itself) are then compared in both modes (the diff's pairing, each
+// change's line) and the first one's module-definition file is written.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,8 +13,11 @@
 #include <fstream>
 #include <string>
 
+#include "inspect/DiffText.h"
 #include "inspect/FileListing.h"
 #include "inspect/LoadTree.h"
+#include "inspect/ListingDiff.h"
+#include "inspect/ModuleDefinition.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -69,5 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   lintwell::inspect::TLoadTreeChecker Checker(lintwell::inspect::TLoadTreeOptions{});
   const lintwell::inspect::TLoadCheck Check = Checker.Check(Name);
   (void)Check;
+  const std::u16string Library =
+      lintwell::platform::Utf8ToUtf16((Folder() / "FUZZLIB.DLL").string());
+  const std::u16string Other = FirstSize < Size ? Library : Name;
+  for (const auto Mode :
+       {lintwell::inspect::TInspectMode::imExports, lintwell::inspect::TInspectMode::imImports}) {
+    const lintwell::inspect::TListingDiff Diff = lintwell::inspect::DiffFiles(Name, Other, Mode);
+    std::size_t Total = lintwell::inspect::DiffText(Diff).size();
+    if (Mode == lintwell::inspect::TInspectMode::imExports &&
+        Diff.Old.Outcome == lintwell::inspect::TInspectionOutcome::ioListed) {
+      Total += lintwell::inspect::ModuleDefinition(Diff.Old, u"target.dll", true).size();
+    }
+    (void)Total;
+  }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/FileSearch.h"
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
+#include "tests/support/ExportModel.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
@@ -53,6 +54,7 @@ class TFakeView : public TMainView {
     Arrived.notify_all();
   }
   void SetSaveEnabled(bool Enabled) override { SaveEnabled = Enabled; }
+  void SetCompareEnabled(bool Enabled) override { CompareEnabled = Enabled; }
   void OpenWithShell(const std::u16string& Target) override { Opened.push_back(Target); }
   bool AboutShowing() const override { return AboutVisible; }
   void ShowAboutModal() override { ++AboutShown; }
@@ -83,6 +85,7 @@ class TFakeView : public TMainView {
   int Asked = 0, Timer1 = 0, Timer2 = 0, AboutShown = 0;
   bool AboutVisible = false;
   std::optional<bool> SaveEnabled;
+  std::optional<bool> CompareEnabled;
   std::vector<std::u16string> Opened;
   std::mutex Lock;
   std::condition_variable Arrived;
@@ -315,6 +318,72 @@ TEST_F(MainWindowCoreTest, SaveSaysWhereTheListWentOrThatItCouldNotBeSaved) {
   View.ApplyRun(Core);
   Core.Timer3Timer();
   EXPECT_EQ(View.Status, u"Status: Done.");
+}
+
+// File > Compare with... lists what changed from the shown file to a second one, in the mode
+// shown, with a count line naming the second file; Save writes that list under a name of its
+// own; listing the shown file again ends the comparison. A second file that cannot be read says
+// so in the status line.
+TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
+  Core.File1Click();
+  EXPECT_EQ(View.CompareEnabled, false);
+  Core.CompareWith1Click();
+  EXPECT_EQ(View.Asked, 0);
+
+  const testing::TTempFile Old(
+      testing::BuildExportImage(testing::TPeKind::Pe32Plus,
+                                {{"Alpha", 1, "", false}, {"Beta", 2, "", false}}),
+      "lib.dll");
+  const testing::TTempFile New(
+      testing::BuildExportImage(testing::TPeKind::Pe32Plus,
+                                {{"Alpha", 3, "", false}, {"Gamma", 4, "", false}}),
+      "lib2.dll");
+  View.Chosen = Old.Name();
+  Core.Button1Click();
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  Core.File1Click();
+  EXPECT_EQ(View.CompareEnabled, true);
+
+  View.Chosen = New.Name();
+  Core.CompareWith1Click();
+  EXPECT_EQ(Core.ComparedWith(), New.Name());
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  const std::vector<std::u16string> Changes = {u"ordinal moved        Alpha @1 -> @3",
+                                               u"removed              Beta @2",
+                                               u"added                Gamma @4"};
+  EXPECT_EQ(View.Memo, Changes);
+  EXPECT_EQ(View.Count, u"[3] Changes against lib2.dll");
+  EXPECT_EQ(View.Status, u"Status: Done.");
+  EXPECT_EQ(View.FileName, u"File Name: " + Old.Name());
+  Core.SavetoFile1Click();
+  EXPECT_EQ(ReadAll(Folder / "Logs" / "LIB.DLL-EXPORTS-DIFF.LOG"),
+            kSavedTextStart +
+                "ordinal moved        Alpha @1 -> @3\r\nremoved              Beta @2\r\n"
+                "added                Gamma @4\r\n");
+
+  // Against itself: nothing changed.
+  View.Chosen = Old.Name();
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  EXPECT_TRUE(View.Memo.empty());
+  EXPECT_EQ(View.Count, u"[0] Changes against lib.dll");
+
+  const testing::TTempFile Text(std::vector<std::uint8_t>(300, 'x'), "notes.txt");
+  View.Chosen = Text.Name();
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Status, u"Status: Not listed: notes.txt: not a PE image.");
+  EXPECT_EQ(View.Count, u"");
+
+  Core.CBSelect();
+  EXPECT_TRUE(Core.ComparedWith().empty());
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"Alpha", u"Beta"}));
 }
 
 TEST_F(MainWindowCoreTest, TurningAnOptionListsTheShownFileAgain) {

@@ -11,6 +11,7 @@
 #include "platform/PathParts.h"
 #include "platform/ProcessExit.h"
 #include "platform/Utf8.h"
+#include "viewer/ComparisonWorker.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/SideDocuments.h"
 
@@ -107,6 +108,28 @@ void TMainWindowCore::InspectFile(const std::u16string& File) {
 
 void TMainWindowCore::CBSelect() {
   if (FCurrentFileName.empty() || Busy()) return;
+  FComparedWith.clear();
+  // The worker gets values, not controls: the file name and mode now, the options through
+  // flags the user-interface thread keeps current.
+  StartRun([File = FCurrentFileName, Mode = FView.ModeIndex(), Options = FOptions](
+               TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
+    RunInspectionWorker(File, Mode, *Options, Sink, Busy);
+  });
+}
+
+void TMainWindowCore::CompareWith1Click() {
+  if (FCurrentFileName.empty() || ListingPending()) return;
+  const std::optional<std::u16string> Other = FView.AskForFile(FLastFolder);
+  if (!Other || Other->empty() || Busy()) return;
+  FComparedWith = *Other;
+  StartRun([Old = FCurrentFileName, New = FComparedWith, Mode = FView.ModeIndex()](
+               TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
+    RunComparisonWorker(Old, New, Mode, Sink, Busy);
+  });
+}
+
+void TMainWindowCore::StartRun(
+    std::function<void(TUiSink& Sink, std::atomic<std::int32_t>& Busy)> Work) {
   FBusy->store(kRunning);
   FSaveReported = false;
   FListAgain = false;
@@ -118,12 +141,9 @@ void TMainWindowCore::CBSelect() {
   FView.SetCountLine(u"");
   FView.ProcessPendingEvents();
   try {
-    // The worker gets values, not controls: the file name and mode now, the options through
-    // flags the user-interface thread keeps current.
-    std::thread([File = FCurrentFileName, Mode = FView.ModeIndex(), Options = FOptions,
-                 Relay = FRelay, Busy = FBusy, Run = FRun] {
+    std::thread([Work = std::move(Work), Relay = FRelay, Busy = FBusy, Run = FRun] {
       TRunSink Sink(*Relay, Run);
-      RunInspectionWorker(File, Mode, *Options, Sink, *Busy);
+      Work(Sink, *Busy);
     }).detach();
   } catch (const std::system_error&) {
     FBusy->store(kIdle);
@@ -186,18 +206,21 @@ void TMainWindowCore::Timer3Timer() {
 // match the options shown.
 void TMainWindowCore::File1Click() {
   FView.SetSaveEnabled(FView.MemoLineCount() > 0 && !ListingPending());
+  FView.SetCompareEnabled(!FCurrentFileName.empty() && !ListingPending());
 }
 
 void TMainWindowCore::SavetoFile1Click() {
   if (FView.MemoLineCount() == 0 || ListingPending()) return;
+  // A comparison's list is saved beside the listings of the shown file, under a name of its own.
+  const std::u16string Mode =
+      FComparedWith.empty() ? FView.ModeText() : FView.ModeText() + u"-Diff";
   inspect::TSaveOutcome Outcome;
   try {
-    Outcome = inspect::SaveListWhereWritable(FProgramFolder, FUserFolder, FCurrentFileName,
-                                             FView.ModeText(), FView.MemoLines());
+    Outcome = inspect::SaveListWhereWritable(FProgramFolder, FUserFolder, FCurrentFileName, Mode,
+                                             FView.MemoLines());
   } catch (const std::exception&) {
     Outcome = {};
-    Outcome.FileName =
-        inspect::SavedListFileName(FProgramFolder, FCurrentFileName, FView.ModeText());
+    Outcome.FileName = inspect::SavedListFileName(FProgramFolder, FCurrentFileName, Mode);
     Outcome.Tried = {Outcome.FileName};
   }
   FSaveReported = true;

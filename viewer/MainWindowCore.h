@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,10 @@ class TMainWindowCore {
   void Timer3Timer();
   void File1Click();
   void SavetoFile1Click();
+  // File > Compare with...: asks for a second file and lists, in the memo, what changed from the
+  // shown file to it in the mode shown (exports or imports), a line per change; Save writes
+  // that list. Listing the shown file again (another mode, an option) ends the comparison.
+  void CompareWith1Click();
   void OpenChangelog1Click();
   void OpenEULA1Click();
   void Homepage1Click();
@@ -57,18 +62,24 @@ class TMainWindowCore {
     return Busy() || FListAgain || !FResultShown || !FWaitingFile.empty();
   }
   const std::u16string& CurrentFileName() const { return FCurrentFileName; }
+  // The file the memo compares the shown file with; empty while it lists the shown file.
+  const std::u16string& ComparedWith() const { return FComparedWith; }
   const std::u16string& StatusFormat() const { return FStatusFormat; }
 
  private:
   void OpenSideDocument(const std::u16string& Name);
   // Lists the shown file again once no worker runs, so that the list follows the options.
   void ListAgainWithTheOptions();
+  // Starts Work on a worker thread as a new run: the state of the last run reset, the count
+  // line cleared. Work gets the run's sink and the busy flag, which it sets idle last.
+  void StartRun(std::function<void(TUiSink& Sink, std::atomic<std::int32_t>& Busy)> Work);
 
   TMainView& FView;
   std::u16string FProgramFolder;
   std::u16string FUserFolder;
   std::u16string FLastFolder;
   std::u16string FCurrentFileName;
+  std::u16string FComparedWith;
   std::u16string FStatusFormat;
   // Shared with detached workers, which may outlive a window that is being torn down.
   std::shared_ptr<std::atomic<std::int32_t>> FBusy;

@@ -190,6 +190,13 @@ class ViewerWiringTest : public QObject {
     QVERIFY(fs::exists(Folder / "Logs" / "SAMPLE.DLL-EXPORTS.LOG"));
     QVERIFY(Window.StatusLine().starts_with(u"Status: Saved "));
 
+    // File > Compare with... asks for the second file and lists what changed: here nothing.
+    Window.SetNextFile(File.Name());
+    Window.CompareWith->trigger();
+    QTRY_COMPARE(Window.Label3->text(), QString("[0] Changes against sample.dll"));
+    QCOMPARE(Window.Memo1->toPlainText(), QString());
+    QTRY_VERIFY(!Window.Core().Busy());
+
     // F5 lists the file again: as it is now on disk.
     {
       using namespace lintwell::testing;

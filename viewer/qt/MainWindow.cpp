@@ -144,6 +144,7 @@ void TMainWindow::BuildMenu() {
   // The menu shows whether there is anything to save; out of it, Ctrl+S always reaches the
   // core, which saves only a list that is there.
   connect(File, &QMenu::aboutToHide, this, [this] { SaveToFile->setEnabled(true); });
+  CompareWith = File->addAction("&Compare with...", this, [this] { FCore->CompareWith1Click(); });
   File->addSeparator();
   Find = File->addAction("&Find...", this, [this] {
     FindBar->Open();
@@ -318,6 +319,7 @@ void TMainWindow::PostUpdate(TUiUpdate Update) {
 }
 
 void TMainWindow::SetSaveEnabled(bool Enabled) { SaveToFile->setEnabled(Enabled); }
+void TMainWindow::SetCompareEnabled(bool Enabled) { CompareWith->setEnabled(Enabled); }
 void TMainWindow::OpenWithShell(const std::u16string& Target) { qt::OpenWithShell(Target); }
 bool TMainWindow::AboutShowing() const { return FAbout->isVisible(); }
 

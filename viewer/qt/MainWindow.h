@@ -53,6 +53,7 @@ class TMainWindow : public QMainWindow, public TMainView {
   void EnableTimer2() override;
   void PostUpdate(TUiUpdate Update) override;
   void SetSaveEnabled(bool Enabled) override;
+  void SetCompareEnabled(bool Enabled) override;
   void OpenWithShell(const std::u16string& Target) override;
   bool AboutShowing() const override;
   void ShowAboutModal() override;
@@ -69,6 +70,7 @@ class TMainWindow : public QMainWindow, public TMainView {
   QPlainTextEdit* Memo1 = nullptr;
   QAction* InspectFile = nullptr;
   QAction* SaveToFile = nullptr;
+  QAction* CompareWith = nullptr;
   QAction* Find = nullptr;
   QAction* ListAgain = nullptr;
   QAction* ResolveMangled = nullptr;

@@ -22,6 +22,7 @@ enum TMenuId : int {
   idFind = 206,
   idFindNext = 207,
   idListAgain = 208,
+  idCompareWith = 209,
   idSaveToFile = 201,
   idOpenChangelog = 202,
   idOpenEula = 203,

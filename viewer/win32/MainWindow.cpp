@@ -107,6 +107,7 @@ void TMainWindow::CreateMainMenu() {
   FFileMenu = ::CreatePopupMenu();
   ::AppendMenuW(FFileMenu, MF_STRING, idInspectFile, L"&Inspect PE File...\tCtrl+O");
   ::AppendMenuW(FFileMenu, MF_STRING, idSaveToFile, L"&Save to File...\tCtrl+S");
+  ::AppendMenuW(FFileMenu, MF_STRING, idCompareWith, L"&Compare with...");
   ::AppendMenuW(FFileMenu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(FFileMenu, MF_STRING, idFind, L"&Find...\tCtrl+F");
   ::AppendMenuW(FFileMenu, MF_STRING, idListAgain, L"&List Again\tF5");
@@ -337,6 +338,9 @@ void TMainWindow::OnCommand(int Id, int Notification) {
     case idSaveToFile:
       FCore->SavetoFile1Click();
       break;
+    case idCompareWith:
+      FCore->CompareWith1Click();
+      break;
     case idOpenChangelog:
       FCore->OpenChangelog1Click();
       break;
@@ -462,6 +466,10 @@ void TMainWindow::ApplyPostedUpdates() {
 
 void TMainWindow::SetSaveEnabled(bool Enabled) {
   ::EnableMenuItem(FFileMenu, idSaveToFile, MF_BYCOMMAND | (Enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void TMainWindow::SetCompareEnabled(bool Enabled) {
+  ::EnableMenuItem(FFileMenu, idCompareWith, MF_BYCOMMAND | (Enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 void TMainWindow::OpenWithShell(const std::u16string& Target) { win32::OpenWithShell(Target); }

@@ -54,6 +54,7 @@ class TMainWindow final : public TMainView {
   void EnableTimer2() override;
   void PostUpdate(TUiUpdate Update) override;
   void SetSaveEnabled(bool Enabled) override;
+  void SetCompareEnabled(bool Enabled) override;
   void OpenWithShell(const std::u16string& Target) override;
   bool AboutShowing() const override;
   void ShowAboutModal() override;
