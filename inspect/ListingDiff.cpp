@@ -49,6 +49,8 @@ std::u16string ReadableOf(const TListedEntry* Entry) {
 
 class TExportPairing {
  public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
   TExportPairing(const TInspection& Old, const TInspection& New)
       : FOld(ExportsOf(Old)), FNew(ExportsOf(New)) {
     FOldPaired.assign(FOld.size(), false);
@@ -110,30 +112,28 @@ class TExportPairing {
   // Exports of one name in both files. A name that several slots carry (a damaged table) pairs
   // its slots in ordinal order; the rest are added or removed.
   void PairByName() {
-    auto Named = [](const std::vector<const TListedEntry*>& All) {
-      std::vector<std::size_t> Positions;
-      for (std::size_t I = 0; I < All.size(); ++I) {
-        if (!All[I]->RawName().empty()) Positions.push_back(I);
+    // NEW's slots of each name, chained in ordinal order: the first not yet paired and the last.
+    std::unordered_map<std::u16string_view, std::pair<std::size_t, std::size_t>> Chains;
+    Chains.reserve(FNew.size());
+    std::vector<std::size_t> NextOf(FNew.size(), kNone);
+    for (std::size_t J = 0; J < FNew.size(); ++J) {
+      const std::u16string& Name = FNew[J]->RawName();
+      if (Name.empty()) continue;
+      const auto [At, Inserted] = Chains.try_emplace(Name, J, J);
+      if (!Inserted) {
+        // A name found again (a damaged table): appended to its chain.
+        NextOf[At->second.second] = J;
+        At->second.second = J;
       }
-      std::stable_sort(Positions.begin(), Positions.end(), [&All](std::size_t A, std::size_t B) {
-        return All[A]->RawName() < All[B]->RawName();
-      });
-      return Positions;
-    };
-    const std::vector<std::size_t> Old = Named(FOld);
-    const std::vector<std::size_t> New = Named(FNew);
-    std::size_t I = 0;
-    std::size_t J = 0;
-    while (I < Old.size() && J < New.size()) {
-      const std::u16string& A = FOld[Old[I]]->RawName();
-      const std::u16string& B = FNew[New[J]]->RawName();
-      if (A < B) {
-        ++I;
-      } else if (B < A) {
-        ++J;
-      } else {
-        Pair(Old[I++], New[J++]);
-      }
+    }
+    for (std::size_t I = 0; I < FOld.size(); ++I) {
+      const std::u16string& Name = FOld[I]->RawName();
+      if (Name.empty()) continue;
+      const auto Found = Chains.find(Name);
+      if (Found == Chains.end() || Found->second.first == kNone) continue;
+      const std::size_t J = Found->second.first;
+      Found->second.first = NextOf[J];
+      Pair(I, J);
     }
   }
 
@@ -206,23 +206,29 @@ class TExportPairing {
       std::vector<const TListedEntry*> Gone;
       std::vector<const TListedEntry*> Came;
     };
+    // The readable forms of the mangled names left over first: most comparisons have none, and
+    // then no name needs its readable form at all.
     std::map<std::u16string, TGroup> Groups;
     for (std::size_t I = 0; I < FOld.size(); ++I) {
+      if (FOldPaired[I]) continue;
       std::u16string Readable = ReadableOf(FOld[I]);
-      if (Readable.empty()) continue;
-      TGroup& Group = Groups[std::move(Readable)];
-      Group.InOld = true;
-      if (!FOldPaired[I]) Group.Gone.push_back(FOld[I]);
+      if (!Readable.empty()) Groups[std::move(Readable)].Gone.push_back(FOld[I]);
     }
     for (std::size_t J = 0; J < FNew.size(); ++J) {
+      if (FNewPaired[J]) continue;
       std::u16string Readable = ReadableOf(FNew[J]);
-      if (Readable.empty()) continue;
-      TGroup& Group = Groups[std::move(Readable)];
-      Group.InNew = true;
-      if (!FNewPaired[J]) Group.Came.push_back(FNew[J]);
+      if (!Readable.empty()) Groups[std::move(Readable)].Came.push_back(FNew[J]);
+    }
+    if (Groups.empty()) return;
+    for (const auto* Side : {&FOld, &FNew}) {
+      for (const TListedEntry* Entry : *Side) {
+        const auto Found = Groups.find(ReadableOf(Entry));
+        if (Found == Groups.end()) continue;
+        (Side == &FOld ? Found->second.InOld : Found->second.InNew) = true;
+      }
     }
     for (auto& [Readable, Group] : Groups) {
-      if (!Group.InOld || !Group.InNew || (Group.Gone.empty() && Group.Came.empty())) continue;
+      if (!Group.InOld || !Group.InNew) continue;
       TChange& Change = FChanges.emplace_back();
       Change.Kind = TChangeKind::ckSignatureChanged;
       Change.Breaking = !Group.Gone.empty();

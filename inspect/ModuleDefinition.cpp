@@ -78,15 +78,20 @@ std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view 
                              bool Comments) {
   std::vector<const TListedEntry*> Exports;
   Exports.reserve(Inspection.Entries.size() + Inspection.Unlisted.size());
-  std::unordered_set<std::u16string_view> Names;
+  bool Nameless = false;
   for (const auto* List : {&Inspection.Entries, &Inspection.Unlisted}) {
     for (const TListedEntry& Entry : *List) {
       const reader::TPeExportFuncItem& Item = *Entry.Export();
       // A slot that holds 0 and has no name is a gap in the table, not an export.
       if (Item.Name().empty() && Item.Address() == 0) continue;
       Exports.push_back(&Entry);
-      if (!Item.Name().empty()) Names.insert(Item.Name());
+      Nameless = Nameless || Item.Name().empty();
     }
+  }
+  // The names made-up ones must differ from, gathered only when a slot needs one.
+  std::unordered_set<std::u16string_view> Names;
+  if (Nameless) {
+    for (const TListedEntry* Entry : Exports) Names.insert(Entry->Export()->Name());
   }
   std::stable_sort(Exports.begin(), Exports.end(),
                    [](const TListedEntry* A, const TListedEntry* B) {
