@@ -15,8 +15,8 @@
 
 #include "inspect/DiffText.h"
 #include "inspect/FileListing.h"
-#include "inspect/LoadTree.h"
 #include "inspect/ListingDiff.h"
+#include "inspect/LoadTree.h"
 #include "inspect/ModuleDefinition.h"
 #include "platform/Utf8.h"
 
