@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/BoundedStreamRead.h"
 #include "platform/Utf8.h"
 #include "platform/posix/MappingFaults.h"
 
@@ -98,40 +99,46 @@ TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes, std::uint64_t Lim
   struct stat Info {};
   if (::fstat(STDIN_FILENO, &Info) != 0) return Failure(errno);
   if (S_ISDIR(Info.st_mode)) return Failure(EISDIR);
-  // One byte past the limit tells a stream that is too long; no more is ever asked for.
-  const std::uint64_t Room =
-      std::min<std::uint64_t>(Limit, std::numeric_limits<std::size_t>::max() - 1) + 1;
-  std::size_t Used = 0;
-  // A file redirected to standard input tells its size: read whole, then its end is confirmed.
+  int Code = 0;
+  const auto ReadSome = [&Code](std::uint8_t* Buffer, std::size_t Room) -> ssize_t {
+    for (;;) {
+      const ssize_t Got = ::read(STDIN_FILENO, Buffer, Room);
+      if (Got >= 0) return Got;
+      if (errno != EINTR) {
+        Code = errno;
+        return Got;
+      }
+    }
+  };
+  // A file redirected to standard input tells its size: it is read into place, and only what
+  // it has grown by since comes in blocks.
   if (S_ISREG(Info.st_mode) && Info.st_size > 0) {
     // Counted from where the file is read from, as a shell may hand it on part-read.
     const off_t At = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
     const auto Left = static_cast<std::uint64_t>(Info.st_size - std::max<off_t>(At, 0));
     if (At >= 0 && Left > Limit) return {TMapOutcome::moTooLarge, EFBIG};
-    Bytes.resize(static_cast<std::size_t>(std::min(Left + 1, Room)));
-  }
-  for (;;) {
-    if (Used == Bytes.size()) {
-      if (Used == Room) {
+    Bytes.resize(static_cast<std::size_t>(Left));
+    std::size_t Used = 0;
+    while (Used < Bytes.size()) {
+      const ssize_t Got = ReadSome(Bytes.data() + Used, Bytes.size() - Used);
+      if (Got < 0) {
         Bytes.clear();
-        Bytes.shrink_to_fit();
-        return {TMapOutcome::moTooLarge, EFBIG};
+        return Failure(Code);
       }
-      Bytes.resize(static_cast<std::size_t>(
-          std::min<std::uint64_t>(std::max<std::size_t>(65536, Bytes.size() * 2), Room)));
+      if (Got == 0) break;
+      Used += static_cast<std::size_t>(Got);
     }
-    const ssize_t Got = ::read(STDIN_FILENO, Bytes.data() + Used, Bytes.size() - Used);
-    if (Got == 0) break;
-    if (Got < 0) {
-      if (errno == EINTR) continue;
-      const int Code = errno;
-      Bytes.clear();
-      return Failure(Code);
-    }
-    Used += static_cast<std::size_t>(Got);
+    Bytes.resize(Used);
   }
-  Bytes.resize(Used);
-  return {};
+  switch (ReadBoundedStream(Bytes, Limit, ReadSome)) {
+    case TStreamEnd::seEnd:
+      return {};
+    case TStreamEnd::seTooLarge:
+      return {TMapOutcome::moTooLarge, EFBIG};
+    case TStreamEnd::seFailed:
+      break;
+  }
+  return Failure(Code);
 }
 
 }  // namespace lintwell::platform

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/BoundedStreamRead.h"
 #include "platform/win32/WideText.h"
 
 namespace lintwell::platform {
@@ -124,34 +125,26 @@ TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes, std::uint64_t Lim
   Bytes.clear();
   const HANDLE Input = ::GetStdHandle(STD_INPUT_HANDLE);
   if (Input == INVALID_HANDLE_VALUE || Input == nullptr) return Failure(ERROR_INVALID_HANDLE);
-  // One byte past the limit tells a stream that is too long; no more is ever asked for.
-  const std::uint64_t Room =
-      std::min<std::uint64_t>(Limit, std::numeric_limits<std::size_t>::max() - 1) + 1;
-  std::size_t Used = 0;
-  for (;;) {
-    if (Used == Bytes.size()) {
-      if (Used == Room) {
-        Bytes.clear();
-        Bytes.shrink_to_fit();
-        return {TMapOutcome::moTooLarge, ERROR_FILE_TOO_LARGE};
-      }
-      Bytes.resize(static_cast<std::size_t>(
-          std::min<std::uint64_t>(std::max<std::size_t>(65536, Bytes.size() * 2), Room)));
-    }
-    const std::size_t Room = std::min<std::size_t>(Bytes.size() - Used, 1u << 30);
+  DWORD Code = 0;
+  const auto ReadSome = [&](std::uint8_t* Buffer, std::size_t Room) -> long long {
     DWORD Got = 0;
-    if (!::ReadFile(Input, Bytes.data() + Used, static_cast<DWORD>(Room), &Got, nullptr)) {
-      const DWORD Code = ::GetLastError();
+    if (!::ReadFile(Input, Buffer, static_cast<DWORD>(std::min<std::size_t>(Room, 1u << 30)), &Got,
+                    nullptr)) {
+      Code = ::GetLastError();
       // The writer closing its end of a pipe is the end of the data.
-      if (Code == ERROR_BROKEN_PIPE) break;
-      Bytes.clear();
-      return Failure(Code);
+      return Code == ERROR_BROKEN_PIPE ? 0 : -1;
     }
-    if (Got == 0) break;
-    Used += Got;
+    return Got;
+  };
+  switch (ReadBoundedStream(Bytes, Limit, ReadSome)) {
+    case TStreamEnd::seEnd:
+      return {};
+    case TStreamEnd::seTooLarge:
+      return {TMapOutcome::moTooLarge, ERROR_FILE_TOO_LARGE};
+    case TStreamEnd::seFailed:
+      break;
   }
-  Bytes.resize(Used);
-  return {};
+  return Failure(Code);
 }
 
 }  // namespace lintwell::platform
