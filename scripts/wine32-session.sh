@@ -48,19 +48,105 @@ stop() {
 }
 trap 'stop 143' TERM
 trap 'stop 130' INT
-if [ ! -e "$WINEPREFIX/system.reg" ]; then
-  # The first program run makes the prefix; its wineserver ends before the lasting one starts.
-  echo "wine32-session.sh: making the Wine prefix $WINEPREFIX" >&2
-  /usr/lib/wine/wine cmd /c exit >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver64 -w
+# Starting Wine: the lasting wineserver first, then a first program, which makes the prefix
+# when there is none and starts Wine's service processes (they live as long as the wineserver
+# and keep the output handles they were started with: started here, they hold none of COMMAND's
+# pipes open). The wineserver comes first because a server that Wine starts by itself ends the
+# moment no program is connected to it, and the prefix's set-up under emulation starts and ends
+# programs for a minute: made under such a server, a prefix now and then never came up, every
+# program of it waiting on its pipes with no server left. A start that stops making progress
+# (no processor time used and no file of the prefix written for LINTWELL_WINE_STALL_LIMIT
+# seconds), that loses its wineserver, or that is not done in LINTWELL_WINE_START_LIMIT seconds
+# is stopped, said with what was running, and tried once more with a fresh prefix.
+wine=${LINTWELL_WINE:-/usr/lib/wine/wine}
+wineserver=${LINTWELL_WINESERVER:-/usr/lib/wine/wineserver64}
+stall_limit=${LINTWELL_WINE_STALL_LIMIT:-60}
+start_limit=${LINTWELL_WINE_START_LIMIT:-300}
+# Written when the first program of a new prefix has ended well: a prefix without it is unfinished.
+ready="$WINEPREFIX/.lintwell-prefix-ready"
+
+# This namespace's /proc shows only its own processes.
+server_running() {
+  local comm name=${wineserver##*/} running
+  for comm in /proc/[0-9]*/comm; do
+    read -r running <"$comm" 2>/dev/null || continue
+    [ "$running" = "${name:0:15}" ] && return 0
+  done
+  return 1
+}
+# A text that changes while Wine works: the processor time of every process here but this
+# script's own, and the prefix's files and their sizes.
+progress() {
+  local stat fields ticks=0
+  for stat in /proc/[0-9]*/stat; do
+    case $stat in "/proc/$$/stat" | "/proc/$BASHPID/stat") continue ;; esac
+    read -r fields <"$stat" 2>/dev/null || continue
+    read -r -a fields <<<"${fields##*) }"
+    ticks=$((ticks + fields[11] + fields[12]))
+  done
+  echo "$ticks $(find "$WINEPREFIX" -printf '%s\n' 2>/dev/null | awk '{n++; s+=$1} END {print n, s}')"
+}
+# Says why the start failed and what was running, then ends every process here but this one.
+give_up() {
+  echo "wine32-session.sh: Wine did not start: $1" >&2
+  echo "wine32-session.sh: the prefix holds $(find "$WINEPREFIX" 2>/dev/null | wc -l) files; running:" >&2
+  ps -eo pid,stat,wchan:16,etimes,args 2>/dev/null | grep -v ' ps -eo ' | sed 's/^/    /' >&2 || true
+  "$wineserver" -k 2>/dev/null || true
+  kill -KILL -1 2>/dev/null || true
+  for _ in {1..20}; do
+    kill -0 -1 2>/dev/null || break
+    sleep 0.25
+  done
+}
+start_wine() {
+  if [ ! -e "$ready" ]; then
+    rm -rf "$WINEPREFIX"
+    echo "wine32-session.sh: making the Wine prefix $WINEPREFIX" >&2
+  fi
+  mkdir -p "$WINEPREFIX"
+  "$wineserver" -p
+  "$wine" cmd /c exit </dev/null >/dev/null 2>&1 &
+  local first=$! begun=$SECONDS changed=$SECONDS last="" now status=0
+  while kill -0 "$first" 2>/dev/null; do
+    sleep 1
+    if ! kill -0 "$first" 2>/dev/null; then break; fi
+    if ! server_running; then
+      give_up "the wineserver ended while the first program ran"
+      return 1
+    fi
+    now=$(progress)
+    if [ "$now" != "$last" ]; then
+      last=$now
+      changed=$SECONDS
+    elif ((SECONDS - changed >= stall_limit)); then
+      give_up "nothing progressed for $stall_limit s ($((SECONDS - begun)) s after the start)"
+      return 1
+    fi
+    if ((SECONDS - begun >= start_limit)); then
+      give_up "not started after $start_limit s"
+      return 1
+    fi
+  done
+  wait "$first" || status=$?
+  if [ ! -e "$ready" ]; then
+    if [ "$status" -ne 0 ] || [ ! -e "$WINEPREFIX/system.reg" ]; then
+      give_up "the first program in the new prefix ended with status $status"
+      return 1
+    fi
+    touch "$ready"
+    echo "wine32-session.sh: the prefix was made in $((SECONDS - begun)) s" >&2
+  fi
+}
+if ! start_wine; then
+  echo "wine32-session.sh: trying once more with a fresh prefix" >&2
+  rm -rf "$WINEPREFIX"
+  if ! start_wine; then
+    echo "wine32-session.sh: Wine did not start twice; giving up" >&2
+    exit 1
+  fi
 fi
-/usr/lib/wine/wineserver64 -p
-# Wine's service processes start with the first program and live as long as the wineserver;
-# they keep the output handles they were started with. Started here, they hold none of
-# COMMAND's pipes open.
-/usr/lib/wine/wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 status=0
 "$@" <&0 &
 wait $! || status=$?
-/usr/lib/wine/wineserver64 -k 2>/dev/null || true
+"$wineserver" -k 2>/dev/null || true
 exit $status
