@@ -51,17 +51,19 @@ trap 'stop 130' INT
 # Starting Wine: the lasting wineserver first, then a first program, which makes the prefix
 # when there is none and starts Wine's service processes (they live as long as the wineserver
 # and keep the output handles they were started with: started here, they hold none of COMMAND's
-# pipes open). The wineserver comes first because a server that Wine starts by itself ends the
-# moment no program is connected to it, and the prefix's set-up under emulation starts and ends
-# programs for a minute: made under such a server, a prefix now and then never came up, every
-# program of it waiting on its pipes with no server left. A start that stops making progress
-# (no processor time used and no file of the prefix written for LINTWELL_WINE_STALL_LIMIT
-# seconds), that loses its wineserver, or that is not done in LINTWELL_WINE_START_LIMIT seconds
-# is stopped, said with what was running, and tried once more with a fresh prefix.
+# pipes open). The wineserver comes first because one that Wine starts by itself (-p0) ends the
+# moment no program is connected to it, while the prefix's set-up under emulation starts and
+# ends programs for a minute or more. Even so a set-up now and then never finishes, every
+# program of it waiting on a pipe. So a start that stops making progress (less than a second of
+# processor time used by Wine's programs, and no file of the prefix written, in
+# LINTWELL_WINE_STALL_LIMIT seconds), that loses its wineserver, or that is not done in
+# LINTWELL_WINE_START_LIMIT seconds is stopped, said with what was running, and tried once more
+# with a fresh prefix.
 wine=${LINTWELL_WINE:-/usr/lib/wine/wine}
 wineserver=${LINTWELL_WINESERVER:-/usr/lib/wine/wineserver64}
 stall_limit=${LINTWELL_WINE_STALL_LIMIT:-60}
 start_limit=${LINTWELL_WINE_START_LIMIT:-300}
+ticks_per_second=$(getconf CLK_TCK)
 # Written when the first program of a new prefix has ended well: a prefix without it is unfinished.
 ready="$WINEPREFIX/.lintwell-prefix-ready"
 
@@ -74,17 +76,29 @@ server_running() {
   done
   return 1
 }
-# A text that changes while Wine works: the processor time of every process here but this
-# script's own, and the prefix's files and their sizes.
-progress() {
-  local stat fields ticks=0
+# The processor time (in clock ticks) that Wine's programs have used since the last call, added
+# up per process so that one that ends takes none away; the wineserver and this script are left
+# out, as they wake now and then even when every program waits. Kept in used_ticks.
+declare -A seen_ticks=()
+used_ticks=0
+count_ticks() {
+  local stat pid fields ticks server=${wineserver##*/}
+  used_ticks=0
   for stat in /proc/[0-9]*/stat; do
-    case $stat in "/proc/$$/stat" | "/proc/$BASHPID/stat") continue ;; esac
-    read -r fields <"$stat" 2>/dev/null || continue
+    pid=${stat#/proc/}
+    pid=${pid%/stat}
+    [ "$pid" = $$ ] && continue
+    read -r fields 2>/dev/null <"$stat" || continue
+    [[ $fields == *"(${server:0:15})"* ]] && continue
     read -r -a fields <<<"${fields##*) }"
-    ticks=$((ticks + fields[11] + fields[12]))
+    ticks=$((fields[11] + fields[12]))
+    used_ticks=$((used_ticks + ticks - ${seen_ticks[$pid]:-0}))
+    seen_ticks[$pid]=$ticks
   done
-  echo "$ticks $(find "$WINEPREFIX" -printf '%s\n' 2>/dev/null | awk '{n++; s+=$1} END {print n, s}')"
+}
+# The prefix's files and their sizes: a text that changes as the set-up writes them.
+prefix_state() {
+  find "$WINEPREFIX" -printf '%s\n' 2>/dev/null | awk '{n++; s+=$1} END {print n, s}'
 }
 # Says why the start failed and what was running, then ends every process here but this one.
 give_up() {
@@ -106,7 +120,8 @@ start_wine() {
   mkdir -p "$WINEPREFIX"
   "$wineserver" -p
   "$wine" cmd /c exit </dev/null >/dev/null 2>&1 &
-  local first=$! begun=$SECONDS changed=$SECONDS last="" now status=0
+  local first=$! begun=$SECONDS changed=$SECONDS files="" now ticks_since=0 status=0
+  seen_ticks=()
   while kill -0 "$first" 2>/dev/null; do
     sleep 1
     if ! kill -0 "$first" 2>/dev/null; then break; fi
@@ -114,9 +129,14 @@ start_wine() {
       give_up "the wineserver ended while the first program ran"
       return 1
     fi
-    now=$(progress)
-    if [ "$now" != "$last" ]; then
-      last=$now
+    # Progress: a file of the prefix written, or a second of processor time used by the programs
+    # since the last progress (a hung start uses next to none: every program waits on a pipe).
+    count_ticks
+    ticks_since=$((ticks_since + used_ticks))
+    now=$(prefix_state)
+    if [ "$now" != "$files" ] || ((ticks_since >= ticks_per_second)); then
+      files=$now
+      ticks_since=0
       changed=$SECONDS
     elif ((SECONDS - changed >= stall_limit)); then
       give_up "nothing progressed for $stall_limit s ($((SECONDS - begun)) s after the start)"
