@@ -7,6 +7,7 @@
 #include "cli/SaveListing.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
+#include "platform/FileMapping.h"
 #include "platform/Utf8.h"
 
 namespace lintwell::cli {
@@ -21,7 +22,10 @@ void TListingWriter::Add(std::string_view Path, const std::u16string& Name,
                          const inspect::TInspection& Inspection) {
   const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
   if (!Listed) {
-    ReportFailure(Path, Utf16ToUtf8(Inspection.Failure));
+    std::string Why = Utf16ToUtf8(Inspection.Failure);
+    // A folder given on the command line is listed with -r.
+    if (Inspection.Failure == platform::kIsAFolder) Why += " (-r lists the PE files under it)";
+    ReportFailure(Path, Why);
     FExit = kExitFileFailed;
   }
   switch (FForm.Format) {

@@ -15,18 +15,19 @@ namespace lintwell::cli {
 
 namespace {
 
-const char* ManglingName(reader::TNameMangling Mangling) {
+// The scheme's word, as the JSON listings name it.
+const char* SchemeWord(reader::TNameMangling Mangling) {
   switch (Mangling) {
     case reader::TNameMangling::nmBorland:
-      return "nmBorland";
+      return "borland";
     case reader::TNameMangling::nmMicrosoft:
-      return "nmMicrosoft";
+      return "microsoft";
     case reader::TNameMangling::nmItanium:
-      return "nmItanium";
+      return "itanium";
     case reader::TNameMangling::nmNone:
       break;
   }
-  return "nmNone";
+  return "none";
 }
 
 int UnmangleNames(const std::vector<std::string>& Names) {
@@ -34,7 +35,7 @@ int UnmangleNames(const std::vector<std::string>& Names) {
   for (const std::string& Name : Names) {
     std::u16string Readable;
     const auto Mangling = reader::UnmangleSymbol(platform::Utf8ToUtf16(Name), Readable);
-    Text += ManglingName(Mangling);
+    Text += SchemeWord(Mangling);
     Text += '\t';
     AppendTextLine(Text, Readable);
     Text += '\n';

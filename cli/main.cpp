@@ -25,8 +25,13 @@ int main(int argc, char** argv) {
   namespace cli = lintwell::cli;
   CLI::App App{"Lists what Windows PE files (EXE, DLL, driver) export or import.", "lintwell-cli"};
   const std::string Version = std::string("lintwell-cli ") + LINTWELL_VERSION_TEXT;
-  App.set_version_flag("--version", Version);
+  App.set_version_flag("--version,-v", Version);
   App.require_subcommand(1);
+  // The parser's own messages ("A subcommand is required", "FILE is required") start with the
+  // program's name, as every other message does.
+  App.failure_message([](const CLI::App* Failed, const CLI::Error& Error) {
+    return "lintwell-cli: " + CLI::FailureMessage::simple(Failed, Error);
+  });
   // "/name" is a file (on Windows, at the root of the current drive), never an option.
   App.allow_windows_style_options(false);
   struct TDefined {
@@ -36,7 +41,7 @@ int main(int argc, char** argv) {
   std::vector<TDefined> Defined;
   for (const cli::TCommand& Command : cli::Commands()) {
     CLI::App* Parser = App.add_subcommand(Command.Name, Command.Description);
-    Parser->set_version_flag("--version", Version);
+    Parser->set_version_flag("--version,-v", Version);
     Defined.push_back({Parser, Command.Define(*Parser)});
   }
   lintwell::platform::PrepareHeapForLargeLists();

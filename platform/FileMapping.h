@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lintwell::platform {
@@ -48,8 +49,9 @@ class TFileMapping {
 std::u16string SystemErrorText(int Code);
 
 // Why a file could not be opened, from the code of a failed Open, in a few words: "is a
-// folder", "permission denied", "not a regular file" (a device or a pipe), else "unreadable: "
-// and the system's text.
+// folder" (kIsAFolder), "permission denied", "not a regular file" (a device or a pipe), else
+// "unreadable: " and the system's text.
+inline constexpr std::u16string_view kIsAFolder = u"is a folder";
 std::u16string DescribeOpenError(int Code);
 
 // The most that standard input may hold: 4 GiB. Every offset and size in a PE image's headers

@@ -349,7 +349,7 @@ TEST(CliTest, TextEscapesControlCharactersInNames) {
   }
   const TRun Imports = RunCli("imports " + Quoted(File.Path()));
   EXPECT_NE(Imports.Out.find("\nodd\\x0Alib.dll-->Func\n"), std::string::npos) << Imports.Out;
-  EXPECT_EQ(RunCli("unmangle 'a\tb'").Out, "nmNone\ta\\x09b\n");
+  EXPECT_EQ(RunCli("unmangle 'a\tb'").Out, "none\ta\\x09b\n");
 }
 
 TEST(CliTest, JsonLinesGiveOneFilePerLineAsTheDocumentDoes) {
@@ -503,9 +503,11 @@ TEST(CliTest, MessagesSayWhatIsWrong) {
     fs::path File;
     std::string Why;
     std::string Status;
+    // What the message on standard error adds to the JSON's error.
+    std::string Hint = "";
   };
   const TCase Cases[] = {
-      {Dir, "is a folder", "error"},
+      {Dir, "is a folder", "error", " (-r lists the PE files under it)"},
       {Dir / "gone.dll", "not found", "notFound"},
       {Dir / "gone" / "x.dll", "not found", "notFound"},
       {Dir / "notes.txt", "not a PE image", "notPE"},
@@ -518,7 +520,7 @@ TEST(CliTest, MessagesSayWhatIsWrong) {
   for (const TCase& Case : Cases) {
     const TRun Run = RunCli("exports " + Quoted(Case.File));
     EXPECT_EQ(Run.ExitCode, 1) << Case.File;
-    EXPECT_EQ(Run.Err, "lintwell-cli: " + Case.File.string() + ": " + Case.Why + "\n");
+    EXPECT_EQ(Run.Err, "lintwell-cli: " + Case.File.string() + ": " + Case.Why + Case.Hint + "\n");
     const TRun Json = RunCli("exports --json " + Quoted(Case.File));
     const json File = json::parse(Json.Out)["files"][0];
     EXPECT_EQ(File["status"], Case.Status) << Case.File;
@@ -638,7 +640,8 @@ TEST(CliTest, DepsTellsWhatWouldNotLoad) {
 
 TEST(CliTest, VersionAfterACommandToo) {
   for (const char* Arguments :
-       {"--version", "exports --version", "imports --json --version x.dll", "unmangle --version"}) {
+       {"--version", "-v", "exports --version", "exports -v", "imports --json --version x.dll",
+        "unmangle --version", "unmangle -v"}) {
     const TRun Run = RunCli(Arguments);
     EXPECT_EQ(Run.ExitCode, 0) << Arguments;
     EXPECT_EQ(Run.Out, std::string("lintwell-cli ") + LINTWELL_VERSION_TEXT + "\n") << Arguments;
@@ -756,7 +759,7 @@ TEST(CliTest, RecursiveListsEveryPeFileUnderAFolder) {
 
   // Without --recursive a folder is a failure; a folder with nothing to list is no failure.
   EXPECT_EQ(RunCli("exports " + Quoted(Tree)).Err,
-            "lintwell-cli: " + Tree.string() + ": is a folder\n");
+            "lintwell-cli: " + Tree.string() + ": is a folder (-r lists the PE files under it)\n");
   fs::create_directories(Dir / "bare");
   const TRun Bare = RunCli("exports --json -r " + Quoted(Dir / "bare"));
   EXPECT_EQ(Bare.ExitCode, 0);
@@ -831,7 +834,7 @@ TEST(CliTest, HelpAndVersionIntoAFullOutputFail) {
 TEST(CliTest, UnmangleNamesTheSchemeAndTheText) {
   const TRun Run = RunCli("unmangle '@Unit@TFoo@Bar$qqrv' '?Foo@Bar@@QAEXXZ' plain '?'");
   EXPECT_EQ(Run.ExitCode, 0);
-  EXPECT_EQ(Run.Out, "nmBorland\tUnit.TFoo.Bar\nnmMicrosoft\tBar::Foo\nnmNone\tplain\nnmNone\t?\n");
+  EXPECT_EQ(Run.Out, "borland\tUnit.TFoo.Bar\nmicrosoft\tBar::Foo\nnone\tplain\nnone\t?\n");
 }
 
 TEST(CliTest, UnmangleReadsGccNamesAndJsonSaysItanium) {
@@ -839,14 +842,28 @@ TEST(CliTest, UnmangleReadsGccNamesAndJsonSaysItanium) {
       RunCli("unmangle _ZNSt6vectorIiSaIiEE9push_backERKi _ZTVSt9exception '_Z1fii@8' _Zfoo");
   EXPECT_EQ(Run.ExitCode, 0);
   EXPECT_EQ(Run.Out,
-            "nmItanium\tstd::vector<int, std::allocator<int> >::push_back\n"
-            "nmItanium\tvtable for std::exception\nnmItanium\tf\nnmNone\t_Zfoo\n");
+            "itanium\tstd::vector<int, std::allocator<int> >::push_back\n"
+            "itanium\tvtable for std::exception\nitanium\tf\nnone\t_Zfoo\n");
 }
 
+// Every message of the parser's own starts with the program's name, as the others do.
 TEST(CliTest, UsageErrorsExitWithTwo) {
-  EXPECT_EQ(RunCli("").ExitCode, 2);
-  EXPECT_EQ(RunCli("exports").ExitCode, 2);
-  EXPECT_EQ(RunCli("exports --bogus x.dll").ExitCode, 2);
+  struct TCase {
+    std::string Arguments;
+    std::string FirstLine;
+  };
+  const TCase Cases[] = {
+      {"", "lintwell-cli: A subcommand is required"},
+      {"exports", "lintwell-cli: FILE is required"},
+      {"unmangle", "lintwell-cli: NAME is required"},
+      {"exports --bogus x.dll", "lintwell-cli: The following argument was not expected: --bogus"},
+  };
+  for (const TCase& Case : Cases) {
+    const TRun Run = RunCli(Case.Arguments);
+    EXPECT_EQ(Run.ExitCode, 2) << Case.Arguments;
+    EXPECT_EQ(Run.Out, "") << Case.Arguments;
+    EXPECT_EQ(Run.Err.substr(0, Run.Err.find('\n')), Case.FirstLine) << Case.Arguments;
+  }
   EXPECT_EQ(RunCli("--help").ExitCode, 0);
 }
 

@@ -83,7 +83,7 @@ std::u16string SystemErrorText(int Code) { return Utf8ToUtf16(std::strerror(Code
 std::u16string DescribeOpenError(int Code) {
   switch (Code) {
     case EISDIR:
-      return u"is a folder";
+      return std::u16string(kIsAFolder);
     case EACCES:
     case EPERM:
       return u"permission denied";

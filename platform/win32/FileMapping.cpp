@@ -111,7 +111,7 @@ std::u16string SystemErrorText(int Code) {
 std::u16string DescribeOpenError(int Code) {
   switch (static_cast<DWORD>(Code)) {
     case kErrorIsFolder:
-      return u"is a folder";
+      return std::u16string(kIsAFolder);
     case ERROR_ACCESS_DENIED:
       return u"permission denied";
     case ERROR_BAD_FILE_TYPE:

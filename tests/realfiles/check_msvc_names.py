@@ -4,7 +4,7 @@ PE files export or import, unmangled by lintwell-cli (Linux) and by the Windows 
 lintwell-cli64.exe under Wine (whose undecorator is the system's, as Wine implements it).
 
 "The same" is the text shown: where the system's undecorator fails it hands the name back as
-its text (its scheme then says nmMicrosoft where Linux says nmNone), which shows the same.
+its text (its scheme then says microsoft where Linux says none), which shows the same.
 Every name that reads differently must match one of KNOWN_DIFFERENCES, which says why, and of
 the names the system's undecorator reads (gives a text other than the name), at least 99.5%
 must read the same on Linux. Wine's undecorator hands back some well-formed names that the
