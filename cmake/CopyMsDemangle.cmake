@@ -4,15 +4,20 @@
 # grow it with realloc, and the nodes' inline members) gets a name of their own, so that the
 # linker cannot pick another object's copy of it that calls the system's realloc.
 # cmake -DLIBRARY=... -DOBJECTS=a.o,b.o -DARCHIVE=... -DAR=... -DNM=... -DOBJCOPY=...
-#       -P CopyMsDemangle.cmake   (run in the folder that receives the objects)
+#       -P CopyMsDemangle.cmake
+# The objects are extracted into the archive's folder, made here if it is missing (a build tool
+# that runs a step inside its output folder would have to make that folder first: not every one does).
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" OBJECTS "${OBJECTS}")
-execute_process(COMMAND ${AR} x ${LIBRARY} ${OBJECTS} COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(folder "${ARCHIVE}" DIRECTORY)
+file(MAKE_DIRECTORY "${folder}")
+execute_process(COMMAND ${AR} x ${LIBRARY} ${OBJECTS} WORKING_DIRECTORY "${folder}"
+                COMMAND_ERROR_IS_FATAL ANY)
 set(renames "malloc lintwell_ms_malloc\nrealloc lintwell_ms_realloc\n")
 set(seen "")
 foreach(object IN LISTS OBJECTS)
   execute_process(COMMAND ${NM} --defined-only ${object} OUTPUT_VARIABLE symbols
-                  COMMAND_ERROR_IS_FATAL ANY)
+                  WORKING_DIRECTORY "${folder}" COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
   foreach(line IN LISTS lines)
     if(line MATCHES "^[0-9a-fA-F]+ [WV] ([^ ]+)$" AND NOT CMAKE_MATCH_1 IN_LIST seen)
@@ -21,10 +26,11 @@ foreach(object IN LISTS OBJECTS)
     endif()
   endforeach()
 endforeach()
-file(WRITE renames.txt "${renames}")
+file(WRITE "${folder}/renames.txt" "${renames}")
 foreach(object IN LISTS OBJECTS)
   execute_process(COMMAND ${OBJCOPY} --redefine-syms=renames.txt ${object}
-                  COMMAND_ERROR_IS_FATAL ANY)
+                  WORKING_DIRECTORY "${folder}" COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 file(REMOVE ${ARCHIVE})
-execute_process(COMMAND ${AR} qc ${ARCHIVE} ${OBJECTS} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${AR} qc ${ARCHIVE} ${OBJECTS} WORKING_DIRECTORY "${folder}"
+                COMMAND_ERROR_IS_FATAL ANY)

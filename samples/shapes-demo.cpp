@@ -30,8 +30,8 @@ __declspec(dllimport) const char* ShapeByOrdinal3(void);
 // The delay-import descriptor table ends with an all-zero descriptor. dlltool's delay-import
 // library holds USER32.dll's descriptor in section .text$2 and none that ends the table; the
 // linker places .text$3 right after it.
-extern "C" __attribute__((section(".text$3"), used, aligned(16))) const unsigned int
-    DelayImportTableEnd[8] = {};
+extern "C" __attribute__((section(".text$3"), used, aligned(16)))
+const unsigned int DelayImportTableEnd[8] = {};
 
 extern "C" void start(void) {
   geometry::Circle circle(2.0);

@@ -327,12 +327,18 @@ class TPrinter {
       case ms::NodeKind::LocalStaticGuardIdentifier: {
         const auto* Guard = static_cast<const ms::LocalStaticGuardIdentifierNode*>(Node);
         Write(Guard->IsThread ? "`local static thread guard'" : "`local static guard'");
-        if (Guard->ScopeIndex > 0) Write("{" + std::to_string(Guard->ScopeIndex) + "}");
+        if (Guard->ScopeIndex > 0) {
+          Write("{");
+          Write(std::to_string(Guard->ScopeIndex));
+          Write("}");
+        }
         return;
       }
       case ms::NodeKind::VcallThunkIdentifier: {
         const auto* Thunk = static_cast<const ms::VcallThunkIdentifierNode*>(Node);
-        Write("`vcall'{" + std::to_string(Thunk->OffsetInVTable) + ",{flat}}");
+        Write("`vcall'{");
+        Write(std::to_string(Thunk->OffsetInVTable));
+        Write(",{flat}}");
         return;
       }
       case ms::NodeKind::DynamicStructorIdentifier: {

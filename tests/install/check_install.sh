@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix as `cmake --install` does for a user or a package, and
 # checks what lands there: both programs (stripped, the command line answering), the desktop
-# entry (valid for desktop-file-validate), the icon at every size, the man pages (no roff
-# warnings) and the documents where the installed viewer looks for them.
+# entry (valid for desktop-file-validate), the icon at every size, the man pages (compressed, no
+# roff warnings) and the documents where the installed viewer looks for them.
 # Usage: check_install.sh BUILD_DIR PREFIX VERSION
 set -euo pipefail
 build=$1
@@ -18,8 +18,10 @@ fail() {
 
 for path in bin/lintwell bin/lintwell-cli share/applications/lintwell.desktop \
   share/mime/packages/lintwell.xml share/icons/hicolor/scalable/apps/lintwell.svg \
-  share/man/man1/lintwell.1 share/man/man1/lintwell-cli.1 \
-  share/doc/lintwell/Changelog.txt share/doc/lintwell/EULA.txt; do
+  share/man/man1/lintwell.1.gz share/man/man1/lintwell-cli.1.gz \
+  share/doc/lintwell/Changelog.txt share/doc/lintwell/EULA.txt share/doc/lintwell/json.md \
+  share/doc/lintwell/lintwell-listing.schema.json share/doc/lintwell/copyright \
+  share/doc/lintwell/changelog.gz; do
   [ -f "$prefix/$path" ] || fail "$path is not installed"
 done
 
@@ -50,11 +52,24 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 for page in lintwell lintwell-cli; do
-  warnings=$(groff -man -ww -z "$prefix/share/man/man1/$page.1" 2>&1)
+  text=$(gzip -dc "$prefix/share/man/man1/$page.1.gz") || fail "$page.1.gz is not gzip data"
+  warnings=$(groff -man -ww -z 2>&1 <<<"$text")
   [ -z "$warnings" ] || fail "$page.1: $warnings"
-  grep -q "^\.TH .*\"Lintwell $version\"" "$prefix/share/man/man1/$page.1" ||
-    fail "$page.1 names another version"
+  grep -q "^\.TH .*\"Lintwell $version\"" <<<"$text" || fail "$page.1 names another version"
 done
+# The manual's unmangle example, run: each name unmangles, to the lines the manual shows after it.
+example=$(gzip -dc "$prefix/share/man/man1/lintwell-cli.1.gz" | grep '^lintwell\\-cli unmangle ' |
+  sed -e 's/\\-/-/g' -e 's/\\&//g' -e "s/\\\\(aq/'/g")
+if [ -z "$example" ]; then
+  fail "lintwell-cli.1 shows no unmangle example"
+else
+  said=$(cd "$prefix/bin" && eval "./$example") || fail "the manual's example \"$example\" failed"
+  while IFS=$'\t' read -r scheme text; do
+    [ "$scheme" != none ] || fail "the manual's example \"$example\" has a name that does not unmangle: $text"
+    gzip -dc "$prefix/share/man/man1/lintwell-cli.1.gz" | grep -qxF "$scheme	$text" ||
+      fail "the manual does not show \"$scheme	$text\", which its example prints"
+  done <<<"$said"
+fi
 
 if [ "$failed" -ne 0 ]; then exit 1; fi
 echo "installed and checked under $prefix"
