@@ -1,5 +1,6 @@
 #include "cli/JsonReport.h"
 
+#include "cli/SchemeWord.h"
 #include "platform/Utf8.h"
 #include "reader/Unmangle.h"
 
@@ -15,17 +16,9 @@ Json Mangling(const std::u16string& Name) {
   // Only names of a mangling scheme can be unmangled: the others need no attempt.
   if (!reader::MayBeMangled(Name)) return nullptr;
   std::u16string Text;
-  switch (reader::UnmangleSymbol(Name, Text)) {
-    case reader::TNameMangling::nmBorland:
-      return "borland";
-    case reader::TNameMangling::nmMicrosoft:
-      return "microsoft";
-    case reader::TNameMangling::nmItanium:
-      return "itanium";
-    case reader::TNameMangling::nmNone:
-      break;
-  }
-  return nullptr;
+  const reader::TNameMangling Scheme = reader::UnmangleSymbol(Name, Text);
+  if (Scheme == reader::TNameMangling::nmNone) return nullptr;
+  return SchemeWord(Scheme);
 }
 
 template <typename T>

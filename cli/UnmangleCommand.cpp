@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/ExitStatus.h"
+#include "cli/SchemeWord.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
 #include "platform/Utf8.h"
@@ -14,21 +15,6 @@
 namespace lintwell::cli {
 
 namespace {
-
-// The scheme's word, as the JSON listings name it.
-const char* SchemeWord(reader::TNameMangling Mangling) {
-  switch (Mangling) {
-    case reader::TNameMangling::nmBorland:
-      return "borland";
-    case reader::TNameMangling::nmMicrosoft:
-      return "microsoft";
-    case reader::TNameMangling::nmItanium:
-      return "itanium";
-    case reader::TNameMangling::nmNone:
-      break;
-  }
-  return "none";
-}
 
 int UnmangleNames(const std::vector<std::string>& Names) {
   std::string Text;
