@@ -2,7 +2,7 @@
 """Checks that scripts/packages-run.txt holds everything the run command needs on a fresh machine.
 
 Every file outside the repository that a build read (the headers in Ninja's dependency log; the
-compilers, libraries and tools its commands name; the files CMake found while configuring) must
+compilers, libraries and tools its commands name; the packages' CMake configuration files) must
 belong to a Debian package that the run set installs, directly or as a dependency, or to one that
 every Debian system has (Essential, or Priority required). And each file that scripts/run.sh lists
 when no FILE is given must be one of the repository's own.
@@ -34,19 +34,16 @@ def files_read(build):
     for token in re.split(r"[\s;:=]+", run("ninja", "-C", build, "-t", "commands")):
         if token.startswith("/"):
             paths.add(os.path.normpath(token))
+    # The packages' CMake configuration that CMake read while configuring. (Libraries that a
+    # find module looked up and found, but that nothing links, are not read: only what the
+    # build's commands name counts.)
     with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
         for line in cache:
-            found = re.match(r"^[^#/][^:=]*:(FILEPATH|PATH)=(/.*)$", line.rstrip("\n"))
-            if not found:
-                continue
-            value = found.group(2)
-            if os.path.isdir(value):
-                # A package's CMake configuration folder: the files CMake read in it.
-                for name in os.listdir(value):
+            found = re.match(r"^[^#/][^:=]*_DIR:PATH=(/.*)$", line.rstrip("\n"))
+            if found and os.path.isdir(found.group(1)):
+                for name in os.listdir(found.group(1)):
                     if name.endswith(("Config.cmake", "-config.cmake")):
-                        paths.add(os.path.join(value, name))
-            else:
-                paths.add(value)
+                        paths.add(os.path.join(found.group(1), name))
     return {path for path in paths if os.path.isfile(path)}
 
 
@@ -136,7 +133,7 @@ def main():
 
     # The files the run command lists when no FILE is given come with the repository.
     with open(os.path.join(source, "scripts", "run.sh"), encoding="utf-8") as script:
-        defaults = sorted(set(re.findall(r"\bsamples/[\w.-]+", script.read())))
+        defaults = sorted(set(re.findall(r"\bsamples/[\w-]+\.(?:dll|exe)\b", script.read())))
     if not defaults:
         failures.append("scripts/run.sh names no sample under samples/ to list by default")
     tracked = None
