@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "viewer/ListingWorker.h"
@@ -93,10 +94,35 @@ TEST(InspectionWorkerTest, FileThatCannotBeListedPostsWhyBeforeItIsIdle) {
   }
 }
 
+// Dependencies: the unresolved imports first, grouped by importer, then the load tree; the
+// status format holds their count already.
+TEST(InspectionWorkerTest, DependenciesListWhatDoesNotResolveFirst) {
+  testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
+  testing::AddImports(Builder, Builder.AddSection(".idata"),
+                      {{"nowhere-at-all.dll", {testing::TImportFunction::ByName("F")}}});
+  const TTempFile File(Builder.Build(), "prog.exe");
+  TRun R;
+  RunOnThread(R, File.Name(), kDependenciesMode);
+  ASSERT_EQ(R.Sink.Kinds(),
+            (std::vector{uuShowProcessing, uuClearMemo, uuSetMemoLines, uuShowResult}));
+  EXPECT_EQ(R.Sink.Updates[2].Lines,
+            (std::vector<std::u16string>{u"Unresolved imports (1):", u"  " + File.Name(),
+                                         u"    nowhere-at-all.dll: library not found", u"",
+                                         u"Load tree (2 modules):", File.Name(),
+                                         u"  nowhere-at-all.dll => not found"}));
+  EXPECT_EQ(R.Sink.Updates[3].StatusFormat, u"[1] Missing Imports");
+  // A file that cannot be read says why, as the other modes do.
+  TRun Missing;
+  RunOnThread(Missing, File.Name() + u".gone", kDependenciesMode);
+  EXPECT_EQ(Missing.Sink.Kinds(), (std::vector{uuShowProcessing, uuClearMemo, uuShowResult}));
+  EXPECT_EQ(Missing.Sink.Updates[2].Failure, u"not found");
+  EXPECT_EQ(Missing.Busy.load(), kIdle);
+}
+
 TEST(InspectionWorkerTest, UnknownModeAsksForNoResult) {
   const TTempFile File(SmallDll());
   TRun R;
-  RunOnThread(R, File.Name(), 2);
+  RunOnThread(R, File.Name(), 3);
   EXPECT_EQ(R.Sink.Kinds(), (std::vector{uuShowProcessing, uuClearMemo}));
   EXPECT_EQ(R.Busy.load(), kIdle);
 }

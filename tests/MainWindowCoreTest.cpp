@@ -38,7 +38,9 @@ class TFakeView : public TMainView {
   std::vector<std::u16string> MemoLines() const override { return Memo; }
   std::size_t MemoLineCount() const override { return Memo.size(); }
   int ModeIndex() const override { return Mode; }
-  std::u16string ModeText() const override { return Mode == 0 ? u"Exports" : u"Imports"; }
+  std::u16string ModeText() const override {
+    return Mode == 0 ? u"Exports" : Mode == 1 ? u"Imports" : u"Dependencies";
+  }
   std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override {
     ++Asked;
     AskedIn = StartFolder;
@@ -153,6 +155,18 @@ TEST_F(MainWindowCoreTest, InspectionShowsProcessingThenTheListAndTheCount) {
   View.ApplyRun(Core);
   Core.Timer1Timer();
   EXPECT_EQ(View.Count, u"[0] Imported Functions");
+
+  // Dependencies: the unresolved imports first, then the load tree; the count line counts the
+  // unresolved imports. This DLL imports nothing.
+  View.Mode = 2;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  Core.Timer2Timer();
+  EXPECT_EQ(View.Status, u"Status: Processing Dependencies...");
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"Unresolved imports: none", u"",
+                                                    u"Load tree (1 module):", File.Name()}));
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Count, u"[0] Missing Imports");
 }
 
 TEST_F(MainWindowCoreTest, NothingStartsWithoutAFileOrWhileAWorkerRuns) {

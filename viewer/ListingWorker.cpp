@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "inspect/LoadTree.h"
+#include "inspect/LoadTreeText.h"
 #include "platform/Utf8.h"
 
 namespace lintwell::viewer {
@@ -26,6 +28,15 @@ void PostFailure(TUiSink& Sink, std::u16string Why) {
 
 }  // namespace
 
+std::vector<std::u16string> DependencyLines(const inspect::TLoadCheck& Check) {
+  std::vector<std::u16string> Lines = inspect::UnresolvedLines(Check);
+  Lines.push_back(u"");
+  Lines.push_back(u"Load tree (" + platform::Utf8ToUtf16(std::to_string(Check.Modules.size())) +
+                  (Check.Modules.size() == 1 ? u" module):" : u" modules):"));
+  for (std::u16string& Line : inspect::ModuleLines(Check, true)) Lines.push_back(std::move(Line));
+  return Lines;
+}
+
 void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
                          const inspect::TRunOptions& Options, TUiSink& Sink,
                          std::atomic<std::int32_t>& Busy) {
@@ -41,6 +52,20 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
         Sink.Post({TUiUpdateKind::uuShowResult, {}, Inspection.StatusFormat, {}});
       } else {
         Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, Inspection.Failure});
+      }
+    } else if (ModeIndex == kDependenciesMode) {
+      // A checker of its own: the DLLs are read afresh for every run, as they may have changed.
+      inspect::TLoadTreeChecker Checker;
+      const inspect::TLoadCheck Check = Checker.Check(FileName);
+      if (Check.Checked) {
+        Sink.Post({TUiUpdateKind::uuSetMemoLines, DependencyLines(Check), {}, {}});
+        // The count line counts the unresolved imports, not the memo's lines.
+        Sink.Post({TUiUpdateKind::uuShowResult,
+                   {},
+                   inspect::FormatCount(inspect::kMissingFormat, Check.Missing.size()),
+                   {}});
+      } else {
+        Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, Check.Failure});
       }
     }
   } catch (const std::exception& Error) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inspect/FileListing.h"
+#include "inspect/LoadTree.h"
 
 namespace lintwell::viewer {
 
@@ -40,11 +41,19 @@ class TUiSink {
 constexpr std::int32_t kIdle = -1;
 constexpr std::int32_t kRunning = 0;
 
+// The mode box's third item: the load tree and the imports that do not resolve.
+constexpr int kDependenciesMode = 2;
+
+// The "Dependencies" mode's memo: the unresolved imports first (UnresolvedLines), a blank line,
+// "Load tree (N modules):" and the tree, indented.
+std::vector<std::u16string> DependencyLines(const inspect::TLoadCheck& Check);
+
 // One inspection run on the calling (worker) thread: ask for the processing status, clear the
-// memo, list FileName in the mode of ModeIndex (0 Exports, 1 Imports), fill the memo and ask for
-// the result. A file that cannot be listed (missing, not a PE image, a damaged table) asks for
-// the result with why, and no status format; another mode index lists nothing and asks for no
-// result. Busy becomes kIdle last, after the last update is posted.
+// memo, list FileName in the mode of ModeIndex (0 Exports, 1 Imports, 2 Dependencies: the
+// unresolved imports first, then the load tree, and a status format that already holds their
+// count), fill the memo and ask for the result. A file that cannot be listed (missing, not a PE
+// image, a damaged table) asks for the result with why, and no status format; another mode index
+// lists nothing and asks for no result. Busy becomes kIdle last, after the last update is posted.
 void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
                          const inspect::TRunOptions& Options, TUiSink& Sink,
                          std::atomic<std::int32_t>& Busy);

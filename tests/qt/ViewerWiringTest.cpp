@@ -190,6 +190,20 @@ class ViewerWiringTest : public QObject {
     QVERIFY(fs::exists(Folder / "Logs" / "SAMPLE.DLL-EXPORTS.LOG"));
     QVERIFY(Window.StatusLine().starts_with(u"Status: Saved "));
 
+    // The mode box's third item lists the load tree; its list is saved like the others.
+    QCOMPARE(Window.CB->count(), 3);
+    Window.CB->setCurrentIndex(2);
+    emit Window.CB->activated(2);
+    QTRY_COMPARE(Window.Label3->text(), QString("[0] Missing Imports"));
+    QVERIFY(Window.Memo1->toPlainText().startsWith("Unresolved imports: none\n"));
+    QTRY_VERIFY(!Window.Core().Busy());
+    QTest::keyClick(&Window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(fs::exists(Folder / "Logs" / "SAMPLE.DLL-DEPENDENCIES.LOG"));
+    Window.CB->setCurrentIndex(0);
+    emit Window.CB->activated(0);
+    QTRY_COMPARE(Window.Label3->text(), QString("[3] Exported Functions"));
+    QTRY_VERIFY(!Window.Core().Busy());
+
     // File > Compare with... asks for the second file and lists what changed: here nothing.
     Window.SetNextFile(File.Name());
     Window.CompareWith->trigger();

@@ -22,11 +22,14 @@
 #include <vector>
 
 #include "inspect/FileListing.h"
+#include "inspect/LoadTree.h"
+#include "inspect/LoadTreeText.h"
 #include "inspect/SavedList.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
+#include "viewer/ListingWorker.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/win32/ControlIds.h"
 #include "viewer/win32/MainWindow.h"
@@ -338,6 +341,14 @@ int wmain(int argc, wchar_t** argv) {
   Driver.ChooseMode(1);
   Driver.WaitForListing("imports listed after switching modes",
                         Expect(File, inspect::TInspectMode::imImports, true));
+  {
+    inspect::TLoadTreeChecker Checker;
+    const inspect::TLoadCheck Check = Checker.Check(File);
+    Driver.ChooseMode(2);
+    Driver.WaitForListing("dependencies listed after switching modes",
+                          {viewer::DependencyLines(Check),
+                           inspect::FormatCount(inspect::kMissingFormat, Check.Missing.size())});
+  }
   Driver.ChooseMode(0);
   Driver.WaitForListing("exports listed again", Exports);
 

@@ -94,7 +94,7 @@ void TMainWindow::BuildControls() {
 
   CB = new QComboBox(Client);
   CB->setGeometry(15, 115, 121, 21);
-  CB->addItems({"Exports", "Imports"});
+  CB->addItems({"Exports", "Imports", "Dependencies"});
   CB->setCurrentIndex(0);
   // "activated" fires for every choice, the item already shown included.
   connect(CB, &QComboBox::activated, this, [this] { FCore->CBSelect(); });

@@ -145,6 +145,7 @@ void TMainWindow::CreateControls() {
              21 + 80);
   ::SendMessageW(FCB, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Exports"));
   ::SendMessageW(FCB, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Imports"));
+  ::SendMessageW(FCB, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Dependencies"));
   ::SendMessageW(FCB, CB_SETCURSEL, 0, 0);
   FButton1 = Make(L"BUTTON", L"Inspect PE File...", WS_TABSTOP | BS_PUSHBUTTON, 0, idButton1, 15,
                   16, 154, 25);
