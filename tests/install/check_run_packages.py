@@ -7,8 +7,9 @@ belong to a Debian package that the run set installs, directly or as a dependenc
 every Debian system has (Essential, or Priority required). And each file that scripts/run.sh lists
 when no FILE is given must be one of the repository's own.
 
-Usage: check_run_packages.py SOURCE_DIR BUILD_DIR   (BUILD_DIR: a Ninja build made with the run
-set's configuration, the tests left out)
+Usage: check_run_packages.py SOURCE_DIR BUILD_DIR [OTHER_BUILD_DIR...]   (BUILD_DIR: a Ninja build
+made with the run set's configuration, the tests left out; of the others, a build made with another
+generator, only the build tool and compilers are checked)
 """
 
 import os
@@ -45,6 +46,18 @@ def files_read(build):
                     if name.endswith(("Config.cmake", "-config.cmake")):
                         paths.add(os.path.join(found.group(1), name))
     return {path for path in paths if os.path.isfile(path)}
+
+
+def build_programs(build):
+    """The build tool and compilers a build's configuration chose (CMake runs them itself)."""
+    paths = set()
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
+        for line in cache:
+            found = re.match(r"^CMAKE_(MAKE_PROGRAM|C_COMPILER|CXX_COMPILER):[A-Z]+=(/.*)$",
+                             line.rstrip("\n"))
+            if found and os.path.isfile(found.group(2)):
+                paths.add(found.group(2))
+    return paths
 
 
 def owning_packages(paths):
@@ -108,6 +121,7 @@ def dependency_closure(roots, packages, providers):
 
 def main():
     source, build = (os.path.realpath(folder) for folder in sys.argv[1:3])
+    others = [os.path.realpath(folder) for folder in sys.argv[3:]]
     failures = []
 
     with open(os.path.join(source, "scripts", "packages-run.txt"), encoding="utf-8") as listed:
@@ -116,7 +130,10 @@ def main():
     base = [name for name, package in packages.items() if package["base"]]
     available = dependency_closure(run_set + base, packages, providers)
 
-    outside = sorted(path for path in files_read(build)
+    read = files_read(build)
+    for folder in [build] + others:
+        read |= build_programs(folder)
+    outside = sorted(path for path in read
                      if not inside(os.path.realpath(path), source)
                      and not inside(os.path.realpath(path), build))
     owners = owning_packages(outside)
