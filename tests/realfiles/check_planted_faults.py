@@ -11,6 +11,15 @@ exactly, and nothing else.
       named in the case (where found, how, through which API set), the exit status, --missing's
       lines and --json-lines against --json; every document against SCHEMA.
 
+  check_planted_faults.py wine PREFIX FIXTURES WINE64 WINE32 OUT
+      Makes the cases and runs, under 64-bit Wine (its loader run directly, with the Wine prefix
+      PREFIX, as scripts/wine-run.sh runs it, but with the loader's errors shown), the programs
+      that Wine can show a fault with: the mingw-built ones. A program with a library missing
+      must fail to start with Wine's "not found" for that library, a forwarder cycle must not
+      run to its end, and a program whose imports all resolve must start and end with 0.
+      Wine cannot show the faults planted in copies of its own files: it runs its own builtin
+      program and DLLs in their place, whatever lies beside the program.
+
 FIXTURES is the tests' deps/ fixture folder; WINE64 and WINE32 are Wine's PE DLL folders.
 """
 import json
@@ -214,6 +223,37 @@ def check(cli, schema_path, fixtures, wine64, wine32, out):
     return 1 if errors else 0
 
 
+def wine(prefix, fixtures, wine64, wine32, out):
+    errors = []
+    environment = dict(os.environ, WINEDEBUG="err+module", WINEPREFIX=prefix, WINEARCH="win64",
+                       WINELOADER="/usr/lib/wine/wine64", WINEDLLOVERRIDES="mscoree,mshtml=")
+    for case, program in make(fixtures, wine64, wine32, out):
+        if os.path.dirname(case["program"]) == wine64:
+            print(f"{case['name']}: not run (Wine runs its own files in place of the copies)")
+            continue
+        result = subprocess.run(["/usr/lib/wine/wine64", os.path.basename(program)],
+                                cwd=os.path.dirname(program), capture_output=True, timeout=300,
+                                env=environment)
+        messages = result.stderr.decode("utf-8", "replace")
+        missing_libraries = [entry.split("|")[1] for entry in case["missing"]
+                             if entry.endswith("|libraryNotFound")]
+        if not case["missing"]:
+            ok = result.returncode == 0
+        elif missing_libraries:
+            ok = result.returncode != 0 and all(
+                f"Library {library} (which is needed by" in messages for library in missing_libraries)
+        else:
+            ok = result.returncode != 0
+        print(f"{case['name']}: Wine's exit status {result.returncode}"
+              f"{'' if ok else ' (not what the check found)'}")
+        if not ok:
+            errors.append(f"{case['name']}: under Wine, exit status {result.returncode}:\n"
+                          + "\n".join(line for line in messages.splitlines() if ":module:" in line))
+    for error in errors:
+        print("FAIL", error)
+    return 1 if errors else 0
+
+
 def main(argv):
     if len(argv) == 6 and argv[1] == "make":
         for _, program in make(*argv[2:]):
@@ -221,6 +261,8 @@ def main(argv):
         return 0
     if len(argv) == 8 and argv[1] == "check":
         return check(*argv[2:])
+    if len(argv) == 7 and argv[1] == "wine":
+        return wine(*argv[2:])
     print(__doc__, file=sys.stderr)
     return 2
 
