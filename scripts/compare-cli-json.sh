@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the Windows command-line tools print what the Linux one prints, for both modes
 # with --json and --json-lines, on a set of fixtures (a missing file and a folder among them),
-# and for an image read from standard input: compare-cli-json.sh LINUX_BUILD_DIR WIN_BUILD_DIR...
+# and for an image read from standard input, and deps on the tests' planted faults:
+# compare-cli-json.sh LINUX_BUILD_DIR WIN_BUILD_DIR...
 # Each WIN_BUILD_DIR holds lintwell-cli64.exe or lintwell-cli32.exe.
 # A Windows tool must list the same entries as the Linux one, taken as sets: the exports are
 # sorted by each system's own collation (CompareStringW and ICU order punctuation such as "$",
@@ -158,4 +159,52 @@ for case in "${cases[@]}"; do
     fi
   done
 done
+# deps on the planted faults of the tests (tests/realfiles/check_planted_faults.py), each checked
+# in its own folder: the same JSON as lintwell-cli, paths aside (each system names its own system
+# folder, and Windows keeps the case of the name searched for). Only a 64-bit tool runs them:
+# the programs are 64-bit, and 32-bit Wine (the emulated one) has no 64-bit system folder.
+planted="$work/planted"
+/usr/bin/python3 "$root/tests/realfiles/check_planted_faults.py" make "$fixtures/deps" \
+  /usr/lib/x86_64-linux-gnu/wine/x86_64-windows /usr/lib/i386-linux-gnu/wine/i386-windows \
+  "$planted" >"$work/planted.txt"
+# The JSON with every path cut to its file name, lower-cased.
+normalized() {
+  python3 - "$1" <<'EOF'
+import json, sys
+
+def name(path):
+    return None if path is None else path.replace("\\", "/").rsplit("/", 1)[-1].lower()
+
+with open(sys.argv[1], encoding="utf-8") as f:
+    document = json.load(f)
+for file in document["files"]:
+    file["path"] = name(file["path"])
+    for module in file["modules"]:
+        module["path"] = name(module["path"])
+        module["importedBy"] = [name(n) for n in module["importedBy"]]
+    for missing in file["missing"]:
+        missing["importer"] = name(missing["importer"])
+print(json.dumps(document, indent=1, sort_keys=True))
+EOF
+}
+while read -r program; do
+  folder=$(dirname "$program")
+  case_name=$(basename "$folder")
+  (cd "$folder" && "$linux_build/lintwell-cli" deps --json "$(basename "$program")" \
+     >"$work/deps-linux.json" 2>/dev/null) || true
+  for tool in "${windows_tools[@]}"; do
+    name=$(basename "$tool")
+    [ "$name" = lintwell-cli64.exe ] || continue
+    (cd "$folder" && "$root/scripts/wine-run.sh" 64 "$tool" deps --json "$(basename "$program")" \
+       >"$work/deps-windows.json" 2>/dev/null) || true
+    if ! differences=$(diff <(normalized "$work/deps-linux.json") \
+                            <(normalized "$work/deps-windows.json")); then
+      echo "$name deps on $case_name differs from lintwell-cli, paths aside:"
+      echo "$differences" | head -40
+      failed=1
+    else
+      echo "$name deps on $case_name: as lintwell-cli, paths aside"
+    fi
+  done
+done <"$work/planted.txt"
 exit $failed
