@@ -79,141 +79,206 @@ std::size_t StrippedLength(std::string_view AsciiBytes) {
   return N - 2 + reader::StripAnsiWideSuffix(std::u16string_view(Tail, 2)).size();
 }
 
+// The search behind the queries, in named steps: the names asked for are gathered (each
+// distinct one hashed once), then the slots' names are offered to them until each has the lowest
+// slot that answers it.
+class TForwarderSearch {
+ public:
+  using TNameAt = std::function<std::u16string_view(std::size_t)>;
+  static constexpr std::uint32_t kNone = TForwarderQueries::kNone;
+
+  TForwarderSearch(const reader::TExportSlotNames& Exports, std::size_t Count,
+                   const TNameAt& NameAt)
+      : FExports(Exports),
+        FCount(Count),
+        FNameAt(NameAt),
+        // Room for the distinct names of a usual table at once; repeats need none, so a huge
+        // list of them grows the table only as far as it has distinct names.
+        FTable(std::min(Count, platform::kUsualKeys)),
+        FSketch(std::make_unique<TKeySketch>()),
+        FStarts(std::make_unique<TStartSketch>()) {}
+
+  // Per position, the first position asked for the same name (kNone for the empty name).
+  std::vector<std::uint32_t> GatherNames();
+
+  // Per first position, the lowest slot that answers it, or kNone. A name gets a note only if a
+  // slot that may be a forwarder answers it. Those slots are tried first; only when one answers
+  // a name are all slots offered, to find the lowest that does.
+  std::vector<std::uint32_t> Answers() {
+    FAsked = FOpen;
+    FAnswer.assign(FCount, kNone);
+    if (!OfferForwardersFromEnd()) {
+      Restart();
+      OfferSlots(true);
+    }
+    if (FOpen != FAsked) {
+      Restart();
+      OfferSlots(false);
+    }
+    return std::move(FAnswer);
+  }
+
+ private:
+  // Forgets the answers found: the next pass starts again.
+  void Restart() {
+    std::fill(FAnswer.begin(), FAnswer.end(), kNone);
+    FOpen = FAsked;
+  }
+  // Slot answers the name first asked at Asked, if any, unless a lower slot did.
+  void Settle(std::optional<std::uint32_t> Asked, std::uint32_t Slot) {
+    if (!Asked) return;
+    if (FAnswer[*Asked] == kNone) --FOpen;
+    FAnswer[*Asked] = std::min(FAnswer[*Asked], Slot);
+  }
+  void Offer(std::uint32_t Rva, std::uint32_t Slot);
+  void OfferAscii(std::string_view Bytes, std::uint32_t Slot);
+  void OfferDecoded(std::string_view Bytes, std::uint32_t Slot);
+  void OfferSlots(bool ForwardersOnly);
+  bool OfferForwardersFromEnd();
+
+  const reader::TExportSlotNames& FExports;
+  std::size_t FCount;
+  const TNameAt& FNameAt;
+  platform::TNameHashTable FTable;
+  std::unique_ptr<TKeySketch> FSketch;
+  std::unique_ptr<TStartSketch> FStarts;
+  // Names asked for that no slot has answered yet, and how many were asked in all.
+  std::size_t FOpen = 0;
+  std::size_t FAsked = 0;
+  std::vector<std::uint32_t> FAnswer;
+};
+
+std::vector<std::uint32_t> TForwarderSearch::GatherNames() {
+  std::vector<std::uint32_t> FirstAsked(FCount, kNone);
+  // Names asked for by many entries are usually one text in one place: a long one is hashed
+  // once, the repeats found by where they are.
+  platform::TNameHashTable LongNames;
+  for (std::size_t I = 0; I < FCount; ++I) {
+    const std::u16string_view Name = FNameAt(I);
+    if (Name.empty()) continue;
+    const std::uint32_t First = platform::FirstAtPlace(
+        LongNames, Name, static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
+          return FNameAt(Stored).data() == Name.data() && FNameAt(Stored).size() == Name.size();
+        });
+    if (First != I) {
+      FirstAsked[I] = FirstAsked[First];
+      continue;
+    }
+    FSketch->Add(Name.size(), Name.front(), Name.back());
+    FStarts->Add(Name);
+    const auto Position = static_cast<std::uint32_t>(I);
+    FirstAsked[I] =
+        FTable.FindOrInsert(platform::HashName(Name), Position,
+                            [&](std::uint32_t Stored) { return FNameAt(Stored) == Name; });
+    if (FirstAsked[I] == Position) ++FOpen;
+  }
+  return FirstAsked;
+}
+
+// Offers the slot's name at Rva, and its form without the suffix, to the names asked for.
+void TForwarderSearch::Offer(std::uint32_t Rva, std::uint32_t Slot) {
+  if (!FStarts->MayHold(FExports.NameStartAt(Rva))) return;
+  const std::string_view Bytes = FExports.NameBytesAt(Rva);
+  if (Bytes.empty()) return;
+  if (IsAscii(Bytes)) {
+    OfferAscii(Bytes, Slot);
+  } else {
+    OfferDecoded(Bytes, Slot);
+  }
+}
+
+// An ASCII name is looked up as it is read, undecoded.
+void TForwarderSearch::OfferAscii(std::string_view Bytes, std::uint32_t Slot) {
+  const std::size_t Stripped = StrippedLength(Bytes);
+  for (const std::size_t Length : {Bytes.size(), Stripped}) {
+    const std::string_view Key = Bytes.substr(0, Length);
+    if (FSketch->MayHold(Length, static_cast<char16_t>(Key.front()),
+                         static_cast<char16_t>(Key.back()))) {
+      Settle(FTable.Find(platform::HashName(Key),
+                         [&](std::uint32_t Stored) { return SameAscii(FNameAt(Stored), Key); }),
+             Slot);
+    }
+    if (Length == Stripped) break;
+  }
+}
+
+void TForwarderSearch::OfferDecoded(std::string_view Bytes, std::uint32_t Slot) {
+  const std::u16string Text = reader::DecodeNameBytes(Bytes);
+  const std::u16string_view Stripped = reader::StripAnsiWideSuffix(Text);
+  for (const std::u16string_view Key : {std::u16string_view(Text), Stripped}) {
+    Settle(FTable.Find(platform::HashName(Key),
+                       [&](std::uint32_t Stored) { return FNameAt(Stored) == Key; }),
+           Slot);
+    if (Key.size() == Stripped.size()) break;
+  }
+}
+
+// Offers every named slot, or only those that may be forwarders (their RVA points into the
+// export directory), whose names are then the only ones read. Only all slots are offered while
+// the name RVAs rise: the pass over those that may be forwarders is then made from the end.
+void TForwarderSearch::OfferSlots(bool ForwardersOnly) {
+  if (!FExports.NamesMayRepeat()) {
+    // Every name is at its own place: the name table is read in its own order, which is the
+    // order of the strings in the file, and each name answers with the slot it names.
+    for (std::uint32_t Entry = 0; Entry < FExports.NameEntryCount(); ++Entry) {
+      if (const auto Named = FExports.NamedSlotOf(Entry)) Offer(Named->second, Named->first);
+    }
+    return;
+  }
+  // Slots in order, so the first that answers a name is the lowest. A name that an earlier
+  // slot had at the same place in the file has been answered for: it is passed over unread,
+  // so that repeats cost nothing.
+  std::vector<std::uint32_t> SeenRvas;
+  platform::TNameHashTable Seen;
+  const std::uint32_t Slots = FExports.NameableSlotCount();
+  for (std::uint32_t Slot = 0; Slot < Slots && FOpen > 0; ++Slot) {
+    if (ForwardersOnly && !FExports.MayBeForwarded(Slot)) continue;
+    const std::optional<std::uint32_t> Rva = FExports.NameRva(Slot);
+    if (!Rva) continue;
+    const auto Stored = static_cast<std::uint32_t>(SeenRvas.size());
+    if (Seen.FindOrInsert(platform::HashPlace(reinterpret_cast<const void*>(std::uintptr_t{*Rva})),
+                          Stored,
+                          [&](std::uint32_t Other) { return SeenRvas[Other] == *Rva; }) != Stored) {
+      continue;
+    }
+    SeenRvas.push_back(*Rva);
+    Offer(*Rva, Slot);
+  }
+}
+
+// The first pass offers the slots that may be forwarders. It reads the name table once, from
+// its end, so that the first entry seen for a slot is the last one, the one that names it;
+// and it checks on the way that the names' RVAs rise. Should they not, two entries may point
+// at one string, and it gives false: the pass is to be made again in slot order, passing over
+// repeats.
+bool TForwarderSearch::OfferForwardersFromEnd() {
+  std::vector<bool> Seen(FExports.NameableSlotCount());
+  std::uint32_t Later = 0;
+  for (std::uint32_t Entry = FExports.NameEntryCount(); Entry-- > 0;) {
+    const auto [Slot, Rva] = FExports.EntryAt(Entry);
+    if (Entry + 1 < FExports.NameEntryCount() && Rva >= Later) return false;
+    Later = Rva;
+    if (Seen[Slot]) continue;
+    Seen[Slot] = true;
+    if (FExports.MayBeForwarded(Slot)) Offer(Rva, Slot);
+  }
+  return true;
+}
+
 }  // namespace
 
 TForwarderQueries::TForwarderQueries(
     const reader::TExportSlotNames& Exports, std::size_t Count,
     const std::function<std::u16string_view(std::size_t)>& NameAt) {
-  // Room for the distinct names of a usual table at once; repeats need none, so a huge list of
-  // them grows the table only as far as it has distinct names.
-  platform::TNameHashTable Table(std::min(Count, platform::kUsualKeys));
-  const auto Sketch = std::make_unique<TKeySketch>();
-  const auto Starts = std::make_unique<TStartSketch>();
-  FFirstAsked.assign(Count, kNone);
-  std::size_t Open = 0;
-  // Names asked for by many entries are usually one text in one place: a long one is hashed
-  // once, the repeats found by where they are.
-  platform::TNameHashTable LongNames;
-  for (std::size_t I = 0; I < Count; ++I) {
-    const std::u16string_view Name = NameAt(I);
-    if (Name.empty()) continue;
-    const std::uint32_t First = platform::FirstAtPlace(
-        LongNames, Name, static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
-          return NameAt(Stored).data() == Name.data() && NameAt(Stored).size() == Name.size();
-        });
-    if (First != I) {
-      FFirstAsked[I] = FFirstAsked[First];
-      continue;
-    }
-    Sketch->Add(Name.size(), Name.front(), Name.back());
-    Starts->Add(Name);
-    const auto Position = static_cast<std::uint32_t>(I);
-    FFirstAsked[I] =
-        Table.FindOrInsert(platform::HashName(Name), Position,
-                           [&](std::uint32_t Stored) { return NameAt(Stored) == Name; });
-    if (FFirstAsked[I] == Position) ++Open;
-  }
-  // Per first position, the slot that answers it; slots are visited in order, so the first
-  // that answers stays.
-  // Per first position, the lowest slot that answers it.
-  std::vector<std::uint32_t> Answer(Count, kNone);
-  const auto Settle = [&](std::optional<std::uint32_t> Asked, std::uint32_t Slot) {
-    if (!Asked) return;
-    if (Answer[*Asked] == kNone) --Open;
-    Answer[*Asked] = std::min(Answer[*Asked], Slot);
-  };
-  // Offers the slot's name at Rva, and its form without the suffix, to the names asked for.
-  const auto Offer = [&](std::uint32_t Rva, std::uint32_t Slot) {
-    if (!Starts->MayHold(Exports.NameStartAt(Rva))) return;
-    const std::string_view Bytes = Exports.NameBytesAt(Rva);
-    if (Bytes.empty()) return;
-    if (IsAscii(Bytes)) {
-      const std::size_t Stripped = StrippedLength(Bytes);
-      for (const std::size_t Length : {Bytes.size(), Stripped}) {
-        const std::string_view Key = Bytes.substr(0, Length);
-        if (Sketch->MayHold(Length, static_cast<char16_t>(Key.front()),
-                            static_cast<char16_t>(Key.back()))) {
-          Settle(Table.Find(platform::HashName(Key),
-                            [&](std::uint32_t Stored) { return SameAscii(NameAt(Stored), Key); }),
-                 Slot);
-        }
-        if (Length == Stripped) break;
-      }
-      return;
-    }
-    const std::u16string Text = reader::DecodeNameBytes(Bytes);
-    const std::u16string_view Stripped = reader::StripAnsiWideSuffix(Text);
-    for (const std::u16string_view Key : {std::u16string_view(Text), Stripped}) {
-      Settle(Table.Find(platform::HashName(Key),
-                        [&](std::uint32_t Stored) { return NameAt(Stored) == Key; }),
-             Slot);
-      if (Key.size() == Stripped.size()) break;
-    }
-  };
-  // Offers every named slot, or only those that may be forwarders (their RVA points into the
-  // export directory), whose names are then the only ones read. Only all slots are offered while
-  // the name RVAs rise: the pass over those that may be forwarders is then made from the end.
-  const auto Walk = [&](bool ForwardersOnly) {
-    if (!Exports.NamesMayRepeat()) {
-      // Every name is at its own place: the name table is read in its own order, which is the
-      // order of the strings in the file, and each name answers with the slot it names.
-      for (std::uint32_t Entry = 0; Entry < Exports.NameEntryCount(); ++Entry) {
-        if (const auto Named = Exports.NamedSlotOf(Entry)) Offer(Named->second, Named->first);
-      }
-      return;
-    }
-    // Slots in order, so the first that answers a name is the lowest. A name that an earlier
-    // slot had at the same place in the file has been answered for: it is passed over unread,
-    // so that repeats cost nothing.
-    std::vector<std::uint32_t> SeenRvas;
-    platform::TNameHashTable Seen;
-    const std::uint32_t Slots = Exports.NameableSlotCount();
-    for (std::uint32_t Slot = 0; Slot < Slots && Open > 0; ++Slot) {
-      if (ForwardersOnly && !Exports.MayBeForwarded(Slot)) continue;
-      const std::optional<std::uint32_t> Rva = Exports.NameRva(Slot);
-      if (!Rva) continue;
-      const auto Stored = static_cast<std::uint32_t>(SeenRvas.size());
-      if (Seen.FindOrInsert(
-              platform::HashPlace(reinterpret_cast<const void*>(std::uintptr_t{*Rva})), Stored,
-              [&](std::uint32_t Other) { return SeenRvas[Other] == *Rva; }) != Stored) {
-        continue;
-      }
-      SeenRvas.push_back(*Rva);
-      Offer(*Rva, Slot);
-    }
-  };
-  // The first pass offers the slots that may be forwarders. It reads the name table once, from
-  // its end, so that the first entry seen for a slot is the last one, the one that names it;
-  // and it checks on the way that the names' RVAs rise. Should they not, two entries may point
-  // at one string, and the pass is made again in slot order, passing over repeats.
-  const auto WalkForwardersFromEnd = [&]() {
-    std::vector<bool> Seen(Exports.NameableSlotCount());
-    std::uint32_t Later = 0;
-    for (std::uint32_t Entry = Exports.NameEntryCount(); Entry-- > 0;) {
-      const auto [Slot, Rva] = Exports.EntryAt(Entry);
-      if (Entry + 1 < Exports.NameEntryCount() && Rva >= Later) return false;
-      Later = Rva;
-      if (Seen[Slot]) continue;
-      Seen[Slot] = true;
-      if (Exports.MayBeForwarded(Slot)) Offer(Rva, Slot);
-    }
-    return true;
-  };
-  // A name gets a note only if a slot that may be a forwarder answers it. Those slots are tried
-  // first; only when one answers a name are all slots offered, to find the lowest that does.
-  const std::size_t Asked = Open;
-  if (!WalkForwardersFromEnd()) {
-    std::fill(Answer.begin(), Answer.end(), kNone);
-    Open = Asked;
-    Walk(true);
-  }
-  if (Open != Asked) {
-    std::fill(Answer.begin(), Answer.end(), kNone);
-    Open = Asked;
-    Walk(false);
-  }
+  TForwarderSearch Search(Exports, Count, NameAt);
+  FFirstAsked = Search.GatherNames();
+  KeepNotes(Exports, Search.Answers());
+}
+
+void TForwarderQueries::KeepNotes(const reader::TExportSlotNames& Exports,
+                                  std::vector<std::uint32_t> Answers) {
   // Each answer becomes the place of its slot's forwarder string, if it is a forwarder.
-  FNoteOf = std::move(Answer);
+  FNoteOf = std::move(Answers);
   for (std::uint32_t& Note : FNoteOf) {
     if (Note == kNone) continue;
     std::u16string Forwarded = Exports.ForwardedName(Note);

@@ -26,8 +26,12 @@ class TForwarderQueries {
   // one that is no forwarder, and for the empty name.
   const std::u16string* Find(std::size_t Position) const;
 
- private:
+  // No position, slot or note.
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+ private:
+  // Turns the lowest slot that answers each first position into its forwarder note.
+  void KeepNotes(const reader::TExportSlotNames& Exports, std::vector<std::uint32_t> Answers);
 
   // Per position, the first position asked for the same name (kNone for the empty name).
   std::vector<std::uint32_t> FFirstAsked;
