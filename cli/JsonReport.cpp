@@ -27,11 +27,10 @@ Json ValueOrNull(bool Present, T Value) {
 }
 
 Json ExportReport(const inspect::TListedEntry& Entry, const reader::TPeExportFuncItem& Export) {
-  constexpr std::uint16_t kNoHint = 0xFFFF;
   return {{"name", Utf16ToUtf8(Export.Name())},
           {"text", Utf16ToUtf8(Entry.Text())},
           {"ordinal", Export.Ordinal()},
-          {"hint", ValueOrNull(Export.Hint() != kNoHint, Export.Hint())},
+          {"hint", ValueOrNull(Export.HasHint(), Export.Hint())},
           // A slot that holds 0 is a gap in the table: it has no address.
           {"rva", ValueOrNull(Export.Address() != 0, Export.Address())},
           {"forwarder", Export.IsForwarded() ? Json(Utf16ToUtf8(Export.ForwardedName())) : nullptr},

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "reader/PeLayout.h"
+
 namespace lintwell::reader {
 
 // What differs between a PE32 and a PE32+ image, decided once when the image opens, by its
@@ -27,39 +29,38 @@ struct TImageWidth {
   bool DelayFieldsMayBeAddresses;
 };
 
-inline constexpr TImageWidth kPe32Width{.Is64 = false,
-                                        .Magic = 0x10B,
-                                        .LayoutName = "PE32",
-                                        .OptionalHeaderSize = 224,
-                                        .ImageBaseField = 28,
-                                        .ImageBaseSize = 4,
-                                        .NumberOfRvaAndSizesField = 92,
-                                        .DataDirectories = 96,
-                                        .AddressMask = 0xFFFFFFFF,
-                                        .ThunkSize = 4,
-                                        .OrdinalFlag = 0x80000000,
-                                        .DelayFieldsMayBeAddresses = true};
-inline constexpr TImageWidth kPe32PlusWidth{.Is64 = true,
-                                            .Magic = 0x20B,
-                                            .LayoutName = "PE32+",
-                                            .OptionalHeaderSize = 240,
-                                            .ImageBaseField = 24,
-                                            .ImageBaseSize = 8,
-                                            .NumberOfRvaAndSizesField = 108,
-                                            .DataDirectories = 112,
-                                            .AddressMask = ~std::uint64_t{0},
-                                            .ThunkSize = 8,
-                                            .OrdinalFlag = std::uint64_t{1} << 63,
-                                            .DelayFieldsMayBeAddresses = false};
-
-constexpr std::uint16_t kMachineI386 = 0x014C;
-constexpr std::uint16_t kMachineAmd64 = 0x8664;
+inline constexpr TImageWidth kPe32Width{
+    .Is64 = false,
+    .Magic = layout::kOptMagic32,
+    .LayoutName = "PE32",
+    .OptionalHeaderSize = layout::kOptionalHeader32Size,
+    .ImageBaseField = layout::kOpt32ImageBase,
+    .ImageBaseSize = layout::kOpt32ImageBaseSize,
+    .NumberOfRvaAndSizesField = layout::kOpt32NumberOfRvaAndSizes,
+    .DataDirectories = layout::kOpt32DataDirectory,
+    .AddressMask = 0xFFFFFFFF,
+    .ThunkSize = layout::kThunk32Size,
+    .OrdinalFlag = layout::kOrdinalFlag32,
+    .DelayFieldsMayBeAddresses = true};
+inline constexpr TImageWidth kPe32PlusWidth{
+    .Is64 = true,
+    .Magic = layout::kOptMagic64,
+    .LayoutName = "PE32+",
+    .OptionalHeaderSize = layout::kOptionalHeader64Size,
+    .ImageBaseField = layout::kOpt64ImageBase,
+    .ImageBaseSize = layout::kOpt64ImageBaseSize,
+    .NumberOfRvaAndSizesField = layout::kOpt64NumberOfRvaAndSizes,
+    .DataDirectories = layout::kOpt64DataDirectory,
+    .AddressMask = ~std::uint64_t{0},
+    .ThunkSize = layout::kThunk64Size,
+    .OrdinalFlag = layout::kOrdinalFlag64,
+    .DelayFieldsMayBeAddresses = false};
 
 // The width of an image of this machine; null for a machine the reader does not read.
 constexpr const TImageWidth* WidthForMachine(std::uint16_t Machine) {
-  return Machine == kMachineI386    ? &kPe32Width
-         : Machine == kMachineAmd64 ? &kPe32PlusWidth
-                                    : nullptr;
+  return Machine == layout::kMachineI386    ? &kPe32Width
+         : Machine == layout::kMachineAmd64 ? &kPe32PlusWidth
+                                            : nullptr;
 }
 
 }  // namespace lintwell::reader

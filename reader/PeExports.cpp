@@ -11,8 +11,6 @@ namespace lintwell::reader {
 
 namespace {
 
-constexpr std::uint16_t kNoHint = 0xFFFF;
-
 // The text at Rva; empty where no section holds it. Fails when the file ends before it.
 std::u16string DecodedTextAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
   const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, What);
@@ -119,7 +117,7 @@ void TPeExportFuncList::Build() {
       Forwarded = ForwarderTexts.Place(
           Rva, [&] { return Keep(DecodedTextAt(PeImage, Rva, "A forwarder string")); });
     }
-    Emplace(*this, 0u, Forwarded, Rva, kNoHint,
+    Emplace(*this, 0u, Forwarded, Rva, TPeExportFuncItem::kNoHint,
             static_cast<std::uint16_t>(FBase + std::uint32_t(I)));
   }
   // When several name entries name one slot the last one wins: find it first, so that each

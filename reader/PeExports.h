@@ -27,8 +27,12 @@ class TPeExportFuncItem {
   std::uint32_t Address() const { return FAddress; }
   const std::u16string& Name() const;
   std::uint16_t Ordinal() const { return FOrdinal; }
-  // Index of the name-table entry naming this slot; 0xFFFF when none does.
+  // The Hint of a slot that no name-table entry names.
+  static constexpr std::uint16_t kNoHint = 0xFFFF;
+
+  // Index of the name-table entry naming this slot; kNoHint when none does.
   std::uint16_t Hint() const { return FHint; }
+  bool HasHint() const { return FHint != kNoHint; }
   const std::u16string& ForwardedName() const;
 
   bool IsForwarded() const { return FForwardedName != 0; }

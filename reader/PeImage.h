@@ -10,6 +10,7 @@
 
 #include "reader/ByteReader.h"
 #include "reader/LoadedImage.h"
+#include "reader/PeLayout.h"
 
 namespace lintwell::reader {
 
@@ -34,20 +35,20 @@ struct TImageDataDirectory {
 
 // A copy of the PE32 optional header (zeros where the file has none).
 struct TOptionalHeader32 {
-  std::array<std::uint8_t, 224> Raw{};
+  std::array<std::uint8_t, layout::kOptionalHeader32Size> Raw{};
   std::uint32_t BaseOfData() const;
   std::uint32_t ImageBase() const;
 };
 
 // A copy of the PE32+ optional header (zeros where the file has none).
 struct TOptionalHeader64 {
-  std::array<std::uint8_t, 240> Raw{};
+  std::array<std::uint8_t, layout::kOptionalHeader64Size> Raw{};
   std::uint64_t ImageBase() const;
 };
 
-// A copy of one 40-byte section header.
+// A copy of one section header.
 struct TImageSectionHeader {
-  std::array<std::uint8_t, 40> Raw{};
+  std::array<std::uint8_t, layout::kSectionHeaderSize> Raw{};
   std::uint32_t VirtualAddress() const;
   std::uint32_t SizeOfRawData() const;
   std::uint32_t PointerToRawData() const;

@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::size_t kReservedLibraries = 100;
 constexpr std::size_t kReservedViewEntries = 256;
+// Thunk entries read beyond twice what the file could hold: room for the arrays that a small
+// file's descriptors share.
+constexpr std::uint64_t kSharedThunkRoom = 0x10000;
 
 // How the import tables' parts are named when the file ends before them.
 constexpr std::string_view kThunksWhat = "An import name table";
@@ -76,7 +79,7 @@ void TPeImportList::ReadLibraries() {
   // Each entry takes 4 or 8 bytes of the file; an import and its address table usually take
   // two. Twice what the file could hold, and a little more, leaves room for arrays that
   // descriptors share as a linker may write them.
-  FThunkEntriesLeft = 2 * (Bytes.Size() / PeImage.Width().ThunkSize) + 0x10000;
+  FThunkEntriesLeft = 2 * (Bytes.Size() / PeImage.Width().ThunkSize) + kSharedThunkRoom;
 
   if (const std::optional<TFileOffset> Start = PeImage.DirectoryTable(
           layout::kDirectoryImport, layout::kImportDescriptorSize, "The import directory")) {

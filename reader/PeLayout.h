@@ -14,22 +14,33 @@ constexpr std::uint64_t kNtMachine = 4;
 constexpr std::uint64_t kNtNumberOfSections = 6;
 constexpr std::uint64_t kNtSizeOfOptionalHeader = 20;
 constexpr std::uint64_t kNtOptionalHeader = 24;
-constexpr std::uint64_t kNtHeaders32Size = 248;
 
+// Machines the reader reads (the file header's Machine field).
+constexpr std::uint16_t kMachineI386 = 0x014C;
+constexpr std::uint16_t kMachineAmd64 = 0x8664;
+
+// The optional header: PE32 (Opt32), PE32+ (Opt64), or both (Opt).
+constexpr std::uint16_t kOptMagic32 = 0x10B;
+constexpr std::uint16_t kOptMagic64 = 0x20B;
 constexpr std::uint64_t kOptionalHeader32Size = 224;
 constexpr std::uint64_t kOptionalHeader64Size = 240;
 constexpr std::uint64_t kOpt32BaseOfData = 24;
 constexpr std::uint64_t kOpt32ImageBase = 28;
+constexpr std::uint64_t kOpt32ImageBaseSize = 4;
 constexpr std::uint64_t kOpt64ImageBase = 24;
+constexpr std::uint64_t kOpt64ImageBaseSize = 8;
 constexpr std::uint64_t kOptMagic = 0;
 constexpr std::uint64_t kOptSizeOfImage = 56;
 constexpr std::uint64_t kOptSizeOfHeaders = 60;
 constexpr std::uint64_t kOpt32NumberOfRvaAndSizes = 92;
 constexpr std::uint64_t kOpt64NumberOfRvaAndSizes = 108;
-constexpr std::uint64_t kNt32DataDirectory = 120;
-constexpr std::uint64_t kNt64DataDirectory = 136;
+constexpr std::uint64_t kOpt32DataDirectory = 96;
+constexpr std::uint64_t kOpt64DataDirectory = 112;
 constexpr std::uint64_t kDataDirectoryEntrySize = 8;
 constexpr std::uint16_t kDataDirectoryCount = 16;
+
+// The NT headers of a PE32 image: signature, file header, optional header.
+constexpr std::uint64_t kNtHeaders32Size = kNtOptionalHeader + kOptionalHeader32Size;
 
 constexpr std::uint64_t kSectionHeaderSize = 40;
 constexpr std::uint64_t kSectionNameSize = 8;
@@ -57,6 +68,12 @@ constexpr std::uint64_t kExpNumberOfNames = 24;
 constexpr std::uint64_t kExpAddressOfFunctions = 28;
 constexpr std::uint64_t kExpAddressOfNames = 32;
 constexpr std::uint64_t kExpAddressOfNameOrdinals = 36;
+
+// Thunk array entries, by width, and the flag of an import by ordinal.
+constexpr std::uint64_t kThunk32Size = 4;
+constexpr std::uint64_t kThunk64Size = 8;
+constexpr std::uint64_t kOrdinalFlag32 = 0x80000000;
+constexpr std::uint64_t kOrdinalFlag64 = std::uint64_t{1} << 63;
 
 // IMAGE_IMPORT_DESCRIPTOR
 constexpr std::uint64_t kImportDescriptorSize = 20;
