@@ -36,7 +36,7 @@ class TLibrarySearch : public reader::TModuleLocator {
 
  private:
   platform::TFileSearchSession FSearch;
-  reader::TPeImage FLookupImage{true};
+  reader::TPeImage FLookupImage;
 };
 
 }  // namespace lintwell::inspect

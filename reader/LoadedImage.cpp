@@ -39,43 +39,40 @@ bool LocateHeaders(TLoadedImage& Image) {
   return true;
 }
 
+// The outcome once the record holds the bytes: the headers are checked, the record cleared when
+// they are no PE image's.
+TLoadResult CheckHeaders(TLoadedImage& LoadedImage) {
+  if (LocateHeaders(LoadedImage)) return {};
+  UnMapAndLoad(LoadedImage);
+  return {TLoadOutcome::loNotAnImage};
+}
+
 }  // namespace
 
-bool MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage, int& LastError) {
+TLoadResult MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage) {
   UnMapAndLoad(LoadedImage);
   auto Mapping = std::make_unique<platform::TFileMapping>();
   const platform::TMapResult Result = Mapping->Open(ImageName);
-  if (Result.Outcome != platform::TMapOutcome::moOk) {
-    LastError =
-        Result.Outcome == platform::TMapOutcome::moNotFound ? kErrorFileNotFound : Result.Code;
-    // A system code that happens to equal one of ours must not read as "not an image".
-    if (Result.Outcome == platform::TMapOutcome::moError && LastError == kErrorNotAnImage) {
-      LastError = -1;
-    }
-    return false;
+  switch (Result.Outcome) {
+    case platform::TMapOutcome::moNotFound:
+      return {TLoadOutcome::loNotFound};
+    case platform::TMapOutcome::moError:
+      return {TLoadOutcome::loError, Result.Code};
+    case platform::TMapOutcome::moOk:
+      break;
   }
   LoadedImage.MappedAddress = TByteReader(Mapping->Bytes());
   LoadedImage.Mapping = std::move(Mapping);
-  if (!LocateHeaders(LoadedImage)) {
-    UnMapAndLoad(LoadedImage);
-    LastError = kErrorNotAnImage;
-    return false;
-  }
-  return true;
+  return CheckHeaders(LoadedImage);
 }
 
-bool LoadFromMemory(std::shared_ptr<const std::vector<std::uint8_t>> Bytes,
-                    TLoadedImage& LoadedImage, int& LastError) {
+TLoadResult LoadFromMemory(std::shared_ptr<const std::vector<std::uint8_t>> Bytes,
+                           TLoadedImage& LoadedImage) {
   UnMapAndLoad(LoadedImage);
   if (Bytes == nullptr) Bytes = std::make_shared<const std::vector<std::uint8_t>>();
   LoadedImage.MappedAddress = TByteReader(std::span<const std::uint8_t>(*Bytes));
   LoadedImage.Memory = std::move(Bytes);
-  if (!LocateHeaders(LoadedImage)) {
-    UnMapAndLoad(LoadedImage);
-    LastError = kErrorNotAnImage;
-    return false;
-  }
-  return true;
+  return CheckHeaders(LoadedImage);
 }
 
 void UnMapAndLoad(TLoadedImage& LoadedImage) { LoadedImage = TLoadedImage{}; }

@@ -33,21 +33,25 @@ struct TLoadedImage {
   std::vector<TRvaRun> DataRuns;
 };
 
-// Error codes MapAndLoad reports besides the system's own.
-constexpr int kErrorNotAnImage = 0;
-constexpr int kErrorFileNotFound = 2;
+// How opening an image went: the outcomes of mapping its file, and the reader's own: the bytes
+// are no PE image (their headers are missing or do not fit in them).
+enum class TLoadOutcome : std::uint8_t { loOk, loNotFound, loError, loNotAnImage };
+
+struct TLoadResult {
+  TLoadOutcome Outcome = TLoadOutcome::loOk;
+  // The system's error code, for loError only.
+  int Code = 0;
+};
 
 // Maps the file and checks, once for every later step, that its DOS header, NT headers (with the
 // whole optional header the file header announces) and section table lie inside it, and decides
-// the image's width. On failure LastError is
-// kErrorNotAnImage for a file that is not a PE image, kErrorFileNotFound for a missing file, or
-// the system's code. The mapping is always read-only: the reader never writes a file.
-bool MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage, int& LastError);
+// the image's width. The mapping is always read-only: the reader never writes a file.
+TLoadResult MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage);
 
 // The same checks on an image held in memory (read from a pipe): the record keeps Bytes alive.
-// On failure LastError is kErrorNotAnImage.
-bool LoadFromMemory(std::shared_ptr<const std::vector<std::uint8_t>> Bytes,
-                    TLoadedImage& LoadedImage, int& LastError);
+// Its outcome is loOk or loNotAnImage.
+TLoadResult LoadFromMemory(std::shared_ptr<const std::vector<std::uint8_t>> Bytes,
+                           TLoadedImage& LoadedImage);
 
 // Releases the mapping and clears the record.
 void UnMapAndLoad(TLoadedImage& LoadedImage);

@@ -36,16 +36,6 @@ class EPeImageError : public EPeError {
   }
 };
 
-// An operating-system failure, with the system's error code.
-class EOSError : public std::runtime_error {
- public:
-  EOSError(int Code, const std::string& Message) : std::runtime_error(Message), FCode(Code) {}
-  int Code() const { return FCode; }
-
- private:
-  int FCode;
-};
-
 // An index or count outside what a list holds.
 class EListError : public std::runtime_error {
  public:

@@ -1,6 +1,5 @@
 #include "reader/PeImage.h"
 
-#include "platform/FileMapping.h"
 #include "platform/Utf8.h"
 #include "reader/HeaderDamage.h"
 #include "reader/ImageAddresses.h"
@@ -37,7 +36,7 @@ std::uint32_t TImageSectionHeader::PointerToRawData() const {
   return LoadU32(Raw, layout::kSectionPointerToRawData);
 }
 
-TPeImage::TPeImage(bool ANoExceptions) : FNoExceptions(ANoExceptions) {}
+TPeImage::TPeImage() = default;
 
 TPeImage::~TPeImage() { TPeImage::ResetImage(); }
 
@@ -50,7 +49,7 @@ void TPeImage::SetFileName(const std::u16string& Value) {
   if (FFileName.empty()) {
     return;
   }
-  ImageLoaded(MapAndLoad(FFileName, FLoadedImage, FLastError));
+  ImageLoaded(MapAndLoad(FFileName, FLoadedImage));
 }
 
 void TPeImage::SetImageBytes(const std::u16string& Name,
@@ -58,34 +57,41 @@ void TPeImage::SetImageBytes(const std::u16string& Name,
   ResetImage();
   FFileName = Name;
   FInMemory = true;
-  ImageLoaded(LoadFromMemory(std::move(Bytes), FLoadedImage, FLastError));
+  ImageLoaded(LoadFromMemory(std::move(Bytes), FLoadedImage));
 }
 
-void TPeImage::ImageLoaded(bool Loaded) {
-  if (Loaded) {
-    FTarget = DetectImageTarget();
-    const std::string Damage = reader::HeaderDamage(FLoadedImage);
-    if (FTarget == TPeTarget::taUnknown) {
-      FStatus = TPeImageStatus::stNotSupported;
-    } else if (!Damage.empty()) {
-      // Headers that contradict one another make no image to read.
-      UnMapAndLoad(FLoadedImage);
-      FHeaderDamage = platform::Utf8ToUtf16(Damage);
-      FTarget = TPeTarget::taUnknown;
+void TPeImage::ImageLoaded(const TLoadResult& Result) {
+  FLastError = Result.Outcome == TLoadOutcome::loError ? Result.Code : 0;
+  switch (Result.Outcome) {
+    case TLoadOutcome::loNotAnImage:
       FStatus = TPeImageStatus::stNotPE;
-    } else {
-      FStatus = TPeImageStatus::stOk;
-      LoadSectionList();
-      ImageOpened();
-    }
-  } else if (FLastError == kErrorNotAnImage) {
-    FStatus = TPeImageStatus::stNotPE;
-  } else if (FLastError == kErrorFileNotFound) {
-    FStatus = TPeImageStatus::stNotFound;
-  } else {
-    FStatus = TPeImageStatus::stError;
+      return;
+    case TLoadOutcome::loNotFound:
+      FStatus = TPeImageStatus::stNotFound;
+      return;
+    case TLoadOutcome::loError:
+      FStatus = TPeImageStatus::stError;
+      return;
+    case TLoadOutcome::loOk:
+      break;
   }
-  ReportOpenStatus();
+  FTarget = DetectImageTarget();
+  if (FTarget == TPeTarget::taUnknown) {
+    FStatus = TPeImageStatus::stNotSupported;
+    return;
+  }
+  const std::string Damage = reader::HeaderDamage(FLoadedImage);
+  if (!Damage.empty()) {
+    // Headers that contradict one another make no image to read.
+    UnMapAndLoad(FLoadedImage);
+    FHeaderDamage = platform::Utf8ToUtf16(Damage);
+    FTarget = TPeTarget::taUnknown;
+    FStatus = TPeImageStatus::stNotPE;
+    return;
+  }
+  FStatus = TPeImageStatus::stOk;
+  LoadSectionList();
+  ImageOpened();
 }
 
 void TPeImage::ResetImage() {
@@ -121,26 +127,6 @@ void TPeImage::LoadSectionList() {
       Name = Name.substr(0, layout::kSectionNameSize);
     }
     FImageSections.push_back({DecodeNameBytes(Name), Header});
-  }
-}
-
-void TPeImage::ReportOpenStatus() const {
-  if (FNoExceptions) {
-    return;
-  }
-  switch (FStatus) {
-    case TPeImageStatus::stNotPE:
-      throw EPeImageError("This is not a PE format");
-    case TPeImageStatus::stNotSupported:
-      throw EPeImageError("Unknown PE target");
-    case TPeImageStatus::stNotFound:
-      throw EPeImageError("Cannot open file \"" + platform::Utf16ToUtf8(FFileName) + "\"");
-    case TPeImageStatus::stError:
-      throw EOSError(FLastError, "System Error.  Code: " + std::to_string(FLastError) + ".\r\n" +
-                                     platform::Utf16ToUtf8(platform::SystemErrorText(FLastError)));
-    case TPeImageStatus::stNotLoaded:
-    case TPeImageStatus::stOk:
-      break;
   }
 }
 
@@ -274,14 +260,14 @@ TPeImportList& TPeImage::ImportList() {
 }
 
 std::unique_ptr<TPeImage> CreatePeImageForFile(const std::u16string& FileName) {
-  auto Image = std::make_unique<TPeImage>(true);
+  auto Image = std::make_unique<TPeImage>();
   Image->SetFileName(FileName);
   return Image;
 }
 
 std::unique_ptr<TPeImage> CreatePeImageForBytes(
     const std::u16string& Name, std::shared_ptr<const std::vector<std::uint8_t>> Bytes) {
-  auto Image = std::make_unique<TPeImage>(true);
+  auto Image = std::make_unique<TPeImage>();
   Image->SetImageBytes(Name, std::move(Bytes));
   return Image;
 }

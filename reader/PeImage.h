@@ -58,7 +58,7 @@ struct TImageSectionHeader {
 // stays open. Addresses inside the mapping are file offsets, read through MappedAddress().
 class TPeImage {
  public:
-  explicit TPeImage(bool ANoExceptions);
+  TPeImage();
   virtual ~TPeImage();
   TPeImage(const TPeImage&) = delete;
   TPeImage& operator=(const TPeImage&) = delete;
@@ -78,7 +78,7 @@ class TPeImage {
   TPeTarget Target() const { return FTarget; }
   // What differs between PE32 and PE32+, for an image whose target is known.
   const TImageWidth& Width() const { return *FLoadedImage.Width; }
-  // The mapping step's error code of the last open that failed with stError.
+  // The system's error code when the last open failed with stError; 0 otherwise.
   int LastError() const { return FLastError; }
   // For stNotPE: how the headers contradict one another, when that is why; else empty.
   const std::u16string& HeaderDamage() const { return FHeaderDamage; }
@@ -134,9 +134,8 @@ class TPeImage {
   std::uint32_t ImageRelative(std::uint32_t Rva) const;
   TPeTarget DetectImageTarget() const;
   void LoadSectionList();
-  // Sets the status from what MapAndLoad or LoadFromMemory gave, and reports it.
-  void ImageLoaded(bool Loaded);
-  void ReportOpenStatus() const;
+  // Sets the status from what MapAndLoad or LoadFromMemory gave.
+  void ImageLoaded(const TLoadResult& Result);
   const TSectionEntry& SectionAt(int Index) const;
 
   std::u16string FFileName;
@@ -144,7 +143,6 @@ class TPeImage {
   TLoadedImage FLoadedImage;
   std::unique_ptr<TPeExportFuncList> FExportList;
   std::unique_ptr<TPeImportList> FImportList;
-  bool FNoExceptions;
   bool FReadOnlyAccess = true;
   bool FInMemory = false;
   TPeImageStatus FStatus = TPeImageStatus::stNotLoaded;

@@ -232,7 +232,7 @@ TEST_P(BrokenExportDirectoryTest, FailsTheListWithAClearError) {
   std::u16string Forwarded;
   EXPECT_THROW(FindExportForward(File.Name(), u"A", Forwarded), std::runtime_error);
   // The image that failed keeps no list and asks again.
-  TPeImage Pe(true);
+  TPeImage Pe;
   Pe.SetFileName(File.Name());
   EXPECT_THROW(Pe.ExportList(), std::runtime_error);
   EXPECT_THROW(Pe.ExportList(), std::runtime_error);

@@ -167,7 +167,7 @@ TEST_F(OrdinalNamesTest, ExpandBySearchPathFallsBackToTheBareName) {
   fs::create_directory(Folder / "Y.DLL");
   EXPECT_EQ(inspect::TLibrarySearch::ExpandBySearchPath(u"Y.DLL", Base), u"Y.DLL");
   // A file name without a folder part looks for the library at the root first.
-  TPeImage Image(true);
+  TPeImage Image;
   Image.SetFileName(u"lintwell-no-folder.exe");
   inspect::TLibrarySearch Libraries;
   EXPECT_EQ(Libraries.LocateImportedModule(Image, u"LINTWELL-NONE.DLL"), u"LINTWELL-NONE.DLL");

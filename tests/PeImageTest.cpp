@@ -155,7 +155,7 @@ TEST(PeImageOpenTest, SameNameDoesNothingUntilAnotherNameIsAssigned) {
   const auto Folder = testing::MakeTempDirectory();
   const auto Path = Folder / "late.dll";
   const std::u16string Name = testing::PathText(Path);
-  TPeImage Image(true);
+  TPeImage Image;
   Image.SetFileName(Name);
   EXPECT_EQ(Image.Status(), stNotFound);
   testing::WriteFile(Path, SimpleImage(TPeKind::Pe32));
@@ -171,7 +171,7 @@ TEST(PeImageOpenTest, SameNameDoesNothingUntilAnotherNameIsAssigned) {
 
 TEST(PeImageOpenTest, EmptyNameReleasesAnOpenImageWithoutRaising) {
   const TTempFile File(SimpleImage(TPeKind::Pe32Plus));
-  TPeImage Image(false);
+  TPeImage Image;
   Image.SetFileName(File.Name());
   ASSERT_EQ(Image.Status(), stOk);
   TPeExportFuncList* First = &Image.ExportList();
@@ -183,38 +183,32 @@ TEST(PeImageOpenTest, EmptyNameReleasesAnOpenImageWithoutRaising) {
   EXPECT_EQ(Image.GetDirectories(0).VirtualAddress, 0u);
 }
 
-TEST(PeImageOpenTest, ExceptionModeRaisesAfterSettingTheStatus) {
+// A failed open is an ordinary outcome: it sets the status (and, for a system error only, the
+// system's code) and raises nothing; the next open of the same image starts afresh.
+TEST(PeImageOpenTest, FailedOpensSetTheStatusAndOnlySystemCodes) {
   const TTempFile Text(std::vector<std::uint8_t>(100, 'x'));
   const TTempFile Arm(Patched(TPeKind::Pe32Plus, kNt + 4, 0xAA64, 2));
-  const std::string MissingPath = (Text.Path().parent_path() / "gone.dll").string();
+  const TTempFile Good(SimpleImage(TPeKind::Pe32));
+  const std::u16string Missing = testing::PathText(Text.Path().parent_path() / "gone.dll");
+  const std::u16string Folder = testing::PathText(Text.Path().parent_path());
   struct TCase {
     std::u16string Name;
     TPeImageStatus Status;
-    std::string Message;
+    std::u16string Why;
   };
-  for (const TCase& C : {TCase{Text.Name(), stNotPE, "This is not a PE format"},
-                         TCase{Arm.Name(), stNotSupported, "Unknown PE target"},
-                         TCase{platform::Utf8ToUtf16(MissingPath), stNotFound,
-                               "Cannot open file \"" + MissingPath + "\""}}) {
-    TPeImage Image(false);
-    try {
-      Image.SetFileName(C.Name);
-      ADD_FAILURE() << "no error for " << C.Message;
-    } catch (const EPeImageError& Error) {
-      EXPECT_EQ(Error.what(), C.Message);
-    }
-    EXPECT_EQ(Image.Status(), C.Status);
+  TPeImage Image;
+  for (const TCase& C : {TCase{Text.Name(), stNotPE, u"not a PE image"},
+                         TCase{Arm.Name(), stNotSupported, u"unsupported machine 0xAA64"},
+                         TCase{Missing, stNotFound, u"not found"},
+                         TCase{Folder, stError, u"is a folder"}, TCase{Good.Name(), stOk, u""}}) {
+    EXPECT_NO_THROW(Image.SetFileName(C.Name));
+    EXPECT_EQ(Image.Status(), C.Status) << platform::Utf16ToUtf8(C.Why);
     EXPECT_EQ(Image.FileName(), C.Name);
+    EXPECT_EQ(DescribeOpenFailure(Image), C.Why);
+    // A folder fails with the system's own code; no other outcome leaves one.
+    EXPECT_EQ(Image.LastError() != 0, C.Status == stError) << platform::Utf16ToUtf8(C.Why);
   }
-  TPeImage Folder(false);
-  try {
-    Folder.SetFileName(testing::PathText(Text.Path().parent_path()));
-    ADD_FAILURE() << "no error for a folder";
-  } catch (const EOSError& Error) {
-    EXPECT_EQ(std::string(Error.what()).rfind("System Error.  Code: ", 0), 0u) << Error.what();
-    EXPECT_NE(std::string(Error.what()).find(".\r\n"), std::string::npos);
-  }
-  EXPECT_EQ(Folder.Status(), stError);
+  Image.SetFileName(u"");
 }
 
 TEST(PeImageSectionsTest, NamesAreCutAtZeroAndDecoded) {
