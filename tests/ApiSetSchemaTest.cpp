@@ -97,7 +97,7 @@ TEST(ApiSetSchemaTest, DamagedNamespacesFailWithAMessage) {
 
 TEST(ApiSetSchemaTest, ReadsTheSchemaFromItsSection) {
   const testing::TTempFile File(testing::MakeApiSetSchemaDll(kSets), "apisetschema.dll");
-  TPeImage Image(true);
+  TPeImage Image;
   Image.SetFileName(File.Name());
   ASSERT_TRUE(Image.StatusOK());
   EXPECT_EQ(TApiSetSchema::FromImage(Image).Host(u"api-ms-win-core-file-l1-2-0.dll", u"a.exe"),
@@ -115,7 +115,7 @@ TEST(ApiSetSchemaTest, ReadsWinesSchema) {
                              "/usr/lib/i386-linux-gnu/wine/i386-windows"}) {
     const std::filesystem::path Path = testing::HostPath(Folder) / "apisetschema.dll";
     if (!std::filesystem::exists(Path)) GTEST_SKIP() << "Wine is not installed";
-    TPeImage Image(true);
+    TPeImage Image;
     Image.SetFileName(testing::PathText(Path));
     ASSERT_TRUE(Image.StatusOK());
     const TApiSetSchema Schema = TApiSetSchema::FromImage(Image);
