@@ -1,4 +1,5 @@
 """Whole-process measurements shared by the bench's comparison scripts."""
+import resource
 import subprocess
 import time
 
@@ -15,3 +16,12 @@ def peak_kb(command):
     result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True, check=False)
     return int(result.stderr.strip().splitlines()[-1])
+
+
+def cpu(command):
+    """Seconds of processor time (user and system) the command takes, its output discarded:
+    steadier than wall time on a machine that other work shares."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)

@@ -2,7 +2,6 @@
 
 #include "cli/SchemeWord.h"
 #include "platform/Utf8.h"
-#include "reader/Unmangle.h"
 
 namespace lintwell::cli {
 
@@ -11,14 +10,11 @@ namespace {
 using platform::Utf16ToUtf8;
 using Json = nlohmann::ordered_json;
 
-// The scheme a name is mangled in, as the listing's unmangling reads it; null for a plain name.
-Json Mangling(const std::u16string& Name) {
-  // Only names of a mangling scheme can be unmangled: the others need no attempt.
-  if (!reader::MayBeMangled(Name)) return nullptr;
-  std::u16string Text;
-  const reader::TNameMangling Scheme = reader::UnmangleSymbol(Name, Text);
-  if (Scheme == reader::TNameMangling::nmNone) return nullptr;
-  return SchemeWord(Scheme);
+// The scheme the entry's name is mangled in; null for a plain name.
+Json Mangling(const inspect::TListedEntry& Entry) {
+  const reader::TNameMangling Mangling = Entry.Mangling();
+  if (Mangling == reader::TNameMangling::nmNone) return nullptr;
+  return SchemeWord(Mangling);
 }
 
 template <typename T>
@@ -35,7 +31,7 @@ Json ExportReport(const inspect::TListedEntry& Entry, const reader::TPeExportFun
           {"rva", ValueOrNull(Export.Address() != 0, Export.Address())},
           {"forwarder", Export.IsForwarded() ? Json(Utf16ToUtf8(Export.ForwardedName())) : nullptr},
           {"variable", Export.IsExportedVariable()},
-          {"mangling", Mangling(Export.Name())}};
+          {"mangling", Mangling(Entry)}};
 }
 
 Json ImportReport(const inspect::TListedEntry& Entry, const reader::TPeImportFuncItem& Import) {
@@ -51,7 +47,7 @@ Json ImportReport(const inspect::TListedEntry& Entry, const reader::TPeImportFun
           // be read has none either.
           {"hint", ValueOrNull(!ByOrdinal && Named, Import.Hint())},
           {"nameFromLibrary", Import.IndirectImportName()},
-          {"mangling", Mangling(Import.Name())}};
+          {"mangling", Mangling(Entry)}};
 }
 
 Json EntryReport(const inspect::TListedEntry& Entry) {

@@ -29,32 +29,39 @@ constexpr char16_t kImportedFormat[] = u"[%u] Imported Functions";
 constexpr char16_t kForwardOpen[] = u" (Forward --> ";
 constexpr char16_t kForwardClose[] = u")";
 
-// The options' effect on one name: its readable form, then the forwarder note of the inspected
-// file's export that the name finds. FindNote gives that export's forwarder string, or null; it
-// is asked only when the option is on and the name is not empty: the empty name would find
-// whatever unnamed slot comes first, not this entry's.
+// The options' effect on one name: its readable form and scheme, then the forwarder note of the
+// inspected file's export that the name finds. FindNote gives that export's forwarder string, or
+// null; it is asked only when the option is on and the name is not empty: the empty name would
+// find whatever unnamed slot comes first, not this entry's. Null when nothing changed and the
+// name is in no scheme.
 template <typename TFindNote>
-std::unique_ptr<std::u16string> Rewrite(bool Resolve, bool Forwarders, const std::u16string& Raw,
-                                        TFindNote&& FindNote) {
-  std::unique_ptr<std::u16string> Text;
+std::unique_ptr<TRewrite> Rewrite(bool Resolve, bool Forwarders, const std::u16string& Raw,
+                                  TFindNote&& FindNote) {
+  std::unique_ptr<TRewrite> Result;
   // Only names of a mangling scheme can change: the others skip the copy that UnmangleSymbol
   // would hand back.
   if (Resolve && reader::MayBeMangled(Raw)) {
     std::u16string Unmangled;
-    reader::UnmangleSymbol(Raw, Unmangled);
-    if (!Unmangled.empty() && Unmangled != Raw) {
-      Text = std::make_unique<std::u16string>(std::move(Unmangled));
+    const reader::TNameMangling Mangling = reader::UnmangleSymbol(Raw, Unmangled);
+    const bool Changed = !Unmangled.empty() && Unmangled != Raw;
+    if (Changed || Mangling != reader::TNameMangling::nmNone) {
+      Result = std::make_unique<TRewrite>();
+      Result->Text = Changed ? std::move(Unmangled) : Raw;
+      Result->Mangling = Mangling;
     }
   }
   if (Forwarders && !Raw.empty()) {
     if (const std::u16string* Forwarded = FindNote()) {
-      if (!Text) Text = std::make_unique<std::u16string>(Raw);
-      *Text += kForwardOpen;
-      *Text += *Forwarded;
-      *Text += kForwardClose;
+      if (!Result) {
+        Result = std::make_unique<TRewrite>();
+        Result->Text = Raw;
+      }
+      Result->Text += kForwardOpen;
+      Result->Text += *Forwarded;
+      Result->Text += kForwardClose;
     }
   }
-  return Text;
+  return Result;
 }
 
 // The rewritten texts of one run, kept by the inspection. The reader holds a name once per
@@ -62,14 +69,21 @@ std::unique_ptr<std::u16string> Rewrite(bool Resolve, bool Forwarders, const std
 // setting and its text shared, so that neither time nor memory grows with the repeats.
 class TRewrites {
  public:
-  explicit TRewrites(std::vector<std::unique_ptr<std::u16string>>& Store) : FStore(Store) {}
+  explicit TRewrites(std::vector<std::unique_ptr<TRewrite>>& Store) : FStore(Store) {}
 
-  // Raw's text as the options rewrite it, or null; the options are read once.
-  template <typename TFindNote>
-  const std::u16string* For(const TRunOptions& Options, const std::u16string& Raw,
-                            TFindNote&& FindNote) {
+  // The entry of Item, its name as the options rewrite it; the options are read once.
+  template <typename TItem, typename TFindNote>
+  TListedEntry Entry(const TRunOptions& Options, const TItem& Item, TFindNote&& FindNote) {
     const bool Resolve = Options.ResolveMangledNames();
-    const bool Forwarders = Options.IdentifyForwarders();
+    return TListedEntry(Item, For(Resolve, Options.IdentifyForwarders(), Item.Name(), FindNote),
+                        Resolve);
+  }
+
+ private:
+  // What the options make of Raw, or null.
+  template <typename TFindNote>
+  const TRewrite* For(bool Resolve, bool Forwarders, const std::u16string& Raw,
+                      TFindNote&& FindNote) {
     if (Raw.size() < platform::kLongText) return Keep(Rewrite(Resolve, Forwarders, Raw, FindNote));
     // Texts are aligned to at least four bytes: the two settings go in the lowest bits.
     const std::uintptr_t Key =
@@ -82,16 +96,15 @@ class TRewrites {
     return FShared[At].second;
   }
 
- private:
-  const std::u16string* Keep(std::unique_ptr<std::u16string> Text) {
-    if (!Text) return nullptr;
-    FStore.push_back(std::move(Text));
+  const TRewrite* Keep(std::unique_ptr<TRewrite> Rewritten) {
+    if (!Rewritten) return nullptr;
+    FStore.push_back(std::move(Rewritten));
     return FStore.back().get();
   }
 
-  std::vector<std::unique_ptr<std::u16string>>& FStore;
+  std::vector<std::unique_ptr<TRewrite>>& FStore;
   // The rewrites of long names by name and settings, found through FSharedAt.
-  std::vector<std::pair<std::uintptr_t, const std::u16string*>> FShared;
+  std::vector<std::pair<std::uintptr_t, const TRewrite*>> FShared;
   platform::TNameHashTable FSharedAt;
 };
 
@@ -202,12 +215,11 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   std::optional<std::uint32_t> EmptyId;
   for (int I = 0; I < Exports.Count(); ++I) {
     const reader::TPeExportFuncItem& Item = Exports.Items(I);
-    const std::u16string* Rewritten =
-        Rewrites.For(Options, Item.Name(), [&] { return Notes.Find(Item); });
-    const std::u16string& Text = Rewritten != nullptr ? *Rewritten : Item.Name();
+    const TListedEntry Entry = Rewrites.Entry(Options, Item, [&] { return Notes.Find(Item); });
+    const std::u16string& Text = Entry.ShownName();
     Budget.Take(Text.size());
     if (!Item.IsListed()) {
-      Result.Unlisted.emplace_back(Item, Rewritten);
+      Result.Unlisted.push_back(Entry);
       continue;
     }
     // The empty text, and long texts by where they are stored, are ranked once; a short text
@@ -224,7 +236,7 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
     }
     if (Id == Next) Texts.emplace_back(Text);
     TextOf.push_back(Id);
-    Entries.emplace_back(Item, Rewritten);
+    Entries.push_back(Entry);
   }
   const std::vector<std::uint32_t> Ranks = platform::CollationRanks(Texts);
   for (std::uint32_t& Text : TextOf) Text = Ranks[Text];
@@ -240,10 +252,10 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
     reader::ForEachImportedItem(
         Image, u"", &Libraries,
         [&Result](const reader::TPeImportFuncItem& Item) {
-          Result.Entries.emplace_back(Item, nullptr);
+          Result.Entries.emplace_back(Item, nullptr, false);
         },
         [&Result](const reader::TPeImportFuncItem& Item) {
-          Result.Unlisted.emplace_back(Item, nullptr);
+          Result.Unlisted.emplace_back(Item, nullptr, false);
         });
   }
   TImportNotes Notes(Image, Result.Entries);
@@ -256,10 +268,8 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   };
   for (std::size_t I = 0; I < Result.Entries.size(); ++I) {
     const reader::TPeImportFuncItem& Item = *Result.Entries[I].Import();
-    const std::u16string* Rewritten =
-        Rewrites.For(Options, Item.Name(), [&] { return Notes.Find(I); });
-    Budget.Take(LineLength(Item, Rewritten != nullptr ? *Rewritten : Item.Name()));
-    Result.Entries[I] = TListedEntry(Item, Rewritten);
+    Result.Entries[I] = Rewrites.Entry(Options, Item, [&] { return Notes.Find(I); });
+    Budget.Take(LineLength(Item, Result.Entries[I].ShownName()));
   }
   for (const TListedEntry& Entry : Result.Unlisted) {
     Budget.Take(LineLength(*Entry.Import(), Entry.Import()->Name()));
@@ -269,22 +279,31 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
 }  // namespace
 
 std::u16string TListedEntry::Text() const {
-  if (const reader::TPeExportFuncItem* Item = Export()) {
-    return FRewritten != nullptr ? *FRewritten : Item->Name();
-  }
+  if (Export() != nullptr) return ShownName();
   std::u16string Line;
   AppendText(Line);
   return Line;
 }
 
 void TListedEntry::AppendText(std::u16string& Out) const {
-  if (const reader::TPeExportFuncItem* Item = Export()) {
-    Out += FRewritten != nullptr ? *FRewritten : Item->Name();
+  if (Export() != nullptr) {
+    Out += ShownName();
     return;
   }
   AppendReplacingEquals(Out, Import()->ImportLib().Name());
   Out += u"-->";
-  AppendReplacingEquals(Out, FRewritten != nullptr ? *FRewritten : Import()->Name());
+  AppendReplacingEquals(Out, ShownName());
+}
+
+reader::TNameMangling TListedEntry::Mangling() const {
+  if ((FItem & kUnmangledTag) != 0) {
+    return FRewrite != nullptr ? FRewrite->Mangling : reader::TNameMangling::nmNone;
+  }
+  // Only names of a mangling scheme can be unmangled: the others need no attempt.
+  const std::u16string& Name = RawName();
+  if (!reader::MayBeMangled(Name)) return reader::TNameMangling::nmNone;
+  std::u16string Text;
+  return reader::UnmangleSymbol(Name, Text);
 }
 
 const std::u16string& TListedEntry::RawName() const {

@@ -11,6 +11,7 @@
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
 #include "reader/PeImports.h"
+#include "reader/Unmangle.h"
 
 namespace lintwell::inspect {
 
@@ -33,18 +34,28 @@ class TRunOptions {
   std::atomic<bool> FForwarders{true};
 };
 
+// What the options made of one name: its readable form with any forwarder note, and the scheme
+// the name is mangled in as unmangling read it (nmNone for a plain name).
+struct TRewrite {
+  std::u16string Text;
+  reader::TNameMangling Mangling = reader::TNameMangling::nmNone;
+};
+
 // One listed line and the reader's item behind it (alive as long as the inspection is). Only
 // what the options rewrote is kept, by the inspection, and shared by entries with one name; the
 // line itself is composed when asked for, so that a listing costs little more than the reader's
 // own items: sixteen bytes per entry.
 class TListedEntry {
  public:
-  // Rewritten: the export's line when the options changed it, else null.
-  TListedEntry(const reader::TPeExportFuncItem& Item, const std::u16string* Rewritten)
-      : FItem(reinterpret_cast<std::uintptr_t>(&Item)), FRewritten(Rewritten) {}
-  // RewrittenName: the function's name as the options rewrote it, else null.
-  TListedEntry(const reader::TPeImportFuncItem& Item, const std::u16string* RewrittenName)
-      : FItem(reinterpret_cast<std::uintptr_t>(&Item) | kImportTag), FRewritten(RewrittenName) {}
+  // Rewrite: what the options made of the item's name, else null; Unmangled: whether the
+  // listing unmangled it (a mangled name then always has a rewrite, which holds its scheme).
+  TListedEntry(const reader::TPeExportFuncItem& Item, const TRewrite* Rewrite, bool Unmangled)
+      : FItem(reinterpret_cast<std::uintptr_t>(&Item) | (Unmangled ? kUnmangledTag : 0)),
+        FRewrite(Rewrite) {}
+  TListedEntry(const reader::TPeImportFuncItem& Item, const TRewrite* Rewrite, bool Unmangled)
+      : FItem(reinterpret_cast<std::uintptr_t>(&Item) | kImportTag |
+              (Unmangled ? kUnmangledTag : 0)),
+        FRewrite(Rewrite) {}
 
   // The line as shown: for an export its (rewritten) name; for an import
   // "library-->function", every "=" in "library=function" shown as "-->".
@@ -53,22 +64,34 @@ class TListedEntry {
   void AppendText(std::u16string& Out) const;
   // The function name as the reader gave it.
   const std::u16string& RawName() const;
+  // The function name as shown: as the options rewrote it, else as the reader gave it.
+  const std::u16string& ShownName() const {
+    return FRewrite != nullptr ? FRewrite->Text : RawName();
+  }
+  // The scheme the function name is mangled in, as unmangling reads it; nmNone for a plain
+  // name. Kept from the listing when it unmangled the name, read now otherwise.
+  reader::TNameMangling Mangling() const;
   // One of the two is set, by the mode.
   const reader::TPeExportFuncItem* Export() const {
-    return (FItem & kImportTag) != 0 ? nullptr
-                                     : reinterpret_cast<const reader::TPeExportFuncItem*>(FItem);
+    return (FItem & kImportTag) != 0
+               ? nullptr
+               : reinterpret_cast<const reader::TPeExportFuncItem*>(FItem & ~kTags);
   }
   const reader::TPeImportFuncItem* Import() const {
     return (FItem & kImportTag) == 0
                ? nullptr
-               : reinterpret_cast<const reader::TPeImportFuncItem*>(FItem & ~kImportTag);
+               : reinterpret_cast<const reader::TPeImportFuncItem*>(FItem & ~kTags);
   }
 
  private:
-  // Items are aligned to at least four bytes: the lowest bit tells an import from an export.
+  // Items are aligned to at least four bytes: the lowest bit tells an import from an export,
+  // the next whether the listing unmangled the name.
   static constexpr std::uintptr_t kImportTag = 1;
+  static constexpr std::uintptr_t kUnmangledTag = 2;
+  static constexpr std::uintptr_t kTags = kImportTag | kUnmangledTag;
+  static_assert(alignof(reader::TPeExportFuncItem) >= 4 && alignof(reader::TPeImportFuncItem) >= 4);
   std::uintptr_t FItem;
-  const std::u16string* FRewritten;  // null: the options left the name alone
+  const TRewrite* FRewrite;  // null: the options left the name alone
 };
 
 enum class TInspectionOutcome : std::uint8_t {
@@ -90,8 +113,8 @@ struct TInspection {
   // exported data (in table order) and the imports without a name, mostly imports by ordinal
   // that no library named (in the listing's order).
   std::vector<TListedEntry> Unlisted;
-  // The texts the options rewrote, which the entries point at.
-  std::vector<std::unique_ptr<std::u16string>> Rewritten;
+  // What the options made of the names they rewrote, which the entries point at.
+  std::vector<std::unique_ptr<TRewrite>> Rewritten;
   // "[%u] Exported Functions" or "[%u] Imported Functions" once listed; empty otherwise.
   std::u16string StatusFormat;
 };
