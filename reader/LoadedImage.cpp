@@ -57,6 +57,7 @@ TLoadResult MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImag
     case platform::TMapOutcome::moNotFound:
       return {TLoadOutcome::loNotFound};
     case platform::TMapOutcome::moError:
+    case platform::TMapOutcome::moTooLarge:  // only standard input has a limit
       return {TLoadOutcome::loError, Result.Code};
     case platform::TMapOutcome::moOk:
       break;
