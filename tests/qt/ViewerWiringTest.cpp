@@ -162,7 +162,7 @@ class ViewerWiringTest : public QObject {
     Refused.setAccepted(false);
     QApplication::sendEvent(&Window, &Refused);
     QVERIFY(!Refused.isAccepted());
-    QTRY_VERIFY(!Window.Core().Busy());
+    QTRY_VERIFY(!Window.Core().ListingPending());
 
     // The shortcuts, as the menu shows them.
     QCOMPARE(Window.InspectFile->shortcut(), QKeySequence(QKeySequence::Open));
@@ -178,7 +178,7 @@ class ViewerWiringTest : public QObject {
     QTest::keyClick(&Window, Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(Window.DialogFolder(), FileFolder);
     QTRY_COMPARE(Window.Label4->text(), QString("Status: Done."));
-    QTRY_VERIFY(!Window.Core().Busy());
+    QTRY_VERIFY(!Window.Core().ListingPending());
     {
       TMainWindow Next(FolderText(Folder), FolderText(Folder / "user"));
       Next.SetNextFile(u"");  // the dialog is not shown
@@ -196,20 +196,20 @@ class ViewerWiringTest : public QObject {
     emit Window.CB->activated(2);
     QTRY_COMPARE(Window.Label3->text(), QString("[0] Missing Imports"));
     QVERIFY(Window.Memo1->toPlainText().startsWith("Unresolved imports: none\n"));
-    QTRY_VERIFY(!Window.Core().Busy());
+    QTRY_VERIFY(!Window.Core().ListingPending());
     QTest::keyClick(&Window, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(fs::exists(Folder / "Logs" / "SAMPLE.DLL-DEPENDENCIES.LOG"));
     Window.CB->setCurrentIndex(0);
     emit Window.CB->activated(0);
     QTRY_COMPARE(Window.Label3->text(), QString("[3] Exported Functions"));
-    QTRY_VERIFY(!Window.Core().Busy());
+    QTRY_VERIFY(!Window.Core().ListingPending());
 
     // File > Compare with... asks for the second file and lists what changed: here nothing.
     Window.SetNextFile(File.Name());
     Window.CompareWith->trigger();
     QTRY_COMPARE(Window.Label3->text(), QString("[0] Changes against sample.dll"));
     QCOMPARE(Window.Memo1->toPlainText(), QString());
-    QTRY_VERIFY(!Window.Core().Busy());
+    QTRY_VERIFY(!Window.Core().ListingPending());
 
     // F5 lists the file again: as it is now on disk.
     {
@@ -223,7 +223,7 @@ class ViewerWiringTest : public QObject {
     }
     QTest::keyClick(&Window, Qt::Key_F5);
     QTRY_COMPARE(Window.Memo1->toPlainText(), QString("Renewed"));
-    QTRY_VERIFY(!Window.Core().Busy());
+    QTRY_VERIFY(!Window.Core().ListingPending());
 
     // Ctrl+F opens the find bar under the memo; Enter finds the next match, round the end, and
     // says when there is none; Escape closes it.
