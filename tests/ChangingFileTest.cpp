@@ -77,9 +77,11 @@ TEST(ChangingFileTest, ListingsOfAFileRewrittenMeanwhileAreWholeOrFail) {
     } else if (Result.Failure == u"the file changed while it was read") {
       ++Changed;
     } else {
-      // Opened while it was short: a file cut short, or one too short for a PE image.
+      // Opened while it was short or still being rewritten: a file cut short, one too short for
+      // a PE image, or headers not yet written back (read as zeros: a damaged header).
       EXPECT_TRUE(Result.Failure.ends_with(u"the file is cut short") ||
-                  Result.Failure == u"not a PE image")
+                  Result.Failure == u"not a PE image" ||
+                  Result.Failure.starts_with(u"damaged header"))
           << platform::Utf16ToUtf8(Result.Failure);
     }
   }
