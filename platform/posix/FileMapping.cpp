@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/BoundedStreamRead.h"
+#include "platform/OpenErrorCodes.h"
 #include "platform/Utf8.h"
 #include "platform/posix/MappingFaults.h"
 
@@ -80,18 +81,12 @@ TMapResult TFileMapping::Open(const std::u16string& FileName) {
 
 std::u16string SystemErrorText(int Code) { return Utf8ToUtf16(std::strerror(Code)); }
 
-std::u16string DescribeOpenError(int Code) {
-  switch (Code) {
-    case EISDIR:
-      return std::u16string(kIsAFolder);
-    case EACCES:
-    case EPERM:
-      return u"permission denied";
-    case ENODEV:
-      return u"not a regular file";
-    default:
-      return u"unreadable: " + SystemErrorText(Code);
-  }
+std::span<const TOpenErrorCode> OpenErrorCodes() {
+  static constexpr TOpenErrorCode kCodes[] = {{EISDIR, TOpenFailureKind::ofFolder},
+                                              {EACCES, TOpenFailureKind::ofDenied},
+                                              {EPERM, TOpenFailureKind::ofDenied},
+                                              {ENODEV, TOpenFailureKind::ofNotRegular}};
+  return kCodes;
 }
 
 TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes, std::uint64_t Limit) {

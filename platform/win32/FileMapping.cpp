@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/BoundedStreamRead.h"
+#include "platform/OpenErrorCodes.h"
 #include "platform/win32/WideText.h"
 
 namespace lintwell::platform {
@@ -108,17 +109,12 @@ std::u16string SystemErrorText(int Code) {
   return Text;
 }
 
-std::u16string DescribeOpenError(int Code) {
-  switch (static_cast<DWORD>(Code)) {
-    case kErrorIsFolder:
-      return std::u16string(kIsAFolder);
-    case ERROR_ACCESS_DENIED:
-      return u"permission denied";
-    case ERROR_BAD_FILE_TYPE:
-      return u"not a regular file";
-    default:
-      return u"unreadable: " + SystemErrorText(Code);
-  }
+std::span<const TOpenErrorCode> OpenErrorCodes() {
+  static constexpr TOpenErrorCode kCodes[] = {
+      {kErrorIsFolder, TOpenFailureKind::ofFolder},
+      {ERROR_ACCESS_DENIED, TOpenFailureKind::ofDenied},
+      {ERROR_BAD_FILE_TYPE, TOpenFailureKind::ofNotRegular}};
+  return kCodes;
 }
 
 TMapResult ReadStandardInput(std::vector<std::uint8_t>& Bytes, std::uint64_t Limit) {

@@ -6,6 +6,7 @@
 #include "viewer/win32/Dpi.h"
 #include "viewer/win32/Pictures.h"
 #include "viewer/win32/ShellOpen.h"
+#include "viewer/win32/WindowClass.h"
 
 namespace lintwell::viewer::win32 {
 
@@ -28,15 +29,7 @@ TAboutWindow::TAboutWindow(HINSTANCE Instance, HWND Owner, const std::u16string&
       FCore(ProgramFolder, [](const std::u16string& Target) { OpenWithShell(Target); }) {
   FIcon = static_cast<HICON>(::LoadImageW(Instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, 0));
   FWhite = ::CreateSolidBrush(RGB(0xFF, 0xFF, 0xFF));
-  WNDCLASSEXW Class{};
-  Class.cbSize = sizeof Class;
-  Class.lpfnWndProc = &TAboutWindow::WindowProc;
-  Class.hInstance = Instance;
-  Class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  Class.lpszClassName = kAboutWindowClass;
-  Class.hIcon = FIcon;
-  ::RegisterClassExW(&Class);
+  RegisterWindowClass(Instance, kAboutWindowClass, &TAboutWindow::WindowProc, FIcon);
   CreateHidden();
 }
 

@@ -13,6 +13,7 @@
 #include "viewer/win32/ControlIds.h"
 #include "viewer/win32/Dpi.h"
 #include "viewer/win32/ShellOpen.h"
+#include "viewer/win32/WindowClass.h"
 
 namespace lintwell::viewer::win32 {
 
@@ -54,15 +55,8 @@ HACCEL CreateShortcuts() {
 TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder,
                          std::u16string UserFolder)
     : FInstance(Instance), FProgramFolder(std::move(ProgramFolder)) {
-  WNDCLASSEXW Class{};
-  Class.cbSize = sizeof Class;
-  Class.lpfnWndProc = &TMainWindow::WindowProc;
-  Class.hInstance = Instance;
-  Class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  Class.lpszClassName = kMainWindowClass;
-  Class.hIcon = ::LoadIconW(Instance, MAKEINTRESOURCEW(1));
-  ::RegisterClassExW(&Class);
+  RegisterWindowClass(Instance, kMainWindowClass, &TMainWindow::WindowProc,
+                      ::LoadIconW(Instance, MAKEINTRESOURCEW(1)));
   CreateMainMenu();
   // A sizing border around the designed client area and the menu bar, centred on the desktop;
   // that size is the smallest.
