@@ -28,6 +28,19 @@ void PostFailure(TUiSink& Sink, std::u16string Why) {
 
 }  // namespace
 
+void RunGuarded(TUiSink& Sink, std::atomic<std::int32_t>& Busy, const std::function<void()>& Work) {
+  try {
+    Sink.Post({TUiUpdateKind::uuShowProcessing, {}, {}, {}});
+    Sink.Post({TUiUpdateKind::uuClearMemo, {}, {}, {}});
+    Work();
+  } catch (const std::exception& Error) {
+    PostFailure(Sink, platform::Utf8ToUtf16(Error.what()));
+  } catch (...) {
+    PostFailure(Sink, u"unexpected error");
+  }
+  Busy.store(kIdle);
+}
+
 std::vector<std::u16string> DependencyLines(const inspect::TLoadCheck& Check) {
   std::vector<std::u16string> Lines = inspect::UnresolvedLines(Check);
   Lines.push_back(u"");
@@ -40,9 +53,7 @@ std::vector<std::u16string> DependencyLines(const inspect::TLoadCheck& Check) {
 void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
                          const inspect::TRunOptions& Options, TUiSink& Sink,
                          std::atomic<std::int32_t>& Busy) {
-  try {
-    Sink.Post({TUiUpdateKind::uuShowProcessing, {}, {}, {}});
-    Sink.Post({TUiUpdateKind::uuClearMemo, {}, {}, {}});
+  RunGuarded(Sink, Busy, [&] {
     if (ModeIndex == 0 || ModeIndex == 1) {
       const inspect::TInspectMode Mode =
           ModeIndex == 0 ? inspect::TInspectMode::imExports : inspect::TInspectMode::imImports;
@@ -68,12 +79,7 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
         Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, Check.Failure});
       }
     }
-  } catch (const std::exception& Error) {
-    PostFailure(Sink, platform::Utf8ToUtf16(Error.what()));
-  } catch (...) {
-    PostFailure(Sink, u"unexpected error");
-  }
-  Busy.store(kIdle);
+  });
 }
 
 }  // namespace lintwell::viewer

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ constexpr std::int32_t kRunning = 0;
 
 // The mode box's third item: the load tree and the imports that do not resolve.
 constexpr int kDependenciesMode = 2;
+
+// Runs a worker's Work on the calling (worker) thread between what every run posts: first the
+// processing status and a cleared memo, and, when Work throws, the result with why. Busy becomes
+// kIdle last, after the last update is posted.
+void RunGuarded(TUiSink& Sink, std::atomic<std::int32_t>& Busy, const std::function<void()>& Work);
 
 // The "Dependencies" mode's memo: the unresolved imports first (UnresolvedLines), a blank line,
 // "Load tree (N modules):" and the tree, indented.
