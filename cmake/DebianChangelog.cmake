@@ -5,18 +5,7 @@
 # cmake -DSOURCE_DIR=... -DCHANGELOG=... -DVERSION=... -DMAINTAINER=... -DOUTPUT=...
 #       -DCONFIGURE_EPOCH=... -DGZIP=... -P DebianChangelog.cmake
 cmake_minimum_required(VERSION 3.25)
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(epoch ${CONFIGURE_EPOCH})
-  find_program(GIT git)
-  if(GIT)
-    execute_process(COMMAND ${GIT} log -1 --format=%ct WORKING_DIRECTORY ${SOURCE_DIR}
-      OUTPUT_VARIABLE commit_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
-    if(NOT failed AND commit_epoch MATCHES "^[0-9]+$")
-      set(epoch ${commit_epoch})
-    endif()
-  endif()
-  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ReleaseEpoch.cmake)
 # RFC 5322, in English whatever the locale: "Wed, 16 Dec 2026 10:00:00 +0000".
 string(TIMESTAMP weekday "%w" UTC)
 string(TIMESTAMP month "%m" UTC)

@@ -63,6 +63,7 @@ add_custom_command(OUTPUT ${debian_changelog}
           -DCONFIGURE_EPOCH=${LINTWELL_CONFIGURE_EPOCH} -DGZIP=${GZIP}
           -P ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/Changelog.txt ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/ReleaseEpoch.cmake
   COMMENT "Writing the Debian change log"
   VERBATIM)
 list(APPEND compressed_docs ${debian_changelog})
