@@ -142,7 +142,9 @@ void WriteArray(const std::vector<inspect::TListedEntry>& Entries, int Indent, T
     return;
   }
   Write("[");
-  const std::string Inner = Indent < 0 ? "" : "\n" + std::string(2 * Indent, ' ');
+  // Built by appends: GCC 12 at -O3 warns falsely (-Wrestrict) on "\n" + std::string.
+  std::string Inner;
+  if (Indent >= 0) Inner.append(1, '\n').append(2 * static_cast<std::size_t>(Indent), ' ');
   std::string Text;
   for (std::size_t I = 0; I < Entries.size(); ++I) {
     Text.clear();
@@ -154,7 +156,9 @@ void WriteArray(const std::vector<inspect::TListedEntry>& Entries, int Indent, T
     }
     Write(Text);
   }
-  Write(Indent < 0 ? "]" : "\n" + std::string(Indent, ' ') + "]");
+  std::string Close;
+  if (Indent >= 0) Close.append(1, '\n').append(static_cast<std::size_t>(Indent), ' ');
+  Write(Close.append(1, ']'));
 }
 
 }  // namespace
