@@ -16,6 +16,7 @@
 #include "reader/ApiSetSchema.h"
 #include "reader/ExportLookup.h"
 #include "reader/OpenFailure.h"
+#include "reader/PeErrors.h"
 #include "reader/PeImports.h"
 
 namespace lintwell::inspect {
@@ -29,6 +30,8 @@ std::u16string AsciiLower(std::u16string_view Text) {
   }
   return Out;
 }
+
+constexpr char kFileChanged[] = "the file changed while it was read";
 
 std::u16string ErrorText(const std::exception& Error) {
   return dynamic_cast<const std::bad_alloc*>(&Error) != nullptr
@@ -479,6 +482,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
       return Result;
     }
     F->ReadImports(Root);
+    if (Root.Image->FileChanged()) throw reader::EPeImageError(kFileChanged);
     if (!Root.ImportError.empty()) {
       Result.Failure = Root.ImportError;
       return Result;
@@ -506,13 +510,18 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
       TModuleFile* File = Tree.FileAt(I);
       if (File == nullptr) continue;
       F->ExportsOf(*File);
-      if (!Result.Modules[I].Delayed && !File->ImportError.empty()) {
+      // A DLL cut shorter while it was read gave zeros for what it lost.
+      if (File->Image->FileChanged()) {
+        Result.Modules[I].Error = u"it changed while it was read";
+      } else if (!Result.Modules[I].Delayed && !File->ImportError.empty()) {
         Result.Modules[I].Error = u"its imports cannot be read: " + File->ImportError;
       } else if (!File->ExportError.empty()) {
         Result.Modules[I].Error = u"its exports cannot be read: " + File->ExportError;
       }
     }
     Result.Checked = true;
+    // The file cut shorter while it was read: what the walk found cannot be trusted.
+    if (Root.Image->FileChanged()) throw reader::EPeImageError(kFileChanged);
   } catch (const std::exception& Error) {
     Result.Checked = false;
     Result.Modules.clear();

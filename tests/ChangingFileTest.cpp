@@ -3,16 +3,19 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "inspect/FileListing.h"
+#include "inspect/LoadTree.h"
 #include "platform/Utf8.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
+#include "tests/support/TestPlatform.h"
 
 namespace lintwell::inspect {
 namespace {
@@ -89,6 +92,47 @@ TEST(ChangingFileTest, ListingsOfAFileRewrittenMeanwhileAreWholeOrFail) {
   Writer.join();
   RecordProperty("listed", Listed);
   RecordProperty("changed", Changed);
+}
+
+// The same for the load tree: a check of a program rewritten meanwhile is the whole tree or
+// fails, never a tree read from zeros.
+TEST(ChangingFileTest, LoadTreesOfAFileRewrittenMeanwhileAreWholeOrFail) {
+  const fs::path Source = testing::FixtureDirectory() / "win64";
+  const fs::path Folder = testing::MakeTempDirectory();
+  fs::copy_file(Source / "ordlib.dll", Folder / "ordlib.dll");
+  std::ifstream In(Source / "importer.exe", std::ios::binary);
+  const std::vector<std::uint8_t> Bytes{std::istreambuf_iterator<char>(In),
+                                        std::istreambuf_iterator<char>()};
+  const fs::path Program = Folder / "importer.exe";
+  Write(Program, Bytes);
+  const TLoadCheck Whole =
+      TLoadTreeChecker(TLoadTreeOptions::Default()).Check(testing::PathText(Program));
+  ASSERT_TRUE(Whole.Checked);
+  const std::vector<std::uint8_t> Short(Bytes.begin(), Bytes.begin() + 1024);
+  std::atomic<bool> Done{false};
+  std::thread Writer([&] {
+    while (!Done.load()) {
+      Write(Program, Short);
+      Write(Program, Bytes);
+    }
+  });
+  for (int Run = 0; Run < 100; ++Run) {
+    const TLoadCheck Check =
+        TLoadTreeChecker(TLoadTreeOptions::Default()).Check(testing::PathText(Program));
+    if (Check.Checked) {
+      EXPECT_EQ(Check.Modules.size(), Whole.Modules.size());
+      EXPECT_EQ(Check.Missing.size(), Whole.Missing.size());
+    } else {
+      EXPECT_TRUE(Check.Failure == u"the file changed while it was read" ||
+                  Check.Failure.ends_with(u"the file is cut short") ||
+                  Check.Failure == u"not a PE image")
+          << platform::Utf16ToUtf8(Check.Failure);
+    }
+  }
+  Done.store(true);
+  Writer.join();
+  std::error_code Ignored;
+  fs::remove_all(Folder, Ignored);
 }
 
 }  // namespace
