@@ -316,9 +316,6 @@ const char16_t* ModeText(TInspectMode Mode) {
 
 namespace {
 
-// Lists the image that Open makes; a file that is not there is reported before anything else.
-constexpr char16_t kFileChanged[] = u"the file changed while it was read";
-
 // Fails Result with Failure, keeping nothing of what was listed.
 void FailListing(TInspection& Result, std::u16string Failure) {
   Result.Outcome = TInspectionOutcome::ioFailed;
@@ -330,6 +327,7 @@ void FailListing(TInspection& Result, std::u16string Failure) {
   Result.StatusFormat.clear();
 }
 
+// Lists the image that Open makes; a file that is not there is reported before anything else.
 template <typename TOpen>
 TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options) {
   TInspection Result;
@@ -361,7 +359,8 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
   }
   // A file cut shorter while it was read gave zeros for what it lost: whatever was listed or
   // went wrong, that is the reason.
-  if (Image != nullptr && Image->FileChanged()) FailListing(Result, kFileChanged);
+  if (Image != nullptr && Image->FileChanged())
+    FailListing(Result, platform::Utf8ToUtf16(reader::EPeImageError::FileChanged().what()));
   return Result;
 }
 

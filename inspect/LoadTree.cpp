@@ -31,8 +31,6 @@ std::u16string AsciiLower(std::u16string_view Text) {
   return Out;
 }
 
-constexpr char kFileChanged[] = "the file changed while it was read";
-
 std::u16string ErrorText(const std::exception& Error) {
   return dynamic_cast<const std::bad_alloc*>(&Error) != nullptr
              ? u"not enough memory to read it"
@@ -478,11 +476,13 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     Result.Status = Root.Image->Status();
     Result.Target = Root.Image->Target();
     if (!Root.Usable) {
+      // Headers read as zeros because the file was cut meanwhile are no fault of the file.
+      if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
       Result.Failure = reader::DescribeOpenFailure(*Root.Image);
       return Result;
     }
     F->ReadImports(Root);
-    if (Root.Image->FileChanged()) throw reader::EPeImageError(kFileChanged);
+    if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
     if (!Root.ImportError.empty()) {
       Result.Failure = Root.ImportError;
       return Result;
@@ -521,7 +521,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     }
     Result.Checked = true;
     // The file cut shorter while it was read: what the walk found cannot be trusted.
-    if (Root.Image->FileChanged()) throw reader::EPeImageError(kFileChanged);
+    if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
   } catch (const std::exception& Error) {
     Result.Checked = false;
     Result.Modules.clear();

@@ -19,7 +19,7 @@ TExportLookup::TExportLookup(const TPeImage& Image)
     const std::optional<TFileOffset> Offset =
         Image.RvaToVaInFile(Bytes.U32(FTables->Names + TFileOffset{J} * 4), "An export name");
     if (!Offset) continue;
-    const std::string_view Name = Bytes.CString(*Offset);
+    const std::string_view Name = StoredNameBytes(Bytes, *Offset, "An export name");
     TextRead += Name.size();
     if (TextRead > Allowance) throw EPeImageError::RepeatedText("export names");
     FSlotByName.emplace(DecodeNameBytes(Name), Slot);
@@ -37,9 +37,12 @@ TExportMatch TExportLookup::AtSlot(std::uint32_t Slot) const {
     return Match;
   }
   Match.Kind = TExportMatch::TKind::ekForwarder;
-  // A forwarder string the file does not hold is an empty one: it leads nowhere.
+  // A forwarder string the file does not hold, or ends inside, is an empty one: it leads nowhere.
   const std::optional<TFileOffset> Offset = FImage.RvaToVa(Rva);
-  if (Offset) Match.Forwarder = DecodeNameBytes(Bytes.CString(*Offset));
+  if (!Offset) return Match;
+  if (const std::optional<std::string_view> Text = Bytes.TerminatedString(*Offset)) {
+    Match.Forwarder = DecodeNameBytes(*Text);
+  }
   return Match;
 }
 

@@ -34,6 +34,8 @@ class EPeImageError : public EPeError {
   static EPeImageError RepeatedText(std::string_view Names) {
     return EPeImageError("The " + std::string(Names) + " repeat more text than the file holds");
   }
+  // The file was cut shorter while it was read: what was read past its new end were zeros.
+  static EPeImageError FileChanged() { return EPeImageError("the file changed while it was read"); }
 };
 
 // An index or count outside what a list holds.

@@ -234,9 +234,19 @@ TEST_F(LoadTreeTest, BrokenModulesGiveAClearEntry) {
     Bytes.resize(Builder.FileOffsetOf(Table) + 10);
     testing::WriteFile(App / "badimports.dll", Bytes);
   }
-  std::vector<TImportLibrary> Libraries = {Imports("cut.dll", {"F"}), Imports("folder.dll", {"F"}),
-                                           Imports("damaged.dll", {"F"}),
-                                           Imports("badimports.dll", {"G"})};
+  // An export name that the file ends inside: no shortened name may match.
+  {
+    TPeBuilder Builder(TPeKind::Pe32Plus);
+    const TExportLayout Layout{1, {{kCode}, {kCode + 4}}, {{"F", 0}, {"GFunction", 1}}};
+    const std::uint32_t End =
+        testing::AddExports(Builder, Builder.AddSection(".edata"), Layout).End;
+    std::vector<std::uint8_t> Bytes = Builder.Build();
+    Bytes.resize(Builder.FileOffsetOf(End - 10) + 1);  // "G" and no more
+    testing::WriteFile(App / "cutname.dll", Bytes);
+  }
+  std::vector<TImportLibrary> Libraries = {
+      Imports("cut.dll", {"F"}), Imports("folder.dll", {"F"}), Imports("damaged.dll", {"F"}),
+      Imports("badimports.dll", {"G"}), Imports("cutname.dll", {"G"})};
 #ifndef _WIN32
   // Opening a pipe for reading waits for a writer unless told not to.
   ASSERT_EQ(::mkfifo((App / "pipe.dll").c_str(), 0600), 0);
@@ -245,9 +255,9 @@ TEST_F(LoadTreeTest, BrokenModulesGiveAClearEntry) {
   testing::WriteFile(App / "prog.exe", Module({}, Libraries));
   const TLoadCheck Result = Check(App / "prog.exe");
   ASSERT_TRUE(Result.Checked);
-  std::vector<std::string> Expected = {"prog.exe|cut.dll||library not found",
-                                       "prog.exe|damaged.dll|F|export not found",
-                                       "prog.exe|folder.dll||library not found"};
+  std::vector<std::string> Expected = {
+      "prog.exe|cut.dll||library not found", "prog.exe|cutname.dll|G|export not found",
+      "prog.exe|damaged.dll|F|export not found", "prog.exe|folder.dll||library not found"};
 #ifndef _WIN32
   Expected.push_back("prog.exe|pipe.dll||library not found");
 #endif
@@ -256,9 +266,13 @@ TEST_F(LoadTreeTest, BrokenModulesGiveAClearEntry) {
   for (const TLoadModule& Module : Result.Modules) {
     if (!Module.Error.empty()) Errors.push_back(Module.Library + u": " + Module.Error);
   }
-  ASSERT_EQ(Errors.size(), 2u);
+  ASSERT_EQ(Errors.size(), 3u);
   EXPECT_EQ(Errors[0].rfind(u"damaged.dll: its exports cannot be read: ", 0), 0u);
   EXPECT_EQ(Errors[1].rfind(u"badimports.dll: its imports cannot be read: ", 0), 0u);
+  EXPECT_EQ(Errors[2],
+            u"cutname.dll: its exports cannot be read: An export name does not fit "
+            u"in the file: the file is cut short")
+      << platform::Utf16ToUtf8(Errors[2]);
   EXPECT_FALSE(Result.Loads());
   // The checked file itself not readable: no tree, and why.
   TLoadTreeChecker Checker(Options());
