@@ -40,6 +40,14 @@ void Write(const fs::path& Path, const std::vector<std::uint8_t>& Bytes) {
             static_cast<std::streamsize>(Bytes.size()));
 }
 
+// How a file opened while it was short, or while its headers were being written back, fails:
+// cut short, a table past its end, too short for a PE image, or headers read as zeros.
+bool FailsAsAShortFile(const std::u16string& Failure) {
+  return Failure.ends_with(u"the file is cut short") ||
+         Failure.ends_with(u"does not fit in the file") || Failure == u"not a PE image" ||
+         Failure.starts_with(u"damaged header");
+}
+
 // A file cut shorter after it was opened: the pages it lost read as zeros instead of ending the
 // program, and the image says it changed.
 TEST(ChangingFileTest, AFileCutAfterItWasOpenedIsReportedNotFatal) {
@@ -80,12 +88,7 @@ TEST(ChangingFileTest, ListingsOfAFileRewrittenMeanwhileAreWholeOrFail) {
     } else if (Result.Failure == u"the file changed while it was read") {
       ++Changed;
     } else {
-      // Opened while it was short or still being rewritten: a file cut short, one too short for
-      // a PE image, or headers not yet written back (read as zeros: a damaged header).
-      EXPECT_TRUE(Result.Failure.ends_with(u"the file is cut short") ||
-                  Result.Failure == u"not a PE image" ||
-                  Result.Failure.starts_with(u"damaged header"))
-          << platform::Utf16ToUtf8(Result.Failure);
+      EXPECT_TRUE(FailsAsAShortFile(Result.Failure)) << platform::Utf16ToUtf8(Result.Failure);
     }
   }
   Done.store(true);
@@ -124,8 +127,7 @@ TEST(ChangingFileTest, LoadTreesOfAFileRewrittenMeanwhileAreWholeOrFail) {
       EXPECT_EQ(Check.Missing.size(), Whole.Missing.size());
     } else {
       EXPECT_TRUE(Check.Failure == u"the file changed while it was read" ||
-                  Check.Failure.ends_with(u"the file is cut short") ||
-                  Check.Failure == u"not a PE image")
+                  FailsAsAShortFile(Check.Failure))
           << platform::Utf16ToUtf8(Check.Failure);
     }
   }
