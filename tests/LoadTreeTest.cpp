@@ -52,6 +52,17 @@ constexpr std::uint32_t kCode = 0x7000000;
 // F (ordinal 1) and G (ordinal 2).
 const TExportLayout kFG{1, {{kCode}, {kCode + 4}}, {{"F", 0}, {"G", 1}}};
 
+// The path a library imported as Asked is found at in Folder, where it is stored as Stored:
+// Windows opens a file under any case of its name, and the name asked for stands there.
+std::u16string FoundAt(const fs::path& Folder, [[maybe_unused]] const char* Stored,
+                       [[maybe_unused]] const char* Asked) {
+#ifdef _WIN32
+  return testing::PathText(Folder / Asked);
+#else
+  return testing::PathText(Folder / Stored);
+#endif
+}
+
 // The missing imports as "importer file|library|name or #ordinal|reason|delayed".
 std::vector<std::string> MissingOf(const TLoadCheck& Check) {
   std::vector<std::string> Out;
@@ -122,7 +133,7 @@ TEST_F(LoadTreeTest, ResolvesByNameAndOrdinalAndReportsWhatDoesNot) {
   EXPECT_FALSE(Result.Loads());
   ASSERT_EQ(Result.Modules.size(), 4u);
   EXPECT_EQ(Result.Modules[1].Library, u"lib.dll");
-  EXPECT_EQ(Result.Modules[1].Path, testing::PathText(System / "Lib.DLL"));
+  EXPECT_EQ(Result.Modules[1].Path, FoundAt(System, "Lib.DLL", "lib.dll"));
   EXPECT_EQ(Result.Modules[1].Via, TModuleVia::mvSystem);
   EXPECT_EQ(Result.Modules[1].ImportedBy, std::vector<std::u16string>{u"prog.exe"});
   EXPECT_TRUE(Result.Modules[2].Path.empty());
@@ -150,7 +161,7 @@ TEST_F(LoadTreeTest, SearchesTheProgramsFolderThenDllPathsThenTheSystemFolder) {
   const TLoadCheck Result = Checker.Check(testing::PathText(App / "prog.exe"));
   ASSERT_TRUE(Result.Loads());
   ASSERT_EQ(Result.Modules.size(), 4u);
-  EXPECT_EQ(Result.Modules[1].Path, testing::PathText(Extra / "a.dll"));
+  EXPECT_EQ(Result.Modules[1].Path, FoundAt(Extra, "a.dll", "A.DLL"));
   EXPECT_EQ(Result.Modules[1].Via, TModuleVia::mvDllPath);
   EXPECT_EQ(Result.Modules[2].Via, TModuleVia::mvApplication);
   EXPECT_EQ(Result.Modules[3].Path, testing::PathText(System / "c.dll"));
