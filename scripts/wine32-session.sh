@@ -149,7 +149,9 @@ start_wine() {
   done
   wait "$first" || status=$?
   if [ ! -e "$ready" ]; then
-    if [ "$status" -ne 0 ] || [ ! -e "$WINEPREFIX/system.reg" ]; then
+    # The lasting wineserver keeps the registry in memory and writes system.reg only now and
+    # then: a fast start ends before it is written, so the prefix's Windows folder is the sign.
+    if [ "$status" -ne 0 ] || [ ! -d "$WINEPREFIX/drive_c/windows/system32" ]; then
       give_up "the first program in the new prefix ended with status $status"
       return 1
     fi

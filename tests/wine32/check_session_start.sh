@@ -39,7 +39,7 @@ echo "$step" >>"$LINTWELL_TEST_SCRATCH/starts"
 case "$step" in
   hang) exec sleep 100000 ;;
   lose-server) "$(dirname "$0")/wineserver64" -k; exec sleep 100000 ;;
-  *) touch "$WINEPREFIX/system.reg" ;;
+  *) mkdir -p "$WINEPREFIX/drive_c/windows/system32" ;;
 esac
 WINE
 chmod +x "$scratch/bin/wineserver64" "$scratch/bin/wine"
