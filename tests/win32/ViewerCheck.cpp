@@ -27,6 +27,7 @@
 #include "inspect/SavedList.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/PathParts.h"
+#include "platform/UserDataFolder.h"
 #include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
 #include "viewer/ListingWorker.h"
@@ -248,6 +249,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::u16string Saved = inspect::SavedListFileName(ViewerFolder, File, u"Exports");
   ::DeleteFileW(platform::WidePointer(Saved));
+  // The viewer starts as on first use: nothing kept from an earlier run (mode, options, size).
+  const std::u16string Kept = platform::UserDataFolder() + u"Lintwell.ini";
+  ::DeleteFileW(platform::WidePointer(Kept));
 
   STARTUPINFOW Startup{};
   Startup.cb = sizeof Startup;
@@ -263,8 +267,10 @@ int wmain(int argc, wchar_t** argv) {
   std::atexit([] { ::TerminateProcess(ViewerProcess, 1); });
   HWND Main = WaitForWindow("the main window", Process.dwProcessId, kMainWindowClass);
   TViewerDriver Driver(Main);
-  // The caption names the version of this build ("Corvane Lintwell v0.2").
-  if (TextOf(Main) != lintwell::viewer::kMainCaption) Fail("caption is " + Utf8(TextOf(Main)));
+  // The caption names the version of this build ("Corvane Lintwell v0.2"), then the file.
+  if (TextOf(Main).rfind(lintwell::viewer::kMainCaption, 0) != 0) {
+    Fail("caption is " + Utf8(TextOf(Main)));
+  }
   if (TextOf(Driver.Control(idButton1)) != u"Inspect PE File...") Fail("button caption");
   if (TextOf(Driver.Control(idCB)) != u"Exports") Fail("combo box starts at Exports");
   Passed("main window shown: caption, button and mode as designed");
@@ -272,6 +278,9 @@ int wmain(int argc, wchar_t** argv) {
   const TExpected Exports = Expect(File, inspect::TInspectMode::imExports, true);
   Driver.WaitForListing("the file named on the command line listed at start", Exports);
   if (TextOf(Driver.Control(idLabel1)) != u"File Name: " + File) Fail("file name label");
+  if (TextOf(Main) != std::u16string(lintwell::viewer::kMainCaption) + u" - sample.dll") {
+    Fail("caption with the file is " + Utf8(TextOf(Main)));
+  }
   if (TextOf(Driver.Control(idLabel2)).rfind(u"File Size: ", 0) != 0) Fail("file size label");
   Pause("designed-size");
 
@@ -368,6 +377,25 @@ int wmain(int argc, wchar_t** argv) {
           [&] { return TextOf(Driver.Control(idLabel4)) == u"Status: Saved " + Saved + u"."; });
   Passed("list saved with Ctrl+S as " + Utf8(platform::LastPathComponent(Saved)));
 
+  // Ctrl+Shift+S asks where, in the save dialog, and writes the same list there.
+  {
+    PressKeys({VK_CONTROL, VK_SHIFT, 'S'});
+    HWND Dialog =
+        WaitForWindow("the save dialog", Process.dwProcessId, L"#32770", u"Save the List As");
+    HWND NameBox = ::GetDlgItem(Dialog, 0x47C);
+    if (NameBox == nullptr) NameBox = ::GetDlgItem(Dialog, 0x480);
+    if (NameBox == nullptr) Fail("no file name box in the save dialog");
+    const std::u16string Chosen = Folder + u"\\chosen.log";
+    ::SendMessageW(NameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(platform::WidePointer(Chosen)));
+    ::PostMessageW(::GetDlgItem(Dialog, IDOK), BM_CLICK, 0, 0);
+    const std::wstring ChosenPath(platform::WidePointer(Chosen));
+    WaitFor("the list saved as chosen", [&] { return ReadAll(ChosenPath) == Bytes; });
+    WaitFor("the status line naming it",
+            [&] { return TextOf(Driver.Control(idLabel4)) == u"Status: Saved " + Chosen + u"."; });
+    ::DeleteFileW(ChosenPath.c_str());
+    Passed("list saved with Ctrl+Shift+S where the save dialog said");
+  }
+
   // Ctrl+F: the system's Find dialog selects the next match in the memo; a missing text says so.
   PressKeys({VK_CONTROL, 'F'});
   HWND Find = WaitForWindow("the Find dialog", Process.dwProcessId, L"#32770", u"Find");
@@ -433,6 +461,42 @@ int wmain(int argc, wchar_t** argv) {
   ::GetExitCodeProcess(Process.hProcess, &Code);
   if (Code != 0) Fail("viewer ended with code " + std::to_string(Code));
   Passed("viewer closed with code 0");
+
+  // What the next run finds: the recent files (the last inspected first) and the options.
+  const auto KeptText = [&](const wchar_t* Key) {
+    wchar_t Value[4096] = {};
+    const DWORD Length =
+        ::GetPrivateProfileStringW(L"Viewer", Key, L"", Value, 4096, platform::WidePointer(Kept));
+    return platform::FromWide(Value, Length);
+  };
+  if (KeptText(L"RecentFile1") != Fixture || KeptText(L"RecentFile2") != File) {
+    Fail("recent files kept as " + Utf8(KeptText(L"RecentFile1")) + ", " +
+         Utf8(KeptText(L"RecentFile2")));
+  }
+  if (KeptText(L"IdentifyForwarders") != u"0") Fail("the option turned off was not kept");
+  Passed("recent files and options kept in " + Utf8(Kept));
+  {
+    // Started again, the viewer lists without forwarder notes, as it was left; Ctrl+Q ends it.
+    PROCESS_INFORMATION Again{};
+    std::wstring Line =
+        L"\"" + Viewer + L"\" \"" + std::wstring(platform::WidePointer(Fixture)) + L"\"";
+    if (!::CreateProcessW(Viewer.c_str(), Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &Startup, &Again)) {
+      Fail("could not start the viewer again");
+    }
+    ViewerProcess = Again.hProcess;
+    HWND Next = WaitForWindow("the main window again", Again.dwProcessId, kMainWindowClass);
+    TViewerDriver(Next).WaitForListing("the options kept from the last run",
+                                       Expect(Fixture, inspect::TInspectMode::imExports, false));
+    ::SetForegroundWindow(Next);
+    PressKeys({VK_CONTROL, 'Q'});
+    if (::WaitForSingleObject(Again.hProcess, 30000) != WAIT_OBJECT_0) Fail("Ctrl+Q did not quit");
+    DWORD AgainCode = 1;
+    ::GetExitCodeProcess(Again.hProcess, &AgainCode);
+    if (AgainCode != 0) Fail("Ctrl+Q ended the viewer with code " + std::to_string(AgainCode));
+    Passed("Ctrl+Q quits");
+  }
+  ::DeleteFileW(platform::WidePointer(Kept));
   ::DeleteFileW(platform::WidePointer(File));
   ::RemoveDirectoryW(platform::WidePointer(Folder));
   return 0;

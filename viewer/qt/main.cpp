@@ -1,10 +1,12 @@
 // lintwell: the viewer's Qt start-up. Answers --help and --version (and rejects what it does not
-// know) before any display is opened; otherwise creates the main window (which creates the About
+// know) before any display is opened, and says so when there is no display to open; otherwise
+// creates the main window (which creates the About
 // window, hidden), lists the file named on the command line, and runs the event loop until the
 // main window closes.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -13,6 +15,7 @@
 #include "platform/FileSearch.h"
 #include "platform/UserDataFolder.h"
 #include "platform/Utf8.h"
+#include "viewer/DisplayNeeded.h"
 #include "viewer/StartupArguments.h"
 #include "viewer/qt/AppFont.h"
 #include "viewer/qt/MainWindow.h"
@@ -53,6 +56,11 @@ int main(int argc, char** argv) {
       return kUsageErrorExit;
     case TStartAction::saShowWindow:
       break;
+  }
+  // Qt would abort with a message about its platform plugin.
+  if (!HasDisplay(Arguments, [](const char* Name) { return std::getenv(Name); })) {
+    std::fputs(kNoDisplayMessage, stderr);
+    return kNoDisplayExit;
   }
   QApplication App(argc, argv);
   App.setApplicationName("Lintwell");
