@@ -279,7 +279,10 @@ void TMainWindowCore::SaveAs1Click() {
 }
 
 void TMainWindowCore::OpenTarget(const std::u16string& Target) {
-  if (FView.OpenWithShell(Target)) return;
+  if (!FView.OpenWithShell(Target)) ShellOpenFailed(Target);
+}
+
+void TMainWindowCore::ShellOpenFailed(const std::u16string& Target) {
   FSaveReported = true;
   FView.SetStatusLine(u"Status: Could not open " + Target + u".");
 }

@@ -48,6 +48,9 @@ class TMainWindowCore {
   void SaveAs1Click();
   // File > Recent Files: lists the Index-th file of the list (the most recent first).
   void RecentFileClick(std::size_t Index);
+  // The shell could not open Target after all (it says so only once it has tried): the status
+  // line says so, as for a link that could not be opened at once.
+  void ShellOpenFailed(const std::u16string& Target);
   // File > Compare with...: asks for a second file and lists, in the memo, what changed from the
   // shown file to it in the mode shown (exports or imports), a line per change; Save writes
   // that list. Listing the shown file again (another mode, an option) ends the comparison.

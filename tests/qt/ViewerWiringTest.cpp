@@ -34,6 +34,7 @@
 #include "viewer/qt/MainWindow.h"
 #include "viewer/qt/QtText.h"
 #include "viewer/qt/Settings.h"
+#include "viewer/qt/ShellLauncher.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ std::u16string FolderText(const fs::path& Folder) {
 
 QString Text(const fs::path& Path) { return QString::fromStdString(Path.string()); }
 QString ToQ(const std::u16string& Text) { return lintwell::viewer::qt::ToQString(Text); }
+std::u16string FromQ(const QString& Text) { return lintwell::viewer::qt::FromQString(Text); }
 
 std::vector<std::uint8_t> Dll() {
   using namespace lintwell::testing;
@@ -352,6 +354,48 @@ class ViewerWiringTest : public QObject {
       QVERIFY2(Filters[0].contains(QString(" ") + Pattern), Pattern);
     }
     QCOMPARE(Filters[1], QString("All files (*)"));
+    fs::remove_all(Folder);
+  }
+
+  // Links open with xdg-open: one that is not there, or that fails (no program for the file),
+  // has the status line say so; one that opens leaves it alone.
+  void ALinkThatCannotBeOpenedSaysSo() {
+    const fs::path Folder = lintwell::testing::MakeTempDirectory();
+    const fs::path Tools = Folder / "tools";
+    fs::create_directories(Tools);
+    const QByteArray Path = qgetenv("PATH");
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+    lintwell::viewer::qt::TShellLauncher Launcher(
+        [&Window](const std::u16string& Target) { Window.Core().ShellOpenFailed(Target); });
+    std::ofstream(Folder / "Changelog.txt") << "log";
+    const QString Home = ToQ(lintwell::viewer::kHomePage);
+    struct TCase {
+      const char* Script;  // xdg-open's body; none: not there
+      bool Opens;
+    };
+    const TCase Cases[] = {{nullptr, false}, {"exit 3", false}, {"exit 0", true}};
+    for (const TCase& Case : Cases) {
+      fs::remove(Tools / "xdg-open");
+      if (Case.Script != nullptr) {
+        std::ofstream(Tools / "xdg-open") << "#!/bin/sh\n" << Case.Script << "\n";
+        fs::permissions(Tools / "xdg-open", fs::perms::owner_all);
+      }
+      qputenv("PATH", QByteArray::fromStdString(Tools.string()));
+      Window.SetStatusLine(u"Status: Ready.");
+      Window.Core().Homepage1Click();
+      if (Case.Opens) {
+        QTest::qWait(300);
+        QCOMPARE(Window.Label4->text(), QString("Status: Ready."));
+      } else {
+        QTRY_COMPARE(Window.StatusLine(), FromQ("Status: Could not open " + Home + "."));
+      }
+      Window.Core().OpenChangelog1Click();
+      if (!Case.Opens) {
+        QTRY_COMPARE(Window.StatusLine(),
+                     FromQ("Status: Could not open " + Text(Folder / "Changelog.txt") + "."));
+      }
+    }
+    qputenv("PATH", Path);
     fs::remove_all(Folder);
   }
 

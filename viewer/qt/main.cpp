@@ -19,6 +19,7 @@
 #include "viewer/StartupArguments.h"
 #include "viewer/qt/AppFont.h"
 #include "viewer/qt/MainWindow.h"
+#include "viewer/qt/ShellLauncher.h"
 
 namespace {
 
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("lintwell");
   qt::UseTahoma(App);
   qt::TMainWindow Window(lintwell::platform::ProgramFolder(), lintwell::platform::UserDataFolder());
+  // Links and documents open with xdg-open; one that cannot be opened is named on the status line.
+  qt::TShellLauncher Launcher(
+      [&Window](const std::u16string& Target) { Window.Core().ShellOpenFailed(Target); });
   Window.show();
   if (!Startup.File.empty()) {
     // Listed once the window is on screen.
