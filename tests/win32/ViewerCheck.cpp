@@ -1,8 +1,11 @@
 // Drives a running Windows viewer from outside, as a user would, and reads its controls back:
-// starts it with a file to list, grows the window, drops a file on it, picks a file in the open
-// dialog (with Ctrl+O), switches modes, toggles an option (which lists the file again), saves with
-// Ctrl+S, lists again with F5, finds text with Ctrl+F and the Find dialog, opens About and closes
-// the window. The expected texts come from the same inspection code.
+// starts it with a file to list (named in the caption), grows the window, drops a file on it (on
+// a window of its own, where a long file name is cut and then selected), picks a file in the
+// open dialog (with Ctrl+O), switches modes, toggles an option (which lists the file again),
+// saves with Ctrl+S and, in the save dialog, Ctrl+Shift+S, lists again with F5, finds text with
+// Ctrl+F and the Find dialog, opens About and closes the window; then reads what was kept for
+// the next run and starts the viewer again, which lists with the option kept and quits on
+// Ctrl+Q. The expected texts come from the same inspection code.
 //   lintwell-viewer-check VIEWER.EXE FILE [PAUSE_MS]
 // PAUSE_MS (default 0) holds the windows on screen for a picture at a few points, each announced
 // by a line "pause: NAME" before it.
@@ -180,6 +183,32 @@ void PressKeys(std::initializer_list<WORD> Keys) {
   ::SendInput(static_cast<UINT>(Inputs.size()), Inputs.data(), sizeof(INPUT));
 }
 
+// A name too long for the file name line loses its middle there; clicked into, the line shows
+// it whole, selected for copying.
+void CheckFileNameLine(TMainWindow& Window) {
+  HWND Line = ::GetDlgItem(Window.Handle(), idLabel1);
+  const std::u16string Long = u"File Name: C:\\" + std::u16string(300, u'd') + u"\\libstdc++-6.dll";
+  Window.SetFileNameLabel(Long);
+  const std::u16string Shown = TextOf(Line);
+  if (Shown.size() >= Long.size() || Shown.find(u'\u2026') == std::u16string::npos ||
+      Shown.rfind(u"File Name: C:\\ddd", 0) != 0 || !Shown.ends_with(u"\\libstdc++-6.dll")) {
+    Fail("the long name shows as " + Utf8(Shown));
+  }
+  ::SetFocus(Line);
+  MSG Message{};
+  while (::PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&Message);
+    ::DispatchMessageW(&Message);
+  }
+  DWORD Start = 0;
+  DWORD End = 0;
+  ::SendMessageW(Line, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+  if (TextOf(Line) != Long || Start != 0 || End != Long.size()) {
+    Fail("the file name line clicked into holds " + Utf8(TextOf(Line)));
+  }
+  Passed("file name line cut in the middle, whole and selected when clicked into");
+}
+
 // Drops File on a main window made in this process, as the shell does: a DROPFILES block in
 // global memory, which only the process that owns it can read (so the viewer driven from outside
 // cannot be given one). True once the window lists the file.
@@ -206,6 +235,7 @@ bool DropOnWindowOfOurOwn(const std::u16string& File, const TExpected& Expected)
     if (TextOf(::GetDlgItem(Main, idLabel1)) == u"File Name: " + File &&
         TextOf(::GetDlgItem(Main, idMemo1)) == Memo &&
         TextOf(::GetDlgItem(Main, idLabel3)) == Expected.Count) {
+      CheckFileNameLine(Window);
       return true;
     }
     ::Sleep(50);

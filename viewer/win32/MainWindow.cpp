@@ -157,9 +157,11 @@ void TMainWindow::CreateControls() {
   ::SendMessageW(FCB, CB_SETCURSEL, 0, 0);
   FButton1 = Make(L"BUTTON", L"Inspect PE File...", WS_TABSTOP | BS_PUSHBUTTON, 0, idButton1, 15,
                   16, 154, 25);
-  // A name too long for its place loses its middle; the tool tip shows it whole.
-  FLabel1 = Make(L"STATIC", L"File Name:", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS | SS_NOTIFY, 0,
-                 idLabel1, 15, 60, 724, 16);
+  // A read-only edit without a frame, so that the name can be selected and copied; a name too
+  // long for its place loses its middle until the line is clicked, and the tool tip shows it
+  // whole.
+  FLabel1 = Make(L"EDIT", L"File Name:", ES_LEFT | ES_READONLY | ES_AUTOHSCROLL, 0, idLabel1, 15,
+                 60, 724, 16);
   FLabel2 = Make(L"STATIC", L"File Size:", SS_LEFT | SS_NOPREFIX, 0, idLabel2, 15, 85, 724, 16);
   // A status line too long for its place (a saved list's full name) loses the middle of a name.
   FLabel4 = Make(L"STATIC", L"Status:", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 0, idLabel4, 15,
@@ -191,6 +193,7 @@ void TMainWindow::LayOutControls(int Width, int Height) {
     ::SetWindowPos(Control, nullptr, Left, Top, W, H, SWP_NOZORDER | SWP_NOACTIVATE);
   };
   Place(FLabel1, S(kMargin), S(60), Inner, Row);
+  ShowFileNameText();
   Place(FLabel2, S(kMargin), S(85), Inner, Row);
   // The count line keeps to the memo's right edge; the status line has the room left of it.
   Place(FLabel3, Width - S(kMargin) - S(kCountLineWidth), S(151), S(kCountLineWidth), Row);
@@ -335,6 +338,11 @@ void TMainWindow::OnCommand(int Id, int Notification) {
     case idButton1:
       if (Notification == BN_CLICKED) FCore->Button1Click();
       break;
+    case idLabel1:
+      // Clicked into, the line shows the whole name, selected for copying.
+      if (Notification == EN_SETFOCUS || Notification == EN_KILLFOCUS) ShowFileNameText();
+      if (Notification == EN_SETFOCUS) ::PostMessageW(FLabel1, EM_SETSEL, 0, -1);
+      break;
     case idInspectFile:
       FCore->Button1Click();
       break;
@@ -394,16 +402,8 @@ void TMainWindow::OnCommand(int Id, int Notification) {
 }
 
 void TMainWindow::SetFileNameLabel(const std::u16string& Text) {
-  ::SetWindowTextW(FLabel1, platform::WidePointer(Text));
   FFileNameText = Text;
-  if (FFileNameTip != nullptr) {
-    TOOLINFOW Tool{};
-    Tool.cbSize = sizeof Tool;
-    Tool.hwnd = FWindow;
-    Tool.uId = reinterpret_cast<UINT_PTR>(FLabel1);
-    Tool.lpszText = const_cast<wchar_t*>(platform::WidePointer(FFileNameText));
-    ::SendMessageW(FFileNameTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&Tool));
-  }
+  ShowFileNameText();
 }
 void TMainWindow::SetFileSizeLabel(const std::u16string& Text) {
   ::SetWindowTextW(FLabel2, platform::WidePointer(Text));

@@ -84,6 +84,9 @@ class TMainWindow final : public TMainView {
   void KeepWindowSize();
   // The file name line's tool tip: the whole name, which the line may show cut in the middle.
   void CreateFileNameTip();
+  // The file name line: the whole name while it has the keyboard (to be selected), else cut in
+  // the middle when it is too long for its place; and its tool tip.
+  void ShowFileNameText();
 
   HINSTANCE FInstance;
   std::u16string FProgramFolder;

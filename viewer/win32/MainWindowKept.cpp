@@ -34,6 +34,67 @@ void TMainWindow::CreateFileNameTip() {
   ::SendMessageW(FFileNameTip, TTM_SETMAXTIPWIDTH, 0, 800);
 }
 
+namespace {
+
+// Text with as much of its middle replaced by an ellipsis as it takes to fit Width pixels in the
+// font of Control.
+std::u16string CutInTheMiddle(HWND Control, const std::u16string& Text, int Width) {
+  HDC Context = ::GetDC(Control);
+  if (Context == nullptr) return Text;
+  const HGDIOBJ Old =
+      ::SelectObject(Context, reinterpret_cast<HFONT>(::SendMessageW(Control, WM_GETFONT, 0, 0)));
+  const auto Fits = [&](const std::u16string& Candidate) {
+    SIZE Size{};
+    ::GetTextExtentPoint32W(Context, platform::WidePointer(Candidate),
+                            static_cast<int>(Candidate.size()), &Size);
+    return Size.cx <= Width;
+  };
+  const auto Cut = [&](std::size_t Count) {
+    const std::size_t Left = (Text.size() - Count) / 2;
+    return Text.substr(0, Left) + u"\u2026" + Text.substr(Left + Count);
+  };
+  std::u16string Shown = Text;
+  if (!Fits(Text)) {
+    // The fewest characters taken from the middle for the rest to fit, found by halving.
+    std::size_t Fewest = 1;
+    std::size_t Most = Text.size();
+    while (Fewest < Most) {
+      const std::size_t Count = Fewest + (Most - Fewest) / 2;
+      if (Fits(Cut(Count))) {
+        Most = Count;
+      } else {
+        Fewest = Count + 1;
+      }
+    }
+    Shown = Cut(Fewest);
+  }
+  ::SelectObject(Context, Old);
+  ::ReleaseDC(Control, Context);
+  return Shown;
+}
+
+}  // namespace
+
+void TMainWindow::ShowFileNameText() {
+  if (FLabel1 == nullptr || FFileNameText.empty()) return;
+  RECT Place{};
+  ::GetClientRect(FLabel1, &Place);
+  // The edit control keeps a few pixels of margin on each side.
+  const std::u16string Shown =
+      ::GetFocus() == FLabel1
+          ? FFileNameText
+          : CutInTheMiddle(FLabel1, FFileNameText, static_cast<int>(Place.right - Place.left) - 6);
+  ::SetWindowTextW(FLabel1, platform::WidePointer(Shown));
+  if (FFileNameTip != nullptr) {
+    TOOLINFOW Tool{};
+    Tool.cbSize = sizeof Tool;
+    Tool.hwnd = FWindow;
+    Tool.uId = reinterpret_cast<UINT_PTR>(FLabel1);
+    Tool.lpszText = const_cast<wchar_t*>(platform::WidePointer(FFileNameText));
+    ::SendMessageW(FFileNameTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&Tool));
+  }
+}
+
 std::optional<std::u16string> TMainWindow::AskForSaveFile(const std::u16string& Suggested) {
   std::wstring Buffer(32768, L'\0');
   Suggested.copy(reinterpret_cast<char16_t*>(Buffer.data()), Buffer.size() - 1);
