@@ -300,6 +300,12 @@ class ViewerWiringTest : public QObject {
       QVERIFY(Window.Label1->text().endsWith("libstdc++-6.dll"));
       QCOMPARE(Window.Label1->toolTip(), FullName);
       QVERIFY(Window.Label1->textInteractionFlags() & Qt::TextSelectableByMouse);
+      Window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&Window));
+      QTest::mouseClick(Window.Label1, Qt::LeftButton);  // clicked into: the whole name
+      QTRY_COMPARE(Window.Label1->text(), FullName);
+      Window.Button1->setFocus();
+      QTRY_VERIFY(Window.Label1->text().contains(QChar(0x2026)));
       Window.resize(2000, 500);
       QTRY_COMPARE(Window.Label1->text(), FullName);
 

@@ -18,7 +18,9 @@ void TMainWindow::SetCaption(const std::u16string& Text) { setWindowTitle(ToQStr
 void TMainWindow::ShowFileNameText() {
   if (Label1 == nullptr || FFileNameText.empty()) return;
   const QString Full = ToQString(FFileNameText);
-  const QString Shown = Label1->fontMetrics().elidedText(Full, Qt::ElideMiddle, Label1->width());
+  const QString Shown =
+      Label1->hasFocus() ? Full
+                         : Label1->fontMetrics().elidedText(Full, Qt::ElideMiddle, Label1->width());
   Label1->setText(Shown);
   Label1->setToolTip(Full);
 }

@@ -104,8 +104,9 @@ void TMainWindow::BuildControls() {
   connect(Button1, &QPushButton::clicked, this, [this] { FCore->Button1Click(); });
 
   Label1 = PlacedLabel(Client, "File Name:", 15, 60, 724);
-  // The file's name can be selected and copied.
+  // The file's name can be selected and copied: clicked into, the line shows it whole.
   Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Label1->installEventFilter(this);
   Label2 = PlacedLabel(Client, "File Size:", 15, 85, 724);
   Label4 = PlacedLabel(Client, "Status:", 15, 151, 400);
   // The count line stands beside the status line, where it can be seen.
@@ -217,6 +218,10 @@ void TMainWindow::LayOutControls() {
 
 bool TMainWindow::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == FClient && Event->type() == QEvent::Resize) LayOutControls();
+  if (Watched == Label1 &&
+      (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut)) {
+    ShowFileNameText();
+  }
   return QMainWindow::eventFilter(Watched, Event);
 }
 

@@ -107,7 +107,7 @@ class TMainWindow : public QMainWindow, public TMainView {
   void LayOutControls();
   void ShowStatusText();
   // The file name line, cut in the middle when it is too long for its place (the whole name
-  // is its tool tip).
+  // is its tool tip), whole while it has the keyboard, to be selected.
   void ShowFileNameText();
   // What was kept from the last run (the window's size, the mode, the options, the recent
   // files), given to the window and the core; and keeping the window's size for the next.
