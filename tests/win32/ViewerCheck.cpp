@@ -183,32 +183,6 @@ void PressKeys(std::initializer_list<WORD> Keys) {
   ::SendInput(static_cast<UINT>(Inputs.size()), Inputs.data(), sizeof(INPUT));
 }
 
-// A name too long for the file name line loses its middle there; clicked into, the line shows
-// it whole, selected for copying.
-void CheckFileNameLine(TMainWindow& Window) {
-  HWND Line = ::GetDlgItem(Window.Handle(), idLabel1);
-  const std::u16string Long = u"File Name: C:\\" + std::u16string(300, u'd') + u"\\libstdc++-6.dll";
-  Window.SetFileNameLabel(Long);
-  const std::u16string Shown = TextOf(Line);
-  if (Shown.size() >= Long.size() || Shown.find(u'\u2026') == std::u16string::npos ||
-      Shown.rfind(u"File Name: C:\\ddd", 0) != 0 || !Shown.ends_with(u"\\libstdc++-6.dll")) {
-    Fail("the long name shows as " + Utf8(Shown));
-  }
-  ::SetFocus(Line);
-  MSG Message{};
-  while (::PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&Message);
-    ::DispatchMessageW(&Message);
-  }
-  DWORD Start = 0;
-  DWORD End = 0;
-  ::SendMessageW(Line, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
-  if (TextOf(Line) != Long || Start != 0 || End != Long.size()) {
-    Fail("the file name line clicked into holds " + Utf8(TextOf(Line)));
-  }
-  Passed("file name line cut in the middle, whole and selected when clicked into");
-}
-
 // Drops File on a main window made in this process, as the shell does: a DROPFILES block in
 // global memory, which only the process that owns it can read (so the viewer driven from outside
 // cannot be given one). True once the window lists the file.
@@ -235,12 +209,40 @@ bool DropOnWindowOfOurOwn(const std::u16string& File, const TExpected& Expected)
     if (TextOf(::GetDlgItem(Main, idLabel1)) == u"File Name: " + File &&
         TextOf(::GetDlgItem(Main, idMemo1)) == Memo &&
         TextOf(::GetDlgItem(Main, idLabel3)) == Expected.Count) {
-      CheckFileNameLine(Window);
       return true;
     }
     ::Sleep(50);
   }
   return false;
+}
+
+// A name too long for the file name line loses its middle there; clicked into, the line shows
+// it whole, selected for copying.
+// On a main window made in this process, which can be given the keyboard from here.
+void CheckFileNameLine() {
+  TMainWindow Window(::GetModuleHandleW(nullptr), u"", u"");
+  Window.Show(SW_SHOWNORMAL);
+  HWND Line = ::GetDlgItem(Window.Handle(), idLabel1);
+  const std::u16string Long = u"File Name: C:\\" + std::u16string(300, u'd') + u"\\libstdc++-6.dll";
+  Window.SetFileNameLabel(Long);
+  const std::u16string Shown = TextOf(Line);
+  if (Shown.size() >= Long.size() || Shown.find(u'\u2026') == std::u16string::npos ||
+      Shown.rfind(u"File Name: C:\\ddd", 0) != 0 || !Shown.ends_with(u"\\libstdc++-6.dll")) {
+    Fail("the long name shows as " + Utf8(Shown));
+  }
+  ::SetFocus(Line);
+  MSG Message{};
+  while (::PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&Message);
+    ::DispatchMessageW(&Message);
+  }
+  DWORD Start = 0;
+  DWORD End = 0;
+  ::SendMessageW(Line, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+  if (TextOf(Line) != Long || Start != 0 || End != Long.size()) {
+    Fail("the file name line clicked into holds " + Utf8(TextOf(Line)));
+  }
+  Passed("file name line cut in the middle, whole and selected when clicked into");
 }
 
 std::string ReadAll(const std::wstring& Path) {
@@ -355,6 +357,7 @@ int wmain(int argc, wchar_t** argv) {
     Fail("the dropped file was not listed");
   }
   Passed("dropped file listed");
+  CheckFileNameLine();
 
   // Ctrl+O opens the dialog.
   ::SetForegroundWindow(Main);
