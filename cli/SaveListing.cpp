@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/ListingWriter.h"
+#include "inspect/SavePlace.h"
 #include "inspect/SavedList.h"
 #include "platform/FileSearch.h"
 #include "platform/UserDataFolder.h"
@@ -21,8 +22,11 @@ bool SaveListing(std::string_view Path, const std::u16string& Name, inspect::TIn
   std::vector<std::u16string> Lines;
   Lines.reserve(Inspection.Entries.size());
   for (const inspect::TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text());
+  // An installed tool saves in the user's data folder, as the installed viewer does.
+  const inspect::TSavePlace Place = inspect::SavePlaceFor(
+      platform::ProgramFolder(), platform::UserDataFolder(), inspect::BuiltInstallPrefixes());
   const inspect::TSaveOutcome Outcome = inspect::SaveListWhereWritable(
-      platform::ProgramFolder(), platform::UserDataFolder(), Name, inspect::ModeText(Mode), Lines);
+      Place.Folder, Place.Fallback, Name, inspect::ModeText(Mode), Lines);
   if (!Outcome.Saved) {
     // Every place tried, in order: the user can tell which folders to look at.
     std::string Tried;

@@ -87,7 +87,7 @@ with mangled C++ names in readable form and forwarded exports marked.\n\
 lintwell is the desktop viewer, lintwell-cli the command-line tool (text or\n\
 JSON).")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY lintwell)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${LINTWELL_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)

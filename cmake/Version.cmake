@@ -1,3 +1,5 @@
+# The prefix the Debian package installs under (cmake/Install.cmake makes the package).
+set(LINTWELL_PACKAGE_PREFIX /usr)
 # One version for every program: the project's, written with the build's release date into
 # <build>/generated/lintwell/Version.h. Targets that show the version call
 # lintwell_use_version(TARGET) and include "lintwell/Version.h".
@@ -11,6 +13,7 @@ add_custom_target(lintwell_version_header
           -DPROJECT_VERSION_MINOR=${PROJECT_VERSION_MINOR}
           -DPROJECT_VERSION_PATCH=${PROJECT_VERSION_PATCH}
           -DCONFIGURE_EPOCH=${LINTWELL_CONFIGURE_EPOCH}
+          -DINSTALL_PREFIX=${CMAKE_INSTALL_PREFIX} -DPACKAGE_PREFIX=${LINTWELL_PACKAGE_PREFIX}
           -P ${PROJECT_SOURCE_DIR}/cmake/WriteVersionHeader.cmake
   BYPRODUCTS ${LINTWELL_VERSION_HEADER}
   COMMENT "Version header with the release date"

@@ -32,20 +32,24 @@ bool SaveList(const std::u16string& ProgramFolder, const std::u16string& Inspect
   if (Lines.empty()) return true;
   std::error_code Ignored;
   std::filesystem::create_directories(platform::NativePath(ProgramFolder + u"Logs"), Ignored);
+  return WriteListFile(SavedListFileName(ProgramFolder, InspectedFile, Mode), Lines);
+}
+
+bool WriteListFile(const std::u16string& FileName, const std::vector<std::u16string>& Lines) {
   std::u16string Text;
   for (const std::u16string& Line : Lines) {
     Text += Line;
     Text += u"\r\n";
   }
   const std::string Bytes = platform::EncodeSavedText(Text);
-  const std::filesystem::path Path =
-      platform::NativePath(SavedListFileName(ProgramFolder, InspectedFile, Mode));
+  const std::filesystem::path Path = platform::NativePath(FileName);
   std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
   if (!Out.is_open()) return false;
   Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
   Out.close();
   if (Out) return true;
   // Opened, so the file is ours: what was written of it is not the list.
+  std::error_code Ignored;
   std::filesystem::remove(Path, Ignored);
   return false;
 }

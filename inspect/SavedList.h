@@ -16,6 +16,10 @@ std::u16string SavedListFileName(const std::u16string& ProgramFolder,
 bool SaveList(const std::u16string& ProgramFolder, const std::u16string& InspectedFile,
               const std::u16string& Mode, const std::vector<std::u16string>& Lines);
 
+// Writes Lines as SaveList does (the same text form) to FileName, replacing an older file; its
+// folder must exist. False when writing failed, and then no part of the list is left behind.
+bool WriteListFile(const std::u16string& FileName, const std::vector<std::u16string>& Lines);
+
 struct TSaveOutcome {
   bool Saved = false;
   // The file written; for a failed save, the one beside the program that could not be.

@@ -18,6 +18,7 @@
 #include "tests/support/TestPlatform.h"
 #include "viewer/AboutWindowCore.h"
 #include "viewer/MainWindowCore.h"
+#include "viewer/MakerLinks.h"
 
 namespace lintwell::viewer {
 namespace {
@@ -47,6 +48,13 @@ class TFakeView : public TMainView {
     return Chosen;
   }
   void KeepLastFolder(const std::u16string& Folder) override { Kept = Folder; }
+  std::optional<std::u16string> AskForSaveFile(const std::u16string& Suggested) override {
+    SuggestedSave = Suggested;
+    return ChosenSave;
+  }
+  void SetRecentFiles(const std::vector<std::u16string>& Files) override { RecentMenu = Files; }
+  void KeepRecentFiles(const std::vector<std::u16string>& Files) override { RecentKept = Files; }
+  void SetCaption(const std::u16string& Text) override { Caption = Text; }
   void ProcessPendingEvents() override {}
   void EnableTimer1() override { ++Timer1; }
   void EnableTimer2() override { ++Timer2; }
@@ -57,7 +65,10 @@ class TFakeView : public TMainView {
   }
   void SetSaveEnabled(bool Enabled) override { SaveEnabled = Enabled; }
   void SetCompareEnabled(bool Enabled) override { CompareEnabled = Enabled; }
-  void OpenWithShell(const std::u16string& Target) override { Opened.push_back(Target); }
+  bool OpenWithShell(const std::u16string& Target) override {
+    Opened.push_back(Target);
+    return ShellOpens;
+  }
   bool AboutShowing() const override { return AboutVisible; }
   void ShowAboutModal() override { ++AboutShown; }
 
@@ -80,7 +91,10 @@ class TFakeView : public TMainView {
     }
   }
 
-  std::u16string FileName, FileSize, Status, Count, AskedIn, Kept;
+  std::u16string FileName, FileSize, Status, Count, AskedIn, Kept, Caption, SuggestedSave;
+  std::optional<std::u16string> ChosenSave;
+  std::vector<std::u16string> RecentMenu, RecentKept;
+  bool ShellOpens = true;
   std::vector<std::u16string> Memo;
   int Mode = 0;
   std::optional<std::u16string> Chosen;
@@ -277,14 +291,66 @@ TEST_F(MainWindowCoreTest, ANewRunDropsWhatTheLastHasYetToShow) {
   View.ApplyRun(Core);
 }
 
-TEST_F(MainWindowCoreTest, FileSizeIsTheLow32Bits) {
-  const fs::path Sparse = Folder / "big.bin";
-  { std::ofstream(Sparse) << ""; }
-  testing::ResizeFile(Sparse, (std::uint64_t{1} << 32) + 10);
-  View.Chosen = U16(Sparse);
+// The size is read again for every run (F5 lists the file as it is now), and shown whole, past
+// 4 GiB too.
+TEST_F(MainWindowCoreTest, FileSizeIsTheWholeSizeReadAgainForEveryRun) {
+  const fs::path File = Folder / "big.bin";
+  { std::ofstream(File) << "x"; }
+  View.Chosen = U16(File);
   Core.Button1Click();
   View.ApplyRun(Core);
-  EXPECT_EQ(View.FileSize, u"File Size: 10");
+  EXPECT_EQ(View.FileSize, u"File Size: 1");
+  const std::pair<std::uint64_t, std::u16string> Sizes[] = {
+      {(std::uint64_t{1} << 32) + 16, u"File Size: 4294967312"},
+      {std::uint64_t{1} << 32, u"File Size: 4294967296"},
+      {(std::uint64_t{5} << 32) + 7, u"File Size: 21474836487"},
+      {1234, u"File Size: 1234"}};
+  for (const auto& [Size, Shown] : Sizes) {
+    testing::ResizeFile(File, Size);  // sparse: no disk space taken
+    Core.CBSelect();                  // F5
+    View.ApplyRun(Core);
+    EXPECT_EQ(View.FileSize, Shown);
+  }
+  fs::remove(File);
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.FileSize, u"File Size: 0");
+}
+
+// The caption names the file shown; File > Recent Files holds the last ten inspected, the most
+// recent first, each once, and is kept for the next run; choosing one lists it.
+TEST_F(MainWindowCoreTest, CaptionNamesTheFileAndRecentFilesKeepTheLastTen) {
+  const std::u16string A = u"kept" + std::u16string(1, platform::kPathSeparator) + u"a.dll";
+  const std::u16string B = u"kept" + std::u16string(1, platform::kPathSeparator) + u"b.dll";
+  Core.SetRecentFiles({A, u"", B, A});
+  EXPECT_EQ(View.RecentMenu, (std::vector<std::u16string>{A, B}));
+  EXPECT_TRUE(View.RecentKept.empty());  // nothing changed yet
+
+  const testing::TTempFile File(Dll(), "libstdc++-6.dll");
+  Core.InspectFile(File.Name());
+  EXPECT_EQ(View.Caption, std::u16string(kMainCaption) + u" - libstdc++-6.dll");
+  View.ApplyRun(Core);
+  const std::vector<std::u16string> AfterOne = {File.Name(), A, B};
+  EXPECT_EQ(View.RecentMenu, AfterOne);
+  EXPECT_EQ(View.RecentKept, AfterOne);
+
+  // Choosing a recent file lists it and puts it first.
+  Core.RecentFileClick(2);
+  EXPECT_EQ(Core.CurrentFileName(), B);
+  EXPECT_EQ(View.Caption, std::u16string(kMainCaption) + u" - b.dll");
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.RecentKept, (std::vector<std::u16string>{B, File.Name(), A}));
+  Core.RecentFileClick(3);  // past the end: nothing
+  EXPECT_EQ(Core.CurrentFileName(), B);
+
+  for (int I = 0; I < 12; ++I) {
+    Core.InspectFile(U16(Folder / ("f" + std::to_string(I) + ".dll")));
+    View.ApplyRun(Core);
+  }
+  ASSERT_EQ(View.RecentKept.size(), kRecentFilesLimit);
+  EXPECT_EQ(View.RecentKept.front(), U16(Folder / "f11.dll"));
+  EXPECT_EQ(View.RecentKept.back(), U16(Folder / "f2.dll"));
+  EXPECT_EQ(Core.RecentFiles(), View.RecentKept);
 }
 
 using lintwell::testing::ReadAll;
@@ -331,6 +397,101 @@ TEST_F(MainWindowCoreTest, SaveSaysWhereTheListWentOrThatItCouldNotBeSaved) {
   Core.CBSelect();
   View.ApplyRun(Core);
   Core.Timer3Timer();
+  EXPECT_EQ(View.Status, u"Status: Done.");
+}
+
+// An installed program saves in the user's data folder even where its own folder could be
+// written (root running /usr/bin/lintwell); a copy that is not installed saves beside itself.
+TEST_F(MainWindowCoreTest, AnInstalledProgramSavesInTheUsersDataFolder) {
+  const testing::TTempFile File(Dll(), "lib.dll");
+  const fs::path Prefix = Folder / "prefix";
+  fs::create_directories(Prefix / "bin");
+  const std::u16string Bin = U16(Prefix / "bin") + platform::kPathSeparator;
+  const std::u16string Documents = U16(Prefix / "share" / "doc" / "lintwell");
+  struct TCase {
+    const char* What;
+    std::vector<std::u16string> Prefixes;
+    bool Documents;
+    bool Installed;
+  };
+  const TCase Cases[] = {
+      {"not installed", {u"/usr/local", u"/usr"}, false, false},
+      {"under the build's prefix", {U16(Prefix)}, false, true},
+      {"under the prefix, given with a separator",
+       {U16(Prefix) + platform::kPathSeparator},
+       false,
+       true},
+      {"beside the installed documents", {u"/usr"}, true, true},
+  };
+  const fs::path InBin = Prefix / "bin" / "Logs" / "LIB.DLL-EXPORTS.LOG";
+  const fs::path InUser = UserFolder / "Logs" / "LIB.DLL-EXPORTS.LOG";
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    if (Case.Documents) fs::create_directories(platform::NativePath(Documents));
+    TFakeView Other;
+    TMainWindowCore Program(Other, Bin, U16(UserFolder) + platform::kPathSeparator, Case.Prefixes);
+    Program.InspectFile(File.Name());
+    Other.ApplyRun(Program);
+    Program.SavetoFile1Click();
+    const fs::path Expected = Case.Installed ? InUser : InBin;
+    EXPECT_TRUE(fs::exists(Expected));
+    EXPECT_FALSE(fs::exists(Case.Installed ? InBin : InUser));
+    EXPECT_EQ(Other.Status, u"Status: Saved " + U16(Expected) + u".");
+    fs::remove_all(Prefix / "bin" / "Logs");
+    fs::remove_all(UserFolder / "Logs");
+    fs::remove_all(Prefix / "share");
+  }
+}
+
+// File > Save As... asks where, offering the name Save would write, and writes the same text
+// there; cancelled, nothing is written; a place that cannot be written says so.
+TEST_F(MainWindowCoreTest, SaveAsWritesTheListWhereTheUserSays) {
+  Core.SaveAs1Click();  // nothing listed: not asked
+  EXPECT_EQ(View.SuggestedSave, u"");
+  const testing::TTempFile File(Dll(), "lib.dll");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  Core.SaveAs1Click();
+  EXPECT_EQ(View.SuggestedSave, U16(Folder / "Logs" / "LIB.DLL-EXPORTS.LOG"));
+  EXPECT_FALSE(fs::exists(Folder / "Logs"));
+
+  const fs::path Chosen = UserFolder / "chosen name.txt";
+  View.ChosenSave = U16(Chosen);
+  Core.SaveAs1Click();
+  EXPECT_EQ(ReadAll(Chosen), kSavedTextStart + "A\r\nb\r\nFoo (Forward --> OTHER.Bar)\r\n");
+  EXPECT_EQ(View.Status, u"Status: Saved " + U16(Chosen) + u".");
+  Core.Timer3Timer();
+  EXPECT_EQ(View.Status, u"Status: Saved " + U16(Chosen) + u".");
+
+  View.ChosenSave = U16(UserFolder / "no such folder" / "list.log");
+  Core.SaveAs1Click();
+  EXPECT_EQ(View.Status, u"Status: Could not save list.log.");
+}
+
+// A document or web page that the shell cannot open says so on the status line, which the
+// watchdog then leaves alone.
+TEST_F(MainWindowCoreTest, ALinkThatCannotBeOpenedSaysSo) {
+  std::ofstream(Folder / "Changelog.txt") << "log";
+  const testing::TTempFile File(Dll(), "lib.dll");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  View.ShellOpens = false;
+  const std::pair<void (TMainWindowCore::*)(), std::u16string> Links[] = {
+      {&TMainWindowCore::Homepage1Click, kHomePage},
+      {&TMainWindowCore::OpenChangelog1Click, U16(Folder / "Changelog.txt")}};
+  for (const auto& [Click, Target] : Links) {
+    (Core.*Click)();
+    EXPECT_EQ(View.Opened.back(), Target);
+    EXPECT_EQ(View.Status, u"Status: Could not open " + Target + u".");
+    Core.Timer3Timer();
+    EXPECT_EQ(View.Status, u"Status: Could not open " + Target + u".");
+  }
+  View.ShellOpens = true;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  Core.Homepage1Click();
   EXPECT_EQ(View.Status, u"Status: Done.");
 }
 

@@ -2,6 +2,10 @@
 // arguments it is started with.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "viewer/DisplayNeeded.h"
+#include "viewer/OpenDialogFilter.h"
 #include "viewer/StartupArguments.h"
 #include "viewer/TextFind.h"
 
@@ -88,6 +92,44 @@ TEST(StartupArgumentsTest, ReadsAFileHelpVersionAndRejectsTheRest) {
     EXPECT_EQ(Startup.Message, Case.Message);
   }
   EXPECT_EQ(HelpText("lintwell").rfind("Usage: lintwell [FILE]\n", 0), 0u);
+}
+
+// The Linux viewer refuses to start without a display unless a platform is chosen for it.
+TEST(DisplayNeededTest, APlatformOrADisplayIsNeeded) {
+  struct TCase {
+    std::vector<std::string> Arguments;
+    std::vector<std::pair<const char*, const char*>> Environment;
+    bool Has;
+  };
+  const TCase Cases[] = {
+      {{"lintwell", "a.dll"}, {}, false},
+      {{"lintwell"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}, false},
+      {{"lintwell"}, {{"DISPLAY", ":0"}}, true},
+      {{"lintwell"}, {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+      {{"lintwell"}, {{"QT_QPA_PLATFORM", "offscreen"}}, true},
+      {{"lintwell", "-platform", "offscreen", "a.dll"}, {}, true},
+      {{"lintwell", "--platform", "offscreen"}, {}, true},
+      {{"lintwell", "-platform"}, {}, false},                     // no name given
+      {{"lintwell", "--", "-platform", "offscreen"}, {}, false},  // files, not options
+  };
+  for (const TCase& Case : Cases) {
+    const auto Environment = [&](const char* Name) -> const char* {
+      for (const auto& [Key, Value] : Case.Environment) {
+        if (std::strcmp(Key, Name) == 0) return Value;
+      }
+      return nullptr;
+    };
+    EXPECT_EQ(HasDisplay(Case.Arguments, Environment), Case.Has) << Case.Arguments.back();
+  }
+}
+
+TEST(OpenDialogFilterTest, ListsTheProgramExtensionsInBothCasesWhereCaseMatters) {
+  EXPECT_EQ(ProgramPatterns(u";", false),
+            u"*.exe;*.dll;*.sys;*.ocx;*.drv;*.cpl;*.scr;*.efi;*.mui;*.ax;*.acm");
+  const std::u16string Both = ProgramPatterns(u" ", true);
+  EXPECT_EQ(Both.rfind(u"*.exe *.dll ", 0), 0u);
+  EXPECT_NE(Both.find(u" *.acm *.EXE *.DLL "), std::u16string::npos);
+  EXPECT_TRUE(Both.ends_with(u" *.AX *.ACM"));
 }
 
 }  // namespace

@@ -35,6 +35,15 @@ class TMainView {
   // Keeps the folder of the last file inspected where the next run of the program finds it
   // (the Linux viewer's settings); a front-end that keeps it for the run alone does nothing.
   virtual void KeepLastFolder(const std::u16string& Folder) = 0;
+  // The save dialog of File > Save As..., offering Suggested (a full file name); none when
+  // cancelled.
+  virtual std::optional<std::u16string> AskForSaveFile(const std::u16string& Suggested) = 0;
+  // File > Recent Files shows Files (the most recent first); KeepRecentFiles keeps them where
+  // the next run of the program finds them.
+  virtual void SetRecentFiles(const std::vector<std::u16string>& Files) = 0;
+  virtual void KeepRecentFiles(const std::vector<std::u16string>& Files) = 0;
+  // The window's caption.
+  virtual void SetCaption(const std::u16string& Text) = 0;
   // Lets the window paint what changed before a run starts.
   virtual void ProcessPendingEvents() = 0;
 
@@ -50,8 +59,8 @@ class TMainView {
   virtual void SetSaveEnabled(bool Enabled) = 0;
   // File > Compare with...: enabled while a file is shown and no run goes on.
   virtual void SetCompareEnabled(bool Enabled) = 0;
-  // Opens a file or web address in its default application.
-  virtual void OpenWithShell(const std::u16string& Target) = 0;
+  // Opens a file or web address in its default application; false when that cannot be done.
+  virtual bool OpenWithShell(const std::u16string& Target) = 0;
   virtual bool AboutShowing() const = 0;
   virtual void ShowAboutModal() = 0;
 };

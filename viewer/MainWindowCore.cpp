@@ -70,10 +70,12 @@ class TRunSink : public TUiSink {
 };
 
 TMainWindowCore::TMainWindowCore(TMainView& View, std::u16string ProgramFolder,
-                                 std::u16string UserFolder)
+                                 std::u16string UserFolder,
+                                 const std::vector<std::u16string>& InstallPrefixes)
     : FView(View),
       FProgramFolder(std::move(ProgramFolder)),
       FUserFolder(std::move(UserFolder)),
+      FSavePlace(inspect::SavePlaceFor(FProgramFolder, FUserFolder, InstallPrefixes)),
       FBusy(std::make_shared<std::atomic<std::int32_t>>(kIdle)),
       FOptions(std::make_shared<inspect::TRunOptions>()),
       FRelay(std::make_shared<TViewRelay>(View)) {}
@@ -102,19 +104,42 @@ void TMainWindowCore::InspectFile(const std::u16string& File) {
     FView.KeepLastFolder(FLastFolder);
   }
   FView.SetFileNameLabel(u"File Name: " + FCurrentFileName);
-  FView.SetFileSizeLabel(u"File Size: " + Number(platform::FileSizeLow32(FCurrentFileName)));
+  ShowFileChosen();
   CBSelect();
 }
 
 void TMainWindowCore::CBSelect() {
   if (FCurrentFileName.empty() || Busy()) return;
   FComparedWith.clear();
+  ShowFileSize();
   // The worker gets values, not controls: the file name and mode now, the options through
   // flags the user-interface thread keeps current.
   StartRun([File = FCurrentFileName, Mode = FView.ModeIndex(), Options = FOptions](
                TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
     RunInspectionWorker(File, Mode, *Options, Sink, Busy);
   });
+}
+
+void TMainWindowCore::ShowFileSize() {
+  FView.SetFileSizeLabel(u"File Size: " + Number(platform::FileSizeOf(FCurrentFileName)));
+}
+
+void TMainWindowCore::ShowFileChosen() {
+  FView.SetCaption(std::u16string(kMainCaption) + u" - " +
+                   platform::LastPathComponent(FCurrentFileName));
+  FRecentFiles.Add(FCurrentFileName);
+  FView.SetRecentFiles(FRecentFiles.Files());
+  FView.KeepRecentFiles(FRecentFiles.Files());
+}
+
+void TMainWindowCore::SetRecentFiles(const std::vector<std::u16string>& Files) {
+  FRecentFiles.Restore(Files);
+  FView.SetRecentFiles(FRecentFiles.Files());
+}
+
+void TMainWindowCore::RecentFileClick(std::size_t Index) {
+  if (Index >= FRecentFiles.Files().size()) return;
+  InspectFile(std::u16string(FRecentFiles.Files()[Index]));
 }
 
 void TMainWindowCore::CompareWith1Click() {
@@ -216,11 +241,11 @@ void TMainWindowCore::SavetoFile1Click() {
       FComparedWith.empty() ? FView.ModeText() : FView.ModeText() + u"-Diff";
   inspect::TSaveOutcome Outcome;
   try {
-    Outcome = inspect::SaveListWhereWritable(FProgramFolder, FUserFolder, FCurrentFileName, Mode,
-                                             FView.MemoLines());
+    Outcome = inspect::SaveListWhereWritable(FSavePlace.Folder, FSavePlace.Fallback,
+                                             FCurrentFileName, Mode, FView.MemoLines());
   } catch (const std::exception&) {
     Outcome = {};
-    Outcome.FileName = inspect::SavedListFileName(FProgramFolder, FCurrentFileName, Mode);
+    Outcome.FileName = inspect::SavedListFileName(FSavePlace.Folder, FCurrentFileName, Mode);
     Outcome.Tried = {Outcome.FileName};
   }
   FSaveReported = true;
@@ -235,12 +260,39 @@ void TMainWindowCore::SavetoFile1Click() {
   }
 }
 
+void TMainWindowCore::SaveAs1Click() {
+  if (FView.MemoLineCount() == 0 || ListingPending()) return;
+  const std::u16string Mode =
+      FComparedWith.empty() ? FView.ModeText() : FView.ModeText() + u"-Diff";
+  const std::optional<std::u16string> Chosen =
+      FView.AskForSaveFile(inspect::SavedListFileName(FSavePlace.Folder, FCurrentFileName, Mode));
+  if (!Chosen || Chosen->empty() || ListingPending()) return;
+  bool Saved = false;
+  try {
+    Saved = inspect::WriteListFile(*Chosen, FView.MemoLines());
+  } catch (const std::exception&) {
+  }
+  FSaveReported = true;
+  FView.SetStatusLine(Saved ? u"Status: Saved " + *Chosen + u"."
+                            : u"Status: Could not save " + platform::LastPathComponent(*Chosen) +
+                                  u".");
+}
+
+void TMainWindowCore::OpenTarget(const std::u16string& Target) {
+  if (!FView.OpenWithShell(Target)) ShellOpenFailed(Target);
+}
+
+void TMainWindowCore::ShellOpenFailed(const std::u16string& Target) {
+  FSaveReported = true;
+  FView.SetStatusLine(u"Status: Could not open " + Target + u".");
+}
+
 void TMainWindowCore::OpenSideDocument(const std::u16string& Name) {
   try {
     // File names are matched without regard to case: "EULA.txt" and "Eula.txt" open the same
     // file on case-sensitive file systems too.
     if (const std::optional<std::u16string> Found = FindSideDocument(FProgramFolder, Name)) {
-      FView.OpenWithShell(*Found);
+      OpenTarget(*Found);
     }
   } catch (const std::exception&) {
     // Nothing is shown when a side document cannot be opened.
@@ -252,7 +304,7 @@ void TMainWindowCore::OpenEULA1Click() { OpenSideDocument(u"EULA.txt"); }
 
 void TMainWindowCore::Homepage1Click() {
   try {
-    FView.OpenWithShell(kHomePage);
+    OpenTarget(kHomePage);
   } catch (const std::exception&) {
   }
 }

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "inspect/FileListing.h"
+#include "inspect/SavePlace.h"
 #include "viewer/ListingWorker.h"
 #include "viewer/MainView.h"
+#include "viewer/RecentFiles.h"
 
 namespace lintwell::viewer {
 
@@ -18,9 +20,13 @@ class TViewRelay;
 // the timers' rules and the hand-off to the inspection worker.
 class TMainWindowCore {
  public:
-  // ProgramFolder ends in a separator; the saved lists and side documents live there. A list
-  // that cannot be saved there goes to UserFolder (ending in a separator; empty: nowhere else).
-  TMainWindowCore(TMainView& View, std::u16string ProgramFolder, std::u16string UserFolder);
+  // ProgramFolder ends in a separator; the side documents live there, and the saved lists of a
+  // copy that is not installed. A list that cannot be saved there, and every list of an
+  // installed program (one of InstallPrefixes' or beside the installed documents), goes to
+  // UserFolder (ending in a separator; empty: nowhere else).
+  TMainWindowCore(
+      TMainView& View, std::u16string ProgramFolder, std::u16string UserFolder,
+      const std::vector<std::u16string>& InstallPrefixes = inspect::BuiltInstallPrefixes());
   ~TMainWindowCore();
   TMainWindowCore(const TMainWindowCore&) = delete;
   TMainWindowCore& operator=(const TMainWindowCore&) = delete;
@@ -37,6 +43,14 @@ class TMainWindowCore {
   void Timer3Timer();
   void File1Click();
   void SavetoFile1Click();
+  // File > Save As...: asks where, suggesting the name Save would write, and writes the list
+  // there.
+  void SaveAs1Click();
+  // File > Recent Files: lists the Index-th file of the list (the most recent first).
+  void RecentFileClick(std::size_t Index);
+  // The shell could not open Target after all (it says so only once it has tried): the status
+  // line says so, as for a link that could not be opened at once.
+  void ShellOpenFailed(const std::u16string& Target);
   // File > Compare with...: asks for a second file and lists, in the memo, what changed from the
   // shown file to it in the mode shown (exports or imports), a line per change; Save writes
   // that list. Listing the shown file again (another mode, an option) ends the comparison.
@@ -51,6 +65,11 @@ class TMainWindowCore {
 
   // The folder the open dialog starts in; the front-end sets the one kept from an earlier run.
   void SetLastFolder(std::u16string Folder) { FLastFolder = std::move(Folder); }
+  // The recent files kept from an earlier run, which the menu then shows.
+  void SetRecentFiles(const std::vector<std::u16string>& Files);
+  const std::vector<std::u16string>& RecentFiles() const { return FRecentFiles.Files(); }
+  // Where Save writes.
+  const inspect::TSavePlace& SavePlace() const { return FSavePlace; }
 
   // Applies one of the worker's updates; called on the user-interface thread.
   void Apply(TUiUpdate Update);
@@ -68,6 +87,12 @@ class TMainWindowCore {
 
  private:
   void OpenSideDocument(const std::u16string& Name);
+  // Opens Target with the shell; when that cannot be done the status line says so.
+  void OpenTarget(const std::u16string& Target);
+  // Shows the size the file has now, for every run: the file may have changed since the last.
+  void ShowFileSize();
+  // The caption names the shown file, the menu the recent ones.
+  void ShowFileChosen();
   // Lists the shown file again once no worker runs, so that the list follows the options.
   void ListAgainWithTheOptions();
   // Starts Work on a worker thread as a new run: the state of the last run reset, the count
@@ -77,6 +102,8 @@ class TMainWindowCore {
   TMainView& FView;
   std::u16string FProgramFolder;
   std::u16string FUserFolder;
+  inspect::TSavePlace FSavePlace;
+  TRecentFiles FRecentFiles;
   std::u16string FLastFolder;
   std::u16string FCurrentFileName;
   std::u16string FComparedWith;
@@ -87,7 +114,8 @@ class TMainWindowCore {
   std::shared_ptr<TViewRelay> FRelay;
   // The status line that ends the last run: "Status: Done.", or why the file was not listed.
   std::u16string FRunStatus = u"Status: Done.";
-  // Set while the status line reports a save, which the watchdog leaves alone.
+  // Set while the status line reports a save, or a link that could not be opened, which the
+  // watchdog leaves alone.
   bool FSaveReported = false;
   // An option changed while a worker ran: the watchdog lists the file again once it ends.
   bool FListAgain = false;

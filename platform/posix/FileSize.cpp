@@ -6,11 +6,11 @@
 
 namespace lintwell::platform {
 
-std::uint32_t FileSizeLow32(std::u16string_view FileName) {
+std::uint64_t FileSizeOf(std::u16string_view FileName) {
   // The folder entry tells the size: a file the user may not read still shows it.
   struct stat Info {};
   if (::stat(FileNameToBytes(FileName).c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) return 0;
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(Info.st_size));
+  return static_cast<std::uint64_t>(Info.st_size);
 }
 
 }  // namespace lintwell::platform

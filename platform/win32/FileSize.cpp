@@ -6,7 +6,7 @@
 
 namespace lintwell::platform {
 
-std::uint32_t FileSizeLow32(std::u16string_view FileName) {
+std::uint64_t FileSizeOf(std::u16string_view FileName) {
   // The folder entry tells the size: a file the user may not read still shows it.
   const std::u16string Name(FileName);
   WIN32_FILE_ATTRIBUTE_DATA Info{};
@@ -14,7 +14,7 @@ std::uint32_t FileSizeLow32(std::u16string_view FileName) {
       (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return 0;
   }
-  return Info.nFileSizeLow;
+  return (static_cast<std::uint64_t>(Info.nFileSizeHigh) << 32) | Info.nFileSizeLow;
 }
 
 }  // namespace lintwell::platform

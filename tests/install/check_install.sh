@@ -2,7 +2,8 @@
 # Installs a build into a scratch prefix as `cmake --install` does for a user or a package, and
 # checks what lands there: both programs (stripped, the command line answering), the desktop
 # entry (valid for desktop-file-validate), the icon at every size, the man pages (compressed, no
-# roff warnings) and the documents where the installed viewer looks for them.
+# roff warnings), the documents where the installed viewer looks for them, and the lists the
+# installed programs save going to the user's data folder.
 # Usage: check_install.sh BUILD_DIR PREFIX VERSION
 set -euo pipefail
 build=$1
@@ -69,6 +70,20 @@ else
     gzip -dc "$prefix/share/man/man1/lintwell-cli.1.gz" | grep -qxF "$scheme	$text" ||
       fail "the manual does not show \"$scheme	$text\", which its example prints"
   done <<<"$said"
+fi
+
+# An installed program saves its lists in the user's data folder, whoever runs it (root too,
+# who could write to its bin/): the prefix's bin/ gets no Logs folder.
+fixture=$build/tests/fixtures/exports64.dll
+if [ -f "$fixture" ]; then
+  data=$prefix/user-data
+  said=$(XDG_DATA_HOME=$data "$prefix/bin/lintwell-cli" exports --save "$fixture" 2>&1 >/dev/null) ||
+    fail "the installed lintwell-cli --save failed: $said"
+  expected=$data/lintwell/Logs/EXPORTS64.DLL-EXPORTS.LOG
+  [ "$said" = "lintwell-cli: saved $expected" ] || fail "the installed lintwell-cli saved: $said"
+  [ -s "$expected" ] || fail "no list in the user's data folder"
+  [ ! -e "$prefix/bin/Logs" ] || fail "the installed program saved beside itself"
+  rm -rf "$data"
 fi
 
 if [ "$failed" -ne 0 ]; then exit 1; fi

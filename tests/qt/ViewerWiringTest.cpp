@@ -26,11 +26,15 @@
 #include "platform/Utf8.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
+#include "viewer/MakerLinks.h"
 #include "viewer/qt/AboutDialog.h"
 #include "viewer/qt/AppFont.h"
+#include "viewer/qt/FileDialogs.h"
 #include "viewer/qt/FindBar.h"
 #include "viewer/qt/MainWindow.h"
 #include "viewer/qt/QtText.h"
+#include "viewer/qt/Settings.h"
+#include "viewer/qt/ShellLauncher.h"
 
 namespace {
 
@@ -42,6 +46,8 @@ std::u16string FolderText(const fs::path& Folder) {
 }
 
 QString Text(const fs::path& Path) { return QString::fromStdString(Path.string()); }
+QString ToQ(const std::u16string& Text) { return lintwell::viewer::qt::ToQString(Text); }
+std::u16string FromQ(const QString& Text) { return lintwell::viewer::qt::FromQString(Text); }
 
 std::vector<std::uint8_t> Dll() {
   using namespace lintwell::testing;
@@ -63,6 +69,8 @@ class ViewerWiringTest : public QObject {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Text(FSettings));
   }
   void cleanupTestCase() { fs::remove_all(FSettings); }
+  // Each test starts from nothing kept.
+  void init() { lintwell::viewer::qt::Settings().clear(); }
 
   void ListsAChosenFileTogglesOptionsAndSaves() {
     const fs::path Folder = lintwell::testing::MakeTempDirectory();
@@ -263,6 +271,137 @@ class ViewerWiringTest : public QObject {
     QTest::keyClick(Bar.Text, Qt::Key_Escape);
     QVERIFY(!Bar.isVisible());
     QCOMPARE(Window.Memo1->geometry().height(), Client->height() - 18 - 176);
+    fs::remove_all(Folder);
+  }
+
+  // The caption names the shown file; the file name line is cut in the middle with the whole
+  // name as its tool tip, and can be selected; Save As (Ctrl+Shift+S) writes where the dialog
+  // says; Recent Files lists the files inspected and, like the window's size, the mode and the
+  // options, is kept for the next window; Ctrl+Q is Exit's key; the open dialog offers Windows
+  // programs and libraries in either case, and all files.
+  void CaptionRecentFilesSaveAsAndWhatIsKept() {
+    const fs::path Folder = lintwell::testing::MakeTempDirectory();
+    const fs::path Deep = Folder / std::string(120, 'd') / "libstdc++-6.dll";
+    fs::create_directories(Deep.parent_path());
+    lintwell::testing::WriteFile(Deep, Dll());
+    const std::u16string Caption = lintwell::viewer::kMainCaption;
+    {
+      TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+      Window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&Window));
+      QCOMPARE(Window.windowTitle(), ToQ(Caption));
+      QVERIFY(!Window.RecentMenu->isEnabled());
+      Window.Core().InspectFile(lintwell::platform::Utf8ToUtf16(Deep.string()));
+      QTRY_COMPARE(Window.Label3->text(), QString("[3] Exported Functions"));
+      QCOMPARE(Window.windowTitle(), ToQ(Caption + u" - libstdc++-6.dll"));
+      const QString FullName = "File Name: " + Text(Deep);
+      QVERIFY(Window.Label1->text().contains(QChar(0x2026)));
+      QVERIFY(Window.Label1->text().startsWith("File Name: "));
+      QVERIFY(Window.Label1->text().endsWith("libstdc++-6.dll"));
+      QCOMPARE(Window.Label1->toolTip(), FullName);
+      QVERIFY(Window.Label1->textInteractionFlags() & Qt::TextSelectableByMouse);
+      Window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&Window));
+      QTest::mouseClick(Window.Label1, Qt::LeftButton);  // clicked into: the whole name
+      QTRY_COMPARE(Window.Label1->text(), FullName);
+      Window.Button1->setFocus();
+      QTRY_VERIFY(Window.Label1->text().contains(QChar(0x2026)));
+      Window.resize(2000, 500);
+      QTRY_COMPARE(Window.Label1->text(), FullName);
+
+      QCOMPARE(Window.SaveAs->shortcut(), QKeySequence("Ctrl+Shift+S"));
+      QCOMPARE(Window.Exit->shortcut(), QKeySequence("Ctrl+Q"));
+      QTRY_VERIFY(!Window.Core().ListingPending());
+      const fs::path Chosen = Folder / "chosen.txt";
+      Window.SetNextSaveFile(lintwell::platform::Utf8ToUtf16(Chosen.string()));
+      QTest::keyClick(&Window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+      QCOMPARE(Window.SaveDialogSuggestion(),
+               lintwell::platform::Utf8ToUtf16(
+                   (Folder / "Logs" / "LIBSTDC++-6.DLL-EXPORTS.LOG").string()));
+      QVERIFY(fs::exists(Chosen));
+      QCOMPARE(
+          Window.Label4->toolTip().isEmpty() ? Window.Label4->text() : Window.Label4->toolTip(),
+          "Status: Saved " + Text(Chosen) + ".");
+
+      const lintwell::testing::TTempFile Other(Dll(), "other.dll");
+      Window.Core().InspectFile(Other.Name());
+      QTRY_VERIFY(!Window.Core().ListingPending());
+      QCOMPARE(Window.RecentMenu->actions().size(), 2);
+      QVERIFY(Window.RecentMenu->actions()[0]->text().endsWith("other.dll"));
+      Window.RecentMenu->actions()[1]->trigger();  // the deep file again
+      QTRY_COMPARE(Window.windowTitle(), ToQ(Caption + u" - libstdc++-6.dll"));
+      QTRY_VERIFY(!Window.Core().ListingPending());
+
+      Window.CB->setCurrentIndex(1);
+      emit Window.CB->activated(1);
+      QTRY_VERIFY(!Window.Core().ListingPending());
+      Window.ResolveMangled->trigger();
+      QTRY_VERIFY(!Window.Core().ListingPending());
+      Window.resize(1000, 600);
+      QTRY_COMPARE(Window.size(), QSize(1000, 600));
+      Window.close();
+    }
+    {
+      TMainWindow Next(FolderText(Folder), FolderText(Folder / "user"));
+      QCOMPARE(Next.size(), QSize(1000, 600));
+      QCOMPARE(Next.CB->currentIndex(), 1);
+      QVERIFY(!Next.ResolveMangled->isChecked());
+      QVERIFY(Next.IdentifyForwarders->isChecked());
+      QCOMPARE(Next.RecentMenu->actions().size(), 2);
+      QVERIFY(Next.RecentMenu->actions()[0]->text().endsWith("libstdc++-6.dll"));
+      QVERIFY(Next.RecentMenu->isEnabled());
+    }
+
+    const QStringList Filters = lintwell::viewer::qt::OpenDialogFilters();
+    QCOMPARE(Filters.size(), 2);
+    QVERIFY(Filters[0].startsWith("Windows programs and libraries (*.exe *.dll *.sys "));
+    for (const char* Pattern : {"*.ocx", "*.drv", "*.cpl", "*.scr", "*.efi", "*.mui", "*.ax",
+                                "*.acm", "*.EXE", "*.DLL", "*.ACM"}) {
+      QVERIFY2(Filters[0].contains(QString(" ") + Pattern), Pattern);
+    }
+    QCOMPARE(Filters[1], QString("All files (*)"));
+    fs::remove_all(Folder);
+  }
+
+  // Links open with xdg-open: one that is not there, or that fails (no program for the file),
+  // has the status line say so; one that opens leaves it alone.
+  void ALinkThatCannotBeOpenedSaysSo() {
+    const fs::path Folder = lintwell::testing::MakeTempDirectory();
+    const fs::path Tools = Folder / "tools";
+    fs::create_directories(Tools);
+    const QByteArray Path = qgetenv("PATH");
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+    lintwell::viewer::qt::TShellLauncher Launcher(
+        [&Window](const std::u16string& Target) { Window.Core().ShellOpenFailed(Target); });
+    std::ofstream(Folder / "Changelog.txt") << "log";
+    const QString Home = ToQ(lintwell::viewer::kHomePage);
+    struct TCase {
+      const char* Script;  // xdg-open's body; none: not there
+      bool Opens;
+    };
+    const TCase Cases[] = {{nullptr, false}, {"exit 3", false}, {"exit 0", true}};
+    for (const TCase& Case : Cases) {
+      fs::remove(Tools / "xdg-open");
+      if (Case.Script != nullptr) {
+        std::ofstream(Tools / "xdg-open") << "#!/bin/sh\n" << Case.Script << "\n";
+        fs::permissions(Tools / "xdg-open", fs::perms::owner_all);
+      }
+      qputenv("PATH", QByteArray::fromStdString(Tools.string()));
+      Window.SetStatusLine(u"Status: Ready.");
+      Window.Core().Homepage1Click();
+      if (Case.Opens) {
+        QTest::qWait(300);
+        QCOMPARE(Window.Label4->text(), QString("Status: Ready."));
+      } else {
+        QTRY_COMPARE(Window.StatusLine(), FromQ("Status: Could not open " + Home + "."));
+      }
+      Window.Core().OpenChangelog1Click();
+      if (!Case.Opens) {
+        QTRY_COMPARE(Window.StatusLine(),
+                     FromQ("Status: Could not open " + Text(Folder / "Changelog.txt") + "."));
+      }
+    }
+    qputenv("PATH", Path);
     fs::remove_all(Folder);
   }
 

@@ -1,8 +1,11 @@
 // Drives a running Windows viewer from outside, as a user would, and reads its controls back:
-// starts it with a file to list, grows the window, drops a file on it, picks a file in the open
-// dialog (with Ctrl+O), switches modes, toggles an option (which lists the file again), saves with
-// Ctrl+S, lists again with F5, finds text with Ctrl+F and the Find dialog, opens About and closes
-// the window. The expected texts come from the same inspection code.
+// starts it with a file to list (named in the caption), grows the window, drops a file on it (on
+// a window of its own, where a long file name is cut and then selected), picks a file in the
+// open dialog (with Ctrl+O), switches modes, toggles an option (which lists the file again),
+// saves with Ctrl+S and, in the save dialog, Ctrl+Shift+S, lists again with F5, finds text with
+// Ctrl+F and the Find dialog, opens About and closes the window; then reads what was kept for
+// the next run and starts the viewer again, which lists with the option kept and quits on
+// Ctrl+Q. The expected texts come from the same inspection code.
 //   lintwell-viewer-check VIEWER.EXE FILE [PAUSE_MS]
 // PAUSE_MS (default 0) holds the windows on screen for a picture at a few points, each announced
 // by a line "pause: NAME" before it.
@@ -27,6 +30,7 @@
 #include "inspect/SavedList.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/PathParts.h"
+#include "platform/UserDataFolder.h"
 #include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
 #include "viewer/ListingWorker.h"
@@ -212,6 +216,35 @@ bool DropOnWindowOfOurOwn(const std::u16string& File, const TExpected& Expected)
   return false;
 }
 
+// A name too long for the file name line loses its middle there; clicked into, the line shows
+// it whole, selected for copying.
+// On a main window made in this process, which can be given the keyboard from here.
+void CheckFileNameLine() {
+  TMainWindow Window(::GetModuleHandleW(nullptr), u"", u"");
+  Window.Show(SW_SHOWNORMAL);
+  HWND Line = ::GetDlgItem(Window.Handle(), idLabel1);
+  const std::u16string Long = u"File Name: C:\\" + std::u16string(300, u'd') + u"\\libstdc++-6.dll";
+  Window.SetFileNameLabel(Long);
+  const std::u16string Shown = TextOf(Line);
+  if (Shown.size() >= Long.size() || Shown.find(u'\u2026') == std::u16string::npos ||
+      Shown.rfind(u"File Name: C:\\ddd", 0) != 0 || !Shown.ends_with(u"\\libstdc++-6.dll")) {
+    Fail("the long name shows as " + Utf8(Shown));
+  }
+  ::SetFocus(Line);
+  MSG Message{};
+  while (::PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&Message);
+    ::DispatchMessageW(&Message);
+  }
+  DWORD Start = 0;
+  DWORD End = 0;
+  ::SendMessageW(Line, EM_GETSEL, reinterpret_cast<WPARAM>(&Start), reinterpret_cast<LPARAM>(&End));
+  if (TextOf(Line) != Long || Start != 0 || End != Long.size()) {
+    Fail("the file name line clicked into holds " + Utf8(TextOf(Line)));
+  }
+  Passed("file name line cut in the middle, whole and selected when clicked into");
+}
+
 std::string ReadAll(const std::wstring& Path) {
   std::ifstream In(Path.c_str(), std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
@@ -248,6 +281,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::u16string Saved = inspect::SavedListFileName(ViewerFolder, File, u"Exports");
   ::DeleteFileW(platform::WidePointer(Saved));
+  // The viewer starts as on first use: nothing kept from an earlier run (mode, options, size).
+  const std::u16string Kept = platform::UserDataFolder() + u"Lintwell.ini";
+  ::DeleteFileW(platform::WidePointer(Kept));
 
   STARTUPINFOW Startup{};
   Startup.cb = sizeof Startup;
@@ -263,8 +299,10 @@ int wmain(int argc, wchar_t** argv) {
   std::atexit([] { ::TerminateProcess(ViewerProcess, 1); });
   HWND Main = WaitForWindow("the main window", Process.dwProcessId, kMainWindowClass);
   TViewerDriver Driver(Main);
-  // The caption names the version of this build ("Corvane Lintwell v0.2").
-  if (TextOf(Main) != lintwell::viewer::kMainCaption) Fail("caption is " + Utf8(TextOf(Main)));
+  // The caption names the version of this build ("Corvane Lintwell v0.2"), then the file.
+  if (TextOf(Main).rfind(lintwell::viewer::kMainCaption, 0) != 0) {
+    Fail("caption is " + Utf8(TextOf(Main)));
+  }
   if (TextOf(Driver.Control(idButton1)) != u"Inspect PE File...") Fail("button caption");
   if (TextOf(Driver.Control(idCB)) != u"Exports") Fail("combo box starts at Exports");
   Passed("main window shown: caption, button and mode as designed");
@@ -272,6 +310,9 @@ int wmain(int argc, wchar_t** argv) {
   const TExpected Exports = Expect(File, inspect::TInspectMode::imExports, true);
   Driver.WaitForListing("the file named on the command line listed at start", Exports);
   if (TextOf(Driver.Control(idLabel1)) != u"File Name: " + File) Fail("file name label");
+  if (TextOf(Main) != std::u16string(lintwell::viewer::kMainCaption) + u" - sample.dll") {
+    Fail("caption with the file is " + Utf8(TextOf(Main)));
+  }
   if (TextOf(Driver.Control(idLabel2)).rfind(u"File Size: ", 0) != 0) Fail("file size label");
   Pause("designed-size");
 
@@ -316,6 +357,7 @@ int wmain(int argc, wchar_t** argv) {
     Fail("the dropped file was not listed");
   }
   Passed("dropped file listed");
+  CheckFileNameLine();
 
   // Ctrl+O opens the dialog.
   ::SetForegroundWindow(Main);
@@ -367,6 +409,25 @@ int wmain(int argc, wchar_t** argv) {
   WaitFor("the status line naming the saved list",
           [&] { return TextOf(Driver.Control(idLabel4)) == u"Status: Saved " + Saved + u"."; });
   Passed("list saved with Ctrl+S as " + Utf8(platform::LastPathComponent(Saved)));
+
+  // Ctrl+Shift+S asks where, in the save dialog, and writes the same list there.
+  {
+    PressKeys({VK_CONTROL, VK_SHIFT, 'S'});
+    HWND Dialog =
+        WaitForWindow("the save dialog", Process.dwProcessId, L"#32770", u"Save the List As");
+    HWND NameBox = ::GetDlgItem(Dialog, 0x47C);
+    if (NameBox == nullptr) NameBox = ::GetDlgItem(Dialog, 0x480);
+    if (NameBox == nullptr) Fail("no file name box in the save dialog");
+    const std::u16string Chosen = Folder + u"\\chosen.log";
+    ::SendMessageW(NameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(platform::WidePointer(Chosen)));
+    ::PostMessageW(::GetDlgItem(Dialog, IDOK), BM_CLICK, 0, 0);
+    const std::wstring ChosenPath(platform::WidePointer(Chosen));
+    WaitFor("the list saved as chosen", [&] { return ReadAll(ChosenPath) == Bytes; });
+    WaitFor("the status line naming it",
+            [&] { return TextOf(Driver.Control(idLabel4)) == u"Status: Saved " + Chosen + u"."; });
+    ::DeleteFileW(ChosenPath.c_str());
+    Passed("list saved with Ctrl+Shift+S where the save dialog said");
+  }
 
   // Ctrl+F: the system's Find dialog selects the next match in the memo; a missing text says so.
   PressKeys({VK_CONTROL, 'F'});
@@ -433,6 +494,42 @@ int wmain(int argc, wchar_t** argv) {
   ::GetExitCodeProcess(Process.hProcess, &Code);
   if (Code != 0) Fail("viewer ended with code " + std::to_string(Code));
   Passed("viewer closed with code 0");
+
+  // What the next run finds: the recent files (the last inspected first) and the options.
+  const auto KeptText = [&](const wchar_t* Key) {
+    wchar_t Value[4096] = {};
+    const DWORD Length =
+        ::GetPrivateProfileStringW(L"Viewer", Key, L"", Value, 4096, platform::WidePointer(Kept));
+    return platform::FromWide(Value, Length);
+  };
+  if (KeptText(L"RecentFile1") != Fixture || KeptText(L"RecentFile2") != File) {
+    Fail("recent files kept as " + Utf8(KeptText(L"RecentFile1")) + ", " +
+         Utf8(KeptText(L"RecentFile2")));
+  }
+  if (KeptText(L"IdentifyForwarders") != u"0") Fail("the option turned off was not kept");
+  Passed("recent files and options kept in " + Utf8(Kept));
+  {
+    // Started again, the viewer lists without forwarder notes, as it was left; Ctrl+Q ends it.
+    PROCESS_INFORMATION Again{};
+    std::wstring Line =
+        L"\"" + Viewer + L"\" \"" + std::wstring(platform::WidePointer(Fixture)) + L"\"";
+    if (!::CreateProcessW(Viewer.c_str(), Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &Startup, &Again)) {
+      Fail("could not start the viewer again");
+    }
+    ViewerProcess = Again.hProcess;
+    HWND Next = WaitForWindow("the main window again", Again.dwProcessId, kMainWindowClass);
+    TViewerDriver(Next).WaitForListing("the options kept from the last run",
+                                       Expect(Fixture, inspect::TInspectMode::imExports, false));
+    ::SetForegroundWindow(Next);
+    PressKeys({VK_CONTROL, 'Q'});
+    if (::WaitForSingleObject(Again.hProcess, 30000) != WAIT_OBJECT_0) Fail("Ctrl+Q did not quit");
+    DWORD AgainCode = 1;
+    ::GetExitCodeProcess(Again.hProcess, &AgainCode);
+    if (AgainCode != 0) Fail("Ctrl+Q ended the viewer with code " + std::to_string(AgainCode));
+    Passed("Ctrl+Q quits");
+  }
+  ::DeleteFileW(platform::WidePointer(Kept));
   ::DeleteFileW(platform::WidePointer(File));
   ::RemoveDirectoryW(platform::WidePointer(Folder));
   return 0;

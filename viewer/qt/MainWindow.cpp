@@ -5,14 +5,12 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTextBlock>
 #include <QTimer>
 #include <QUrl>
@@ -20,9 +18,11 @@
 #include "viewer/MainWindowLayout.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/qt/AboutDialog.h"
+#include "viewer/qt/FileDialogs.h"
 #include "viewer/qt/FindBar.h"
 #include "viewer/qt/Pictures.h"
 #include "viewer/qt/QtText.h"
+#include "viewer/qt/Settings.h"
 #include "viewer/qt/ShellOpen.h"
 
 namespace lintwell::viewer::qt {
@@ -30,10 +30,6 @@ namespace lintwell::viewer::qt {
 namespace {
 
 constexpr int kFindBarHeight = 24;
-constexpr char kLastFolderKey[] = "LastFolder";
-
-// Where the folder of the last file inspected is kept between runs.
-QSettings Settings() { return QSettings("lintwell", "lintwell"); }
 
 // The first local file of a drag, if it carries one.
 std::optional<QString> DraggedFile(const QMimeData* Data) {
@@ -64,6 +60,7 @@ TMainWindow::TMainWindow(std::u16string ProgramFolder, std::u16string UserFolder
   FAbout = new TAboutDialog(this, FProgramFolder);
   FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder, std::move(UserFolder));
   FCore->SetLastFolder(FromQString(Settings().value(kLastFolderKey).toString()));
+  RestoreKeptState();
   FCore->FormCreate();
   FTimer3->start();
   Button1->setFocus();
@@ -97,13 +94,19 @@ void TMainWindow::BuildControls() {
   CB->addItems({"Exports", "Imports", "Dependencies"});
   CB->setCurrentIndex(0);
   // "activated" fires for every choice, the item already shown included.
-  connect(CB, &QComboBox::activated, this, [this] { FCore->CBSelect(); });
+  connect(CB, &QComboBox::activated, this, [this] {
+    Settings().setValue(kModeKey, CB->currentIndex());
+    FCore->CBSelect();
+  });
 
   Button1 = new QPushButton("Inspect PE File...", Client);
   Button1->setGeometry(15, 16, 154, 25);
   connect(Button1, &QPushButton::clicked, this, [this] { FCore->Button1Click(); });
 
   Label1 = PlacedLabel(Client, "File Name:", 15, 60, 724);
+  // The file's name can be selected and copied: clicked into, the line shows it whole.
+  Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Label1->installEventFilter(this);
   Label2 = PlacedLabel(Client, "File Size:", 15, 85, 724);
   Label4 = PlacedLabel(Client, "Status:", 15, 151, 400);
   // The count line stands beside the status line, where it can be seen.
@@ -143,7 +146,12 @@ void TMainWindow::BuildMenu() {
   SaveToFile->setShortcut(QKeySequence::Save);
   // The menu shows whether there is anything to save; out of it, Ctrl+S always reaches the
   // core, which saves only a list that is there.
-  connect(File, &QMenu::aboutToHide, this, [this] { SaveToFile->setEnabled(true); });
+  connect(File, &QMenu::aboutToHide, this, [this] {
+    SaveToFile->setEnabled(true);
+    SaveAs->setEnabled(true);
+  });
+  SaveAs = File->addAction("Save &As...", this, [this] { FCore->SaveAs1Click(); });
+  SaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   CompareWith = File->addAction("&Compare with...", this, [this] { FCore->CompareWith1Click(); });
   File->addSeparator();
   Find = File->addAction("&Find...", this, [this] {
@@ -157,20 +165,31 @@ void TMainWindow::BuildMenu() {
   File->addAction("Open &Changelog", this, [this] { FCore->OpenChangelog1Click(); });
   File->addAction("Open &EULA", this, [this] { FCore->OpenEULA1Click(); });
   File->addSeparator();
-  File->addAction("E&xit", this, [this] { FCore->Exit1Click(); });
+  RecentMenu = File->addMenu("&Recent Files");
+  RecentMenu->setEnabled(false);
+  File->addSeparator();
+  Exit = File->addAction("E&xit", this, [this] {
+    KeepWindowSize();  // the core ends the process at once
+    FCore->Exit1Click();
+  });
+  Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* Options = menuBar()->addMenu("&Options");
   ResolveMangled = Options->addAction("&Resolve Mangled API Names");
   ResolveMangled->setCheckable(true);
   ResolveMangled->setChecked(true);
-  connect(ResolveMangled, &QAction::toggled, this,
-          [this](bool Checked) { FCore->ResolveMangledNamesToggled(Checked); });
+  connect(ResolveMangled, &QAction::toggled, this, [this](bool Checked) {
+    Settings().setValue(kResolveMangledKey, Checked);
+    FCore->ResolveMangledNamesToggled(Checked);
+  });
   Options->addSeparator();
   IdentifyForwarders = Options->addAction("Identify Function &Forwarders");
   IdentifyForwarders->setCheckable(true);
   IdentifyForwarders->setChecked(true);
-  connect(IdentifyForwarders, &QAction::toggled, this,
-          [this](bool Checked) { FCore->IdentifyForwardersToggled(Checked); });
+  connect(IdentifyForwarders, &QAction::toggled, this, [this](bool Checked) {
+    Settings().setValue(kIdentifyForwardersKey, Checked);
+    FCore->IdentifyForwardersToggled(Checked);
+  });
 
   QMenu* Help = menuBar()->addMenu("&Help");
   Help->addAction("&Homepage", this, [this] { FCore->Homepage1Click(); });
@@ -183,6 +202,7 @@ void TMainWindow::LayOutControls() {
   const int Height = FClient->height();
   const int Inner = Width - 2 * kMargin;
   Label1->resize(Inner, Label1->height());
+  ShowFileNameText();
   Label2->resize(Inner, Label2->height());
   // The count line keeps to the memo's right edge; the status line has the room left of it.
   Label3->setGeometry(Width - kMargin - kCountLineWidth, 151, kCountLineWidth, 16);
@@ -198,6 +218,10 @@ void TMainWindow::LayOutControls() {
 
 bool TMainWindow::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == FClient && Event->type() == QEvent::Resize) LayOutControls();
+  if (Watched == Label1 &&
+      (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut)) {
+    ShowFileNameText();
+  }
   return QMainWindow::eventFilter(Watched, Event);
 }
 
@@ -246,7 +270,10 @@ void TMainWindow::FindInMemo(bool Backward) {
                                       : TFindBar::TOutcome::foFound);
 }
 
-void TMainWindow::SetFileNameLabel(const std::u16string& Text) { Label1->setText(ToQString(Text)); }
+void TMainWindow::SetFileNameLabel(const std::u16string& Text) {
+  FFileNameText = Text;
+  ShowFileNameText();
+}
 void TMainWindow::SetFileSizeLabel(const std::u16string& Text) { Label2->setText(ToQString(Text)); }
 void TMainWindow::SetStatusLine(const std::u16string& Text) {
   FStatusText = Text;
@@ -292,15 +319,18 @@ std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& Star
     FNextFile.reset();
     return File;
   }
-  QFileDialog Dialog(this, "Select a PE File");
-  Dialog.setNameFilter("Executable Files (*)");
-  Dialog.setFileMode(QFileDialog::AnyFile);
-  Dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  Dialog.setOption(QFileDialog::ReadOnly, false);
-  Dialog.setSizeGripEnabled(true);
-  if (!StartFolder.empty()) Dialog.setDirectory(ToQString(StartFolder));
-  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return FromQString(Dialog.selectedFiles().front());
+  return AskToOpen(this, StartFolder);
+}
+
+std::optional<std::u16string> TMainWindow::AskForSaveFile(const std::u16string& Suggested) {
+  FSaveSuggestion = Suggested;
+  if (FNextSaveFile) {
+    std::optional<std::u16string> File = std::move(FNextSaveFile);
+    FNextSaveFile.reset();
+    if (File->empty()) return std::nullopt;
+    return File;
+  }
+  return AskToSave(this, Suggested);
 }
 
 void TMainWindow::KeepLastFolder(const std::u16string& Folder) {
@@ -318,9 +348,12 @@ void TMainWindow::PostUpdate(TUiUpdate Update) {
       Qt::QueuedConnection);
 }
 
-void TMainWindow::SetSaveEnabled(bool Enabled) { SaveToFile->setEnabled(Enabled); }
+void TMainWindow::SetSaveEnabled(bool Enabled) {
+  SaveToFile->setEnabled(Enabled);
+  SaveAs->setEnabled(Enabled);
+}
 void TMainWindow::SetCompareEnabled(bool Enabled) { CompareWith->setEnabled(Enabled); }
-void TMainWindow::OpenWithShell(const std::u16string& Target) { qt::OpenWithShell(Target); }
+bool TMainWindow::OpenWithShell(const std::u16string& Target) { return qt::OpenWithShell(Target); }
 bool TMainWindow::AboutShowing() const { return FAbout->isVisible(); }
 
 void TMainWindow::ShowAboutModal() {

@@ -9,10 +9,12 @@
 #include "viewer/MainWindowCore.h"
 
 class QAction;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -48,18 +50,26 @@ class TMainWindow : public QMainWindow, public TMainView {
   std::u16string ModeText() const override;
   std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override;
   void KeepLastFolder(const std::u16string& Folder) override;
+  std::optional<std::u16string> AskForSaveFile(const std::u16string& Suggested) override;
+  void SetRecentFiles(const std::vector<std::u16string>& Files) override;
+  void KeepRecentFiles(const std::vector<std::u16string>& Files) override;
+  void SetCaption(const std::u16string& Text) override;
   void ProcessPendingEvents() override;
   void EnableTimer1() override;
   void EnableTimer2() override;
   void PostUpdate(TUiUpdate Update) override;
   void SetSaveEnabled(bool Enabled) override;
   void SetCompareEnabled(bool Enabled) override;
-  void OpenWithShell(const std::u16string& Target) override;
+  bool OpenWithShell(const std::u16string& Target) override;
   bool AboutShowing() const override;
   void ShowAboutModal() override;
 
   // For tests and scripted runs: the file the next "Inspect PE File..." takes instead of asking.
   void SetNextFile(std::u16string File) { FNextFile = std::move(File); }
+  // The same for the save dialog of "Save As...": the file it takes instead of asking (an
+  // empty name: cancelled); what it was offered.
+  void SetNextSaveFile(std::u16string File) { FNextSaveFile = std::move(File); }
+  const std::u16string& SaveDialogSuggestion() const { return FSaveSuggestion; }
 
   QPushButton* Button1 = nullptr;
   QComboBox* CB = nullptr;
@@ -70,6 +80,9 @@ class TMainWindow : public QMainWindow, public TMainView {
   QPlainTextEdit* Memo1 = nullptr;
   QAction* InspectFile = nullptr;
   QAction* SaveToFile = nullptr;
+  QAction* SaveAs = nullptr;
+  QAction* Exit = nullptr;
+  QMenu* RecentMenu = nullptr;
   QAction* CompareWith = nullptr;
   QAction* Find = nullptr;
   QAction* ListAgain = nullptr;
@@ -84,6 +97,7 @@ class TMainWindow : public QMainWindow, public TMainView {
   void dragEnterEvent(QDragEnterEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
 
  private:
   void BuildControls();
@@ -92,10 +106,20 @@ class TMainWindow : public QMainWindow, public TMainView {
   // the memo (and the find bar under it, when shown) take the rest.
   void LayOutControls();
   void ShowStatusText();
+  // The file name line, cut in the middle when it is too long for its place (the whole name
+  // is its tool tip), whole while it has the keyboard, to be selected.
+  void ShowFileNameText();
+  // What was kept from the last run (the window's size, the mode, the options, the recent
+  // files), given to the window and the core; and keeping the window's size for the next.
+  void RestoreKeptState();
+  void KeepWindowSize();
   void FindInMemo(bool Backward);
 
   std::u16string FProgramFolder;
   std::u16string FStatusText;
+  std::u16string FFileNameText;
+  std::optional<std::u16string> FNextSaveFile;
+  std::u16string FSaveSuggestion;
   std::u16string FDialogFolder;
   QWidget* FClient = nullptr;
   std::vector<std::u16string> FMemoLines;

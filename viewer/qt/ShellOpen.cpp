@@ -7,10 +7,10 @@
 
 namespace lintwell::viewer::qt {
 
-void OpenWithShell(const std::u16string& Target) {
+bool OpenWithShell(const std::u16string& Target) {
   const QString Text = ToQString(Target);
   const QUrl Url = Text.contains("://") ? QUrl(Text) : QUrl::fromLocalFile(Text);
-  QDesktopServices::openUrl(Url);
+  return QDesktopServices::openUrl(Url);
 }
 
 }  // namespace lintwell::viewer::qt

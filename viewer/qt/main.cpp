@@ -1,10 +1,12 @@
 // lintwell: the viewer's Qt start-up. Answers --help and --version (and rejects what it does not
-// know) before any display is opened; otherwise creates the main window (which creates the About
+// know) before any display is opened, and says so when there is no display to open; otherwise
+// creates the main window (which creates the About
 // window, hidden), lists the file named on the command line, and runs the event loop until the
 // main window closes.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -13,9 +15,11 @@
 #include "platform/FileSearch.h"
 #include "platform/UserDataFolder.h"
 #include "platform/Utf8.h"
+#include "viewer/DisplayNeeded.h"
 #include "viewer/StartupArguments.h"
 #include "viewer/qt/AppFont.h"
 #include "viewer/qt/MainWindow.h"
+#include "viewer/qt/ShellLauncher.h"
 
 namespace {
 
@@ -54,12 +58,20 @@ int main(int argc, char** argv) {
     case TStartAction::saShowWindow:
       break;
   }
+  // Qt would abort with a message about its platform plugin.
+  if (!HasDisplay(Arguments, [](const char* Name) { return std::getenv(Name); })) {
+    std::fputs(kNoDisplayMessage, stderr);
+    return kNoDisplayExit;
+  }
   QApplication App(argc, argv);
   App.setApplicationName("Lintwell");
   // Ties the window to the installed desktop entry, whose icon the desktop then shows.
   QGuiApplication::setDesktopFileName("lintwell");
   qt::UseTahoma(App);
   qt::TMainWindow Window(lintwell::platform::ProgramFolder(), lintwell::platform::UserDataFolder());
+  // Links and documents open with xdg-open; one that cannot be opened is named on the status line.
+  qt::TShellLauncher Launcher(
+      [&Window](const std::u16string& Target) { Window.Core().ShellOpenFailed(Target); });
   Window.show();
   if (!Startup.File.empty()) {
     // Listed once the window is on screen.

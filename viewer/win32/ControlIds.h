@@ -23,6 +23,9 @@ enum TMenuId : int {
   idFindNext = 207,
   idListAgain = 208,
   idCompareWith = 209,
+  idSaveAs = 210,
+  // File > Recent Files: the first of ten.
+  idRecentFirst = 231,
   idSaveToFile = 201,
   idOpenChangelog = 202,
   idOpenEula = 203,

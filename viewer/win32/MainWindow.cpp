@@ -1,5 +1,6 @@
 #include "viewer/win32/MainWindow.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 
@@ -9,6 +10,7 @@
 #include "platform/win32/WideText.h"
 #include "viewer/MainWindowLayout.h"
 #include "viewer/MakerLinks.h"
+#include "viewer/OpenDialogFilter.h"
 #include "viewer/TextFind.h"
 #include "viewer/win32/ControlIds.h"
 #include "viewer/win32/Dpi.h"
@@ -38,11 +40,13 @@ UINT FindMessage() {
   return Message;
 }
 
-// Ctrl+O, Ctrl+S, Ctrl+F, F3 and F5, as the menu shows them.
+// Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+F, F3, F5 and Ctrl+Q, as the menu shows them.
 HACCEL CreateShortcuts() {
   ACCEL Keys[] = {
       {FVIRTKEY | FCONTROL, 'O', idInspectFile},
       {FVIRTKEY | FCONTROL, 'S', idSaveToFile},
+      {FVIRTKEY | FCONTROL | FSHIFT, 'S', idSaveAs},
+      {FVIRTKEY | FCONTROL, 'Q', idExit},
       {FVIRTKEY | FCONTROL, 'F', idFind},
       {FVIRTKEY, VK_F3, idFindNext},
       {FVIRTKEY, VK_F5, idListAgain},
@@ -54,7 +58,9 @@ HACCEL CreateShortcuts() {
 
 TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder,
                          std::u16string UserFolder)
-    : FInstance(Instance), FProgramFolder(std::move(ProgramFolder)) {
+    : FInstance(Instance),
+      FProgramFolder(std::move(ProgramFolder)),
+      FKept(UserFolder.empty() ? u"" : UserFolder + u"Lintwell.ini") {
   RegisterWindowClass(Instance, kMainWindowClass, &TMainWindow::WindowProc,
                       ::LoadIconW(Instance, MAKEINTRESOURCEW(1)));
   CreateMainMenu();
@@ -66,9 +72,10 @@ TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder,
   ::AdjustWindowRectEx(&Frame, Style, TRUE, 0);
   RECT Desktop{};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &Desktop, 0);
-  const int Width = Frame.right - Frame.left;
-  const int Height = Frame.bottom - Frame.top;
-  FMinimum = {Width, Height};
+  FMinimum = {Frame.right - Frame.left, Frame.bottom - Frame.top};
+  const SIZE Kept = KeptWindowSize(FMinimum);
+  const int Width = Kept.cx;
+  const int Height = Kept.cy;
   HMENU Bar = ::CreateMenu();
   ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FFileMenu), L"&File");
   ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FOptionsMenu), L"&Options");
@@ -82,9 +89,11 @@ TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder,
       (Desktop.left + Desktop.right - Width) / 2, (Desktop.top + Desktop.bottom - Height) / 2,
       Width, Height, nullptr, Bar, Instance, this);
   CreateControls();
+  CreateFileNameTip();
   ::DragAcceptFiles(FWindow, TRUE);
   FAbout = std::make_unique<TAboutWindow>(Instance, FWindow, FProgramFolder);
   FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder, std::move(UserFolder));
+  RestoreKeptState();
   FCore->FormCreate();
   ::SetTimer(FWindow, tiTimer3, 100, nullptr);
 }
@@ -101,6 +110,7 @@ void TMainWindow::CreateMainMenu() {
   FFileMenu = ::CreatePopupMenu();
   ::AppendMenuW(FFileMenu, MF_STRING, idInspectFile, L"&Inspect PE File...\tCtrl+O");
   ::AppendMenuW(FFileMenu, MF_STRING, idSaveToFile, L"&Save to File...\tCtrl+S");
+  ::AppendMenuW(FFileMenu, MF_STRING, idSaveAs, L"Save &As...\tCtrl+Shift+S");
   ::AppendMenuW(FFileMenu, MF_STRING, idCompareWith, L"&Compare with...");
   ::AppendMenuW(FFileMenu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(FFileMenu, MF_STRING, idFind, L"&Find...\tCtrl+F");
@@ -109,7 +119,11 @@ void TMainWindow::CreateMainMenu() {
   ::AppendMenuW(FFileMenu, MF_STRING, idOpenChangelog, L"Open &Changelog");
   ::AppendMenuW(FFileMenu, MF_STRING, idOpenEula, L"Open &EULA");
   ::AppendMenuW(FFileMenu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuW(FFileMenu, MF_STRING, idExit, L"E&xit");
+  FRecentMenu = ::CreatePopupMenu();
+  ::AppendMenuW(FFileMenu, MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(FRecentMenu),
+                L"&Recent Files");
+  ::AppendMenuW(FFileMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(FFileMenu, MF_STRING, idExit, L"E&xit\tCtrl+Q");
   FOptionsMenu = ::CreatePopupMenu();
   ::AppendMenuW(FOptionsMenu, MF_STRING | MF_CHECKED, idResolveMangled,
                 L"&Resolve Mangled API Names");
@@ -143,7 +157,10 @@ void TMainWindow::CreateControls() {
   ::SendMessageW(FCB, CB_SETCURSEL, 0, 0);
   FButton1 = Make(L"BUTTON", L"Inspect PE File...", WS_TABSTOP | BS_PUSHBUTTON, 0, idButton1, 15,
                   16, 154, 25);
-  FLabel1 = Make(L"STATIC", L"File Name:", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, idLabel1, 15,
+  // A read-only edit without a frame, so that the name can be selected and copied; a name too
+  // long for its place loses its middle until the line is clicked, and the tool tip shows it
+  // whole.
+  FLabel1 = Make(L"EDIT", L"File Name:", ES_LEFT | ES_READONLY | ES_AUTOHSCROLL, 0, idLabel1, 15,
                  60, 724, 16);
   FLabel2 = Make(L"STATIC", L"File Size:", SS_LEFT | SS_NOPREFIX, 0, idLabel2, 15, 85, 724, 16);
   // A status line too long for its place (a saved list's full name) loses the middle of a name.
@@ -176,6 +193,7 @@ void TMainWindow::LayOutControls(int Width, int Height) {
     ::SetWindowPos(Control, nullptr, Left, Top, W, H, SWP_NOZORDER | SWP_NOACTIVATE);
   };
   Place(FLabel1, S(kMargin), S(60), Inner, Row);
+  ShowFileNameText();
   Place(FLabel2, S(kMargin), S(85), Inner, Row);
   // The count line keeps to the memo's right edge; the status line has the room left of it.
   Place(FLabel3, Width - S(kMargin) - S(kCountLineWidth), S(151), S(kCountLineWidth), Row);
@@ -289,6 +307,9 @@ LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM W, LPARAM L) {
     case kUpdatePosted:
       ApplyPostedUpdates();
       return 0;
+    case WM_CLOSE:
+      KeepWindowSize();
+      break;
     case WM_DESTROY:
       ::KillTimer(FWindow, tiTimer3);
       ::PostQuitMessage(0);
@@ -302,14 +323,25 @@ LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM W, LPARAM L) {
 void TMainWindow::ToggleCheck(int Id, void (TMainWindowCore::*Handler)(bool)) {
   const bool Checked = (::GetMenuState(FOptionsMenu, Id, MF_BYCOMMAND) & MF_CHECKED) == 0;
   ::CheckMenuItem(FOptionsMenu, Id, MF_BYCOMMAND | (Checked ? MF_CHECKED : MF_UNCHECKED));
+  FKept.SetNumber(Id == idResolveMangled ? L"ResolveMangledNames" : L"IdentifyForwarders",
+                  Checked ? 1 : 0);
   ((*FCore).*Handler)(Checked);
 }
 
 void TMainWindow::OnCommand(int Id, int Notification) {
   if (!FCore) return;
+  if (Id >= idRecentFirst && Id < idRecentFirst + static_cast<int>(kRecentFilesLimit)) {
+    FCore->RecentFileClick(static_cast<std::size_t>(Id - idRecentFirst));
+    return;
+  }
   switch (Id) {
     case idButton1:
       if (Notification == BN_CLICKED) FCore->Button1Click();
+      break;
+    case idLabel1:
+      // Clicked into, the line shows the whole name, selected for copying.
+      if (Notification == EN_SETFOCUS || Notification == EN_KILLFOCUS) ShowFileNameText();
+      if (Notification == EN_SETFOCUS) ::PostMessageW(FLabel1, EM_SETSEL, 0, -1);
       break;
     case idInspectFile:
       FCore->Button1Click();
@@ -328,10 +360,16 @@ void TMainWindow::OnCommand(int Id, int Notification) {
       FCore->CBSelect();
       break;
     case idCB:
-      if (Notification == CBN_SELCHANGE) FCore->CBSelect();
+      if (Notification == CBN_SELCHANGE) {
+        FKept.SetNumber(L"Mode", ModeIndex());
+        FCore->CBSelect();
+      }
       break;
     case idSaveToFile:
       FCore->SavetoFile1Click();
+      break;
+    case idSaveAs:
+      FCore->SaveAs1Click();
       break;
     case idCompareWith:
       FCore->CompareWith1Click();
@@ -343,6 +381,7 @@ void TMainWindow::OnCommand(int Id, int Notification) {
       FCore->OpenEULA1Click();
       break;
     case idExit:
+      KeepWindowSize();
       FCore->Exit1Click();  // ends the process; nothing after it runs
       break;
     case idResolveMangled:
@@ -363,7 +402,8 @@ void TMainWindow::OnCommand(int Id, int Notification) {
 }
 
 void TMainWindow::SetFileNameLabel(const std::u16string& Text) {
-  ::SetWindowTextW(FLabel1, platform::WidePointer(Text));
+  FFileNameText = Text;
+  ShowFileNameText();
 }
 void TMainWindow::SetFileSizeLabel(const std::u16string& Text) {
   ::SetWindowTextW(FLabel2, platform::WidePointer(Text));
@@ -409,7 +449,11 @@ std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& Star
   OPENFILENAMEW Dialog{};
   Dialog.lStructSize = sizeof Dialog;
   Dialog.hwndOwner = FWindow;
-  Dialog.lpstrFilter = L"Executable Files\0*.*\0";
+  // Windows matches the patterns without regard to case.
+  const std::u16string Filter = std::u16string(kProgramsFilterName) + u'\0' +
+                                ProgramPatterns(u";", false) + u'\0' + kAllFilesFilterName + u'\0' +
+                                u"*.*" + u'\0';
+  Dialog.lpstrFilter = platform::WidePointer(Filter);
   Dialog.nFilterIndex = 1;
   Dialog.lpstrFile = Buffer.data();
   Dialog.nMaxFile = static_cast<DWORD>(Buffer.size());
@@ -420,8 +464,9 @@ std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& Star
   return platform::FromWide(Buffer.c_str(), std::wcslen(Buffer.c_str()));
 }
 
-// Windows keeps the last folder for the run: the core hands it to the next dialog.
-void TMainWindow::KeepLastFolder(const std::u16string&) {}
+void TMainWindow::KeepLastFolder(const std::u16string& Folder) {
+  FKept.SetText(L"LastFolder", Folder);
+}
 
 void TMainWindow::ProcessPendingEvents() {
   MSG Message{};
@@ -461,13 +506,16 @@ void TMainWindow::ApplyPostedUpdates() {
 
 void TMainWindow::SetSaveEnabled(bool Enabled) {
   ::EnableMenuItem(FFileMenu, idSaveToFile, MF_BYCOMMAND | (Enabled ? MF_ENABLED : MF_GRAYED));
+  ::EnableMenuItem(FFileMenu, idSaveAs, MF_BYCOMMAND | (Enabled ? MF_ENABLED : MF_GRAYED));
 }
 
 void TMainWindow::SetCompareEnabled(bool Enabled) {
   ::EnableMenuItem(FFileMenu, idCompareWith, MF_BYCOMMAND | (Enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-void TMainWindow::OpenWithShell(const std::u16string& Target) { win32::OpenWithShell(Target); }
+bool TMainWindow::OpenWithShell(const std::u16string& Target) {
+  return win32::OpenWithShell(Target);
+}
 bool TMainWindow::AboutShowing() const { return FAbout->Showing(); }
 void TMainWindow::ShowAboutModal() {
   ::RedrawWindow(FWindow, nullptr, nullptr, RDW_UPDATENOW);

@@ -14,6 +14,7 @@
 #include "viewer/MainWindowCore.h"
 #include "viewer/win32/AboutWindow.h"
 #include "viewer/win32/Fonts.h"
+#include "viewer/win32/KeptSettings.h"
 
 namespace lintwell::viewer::win32 {
 
@@ -49,13 +50,17 @@ class TMainWindow final : public TMainView {
   std::u16string ModeText() const override;
   std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override;
   void KeepLastFolder(const std::u16string& Folder) override;
+  std::optional<std::u16string> AskForSaveFile(const std::u16string& Suggested) override;
+  void SetRecentFiles(const std::vector<std::u16string>& Files) override;
+  void KeepRecentFiles(const std::vector<std::u16string>& Files) override;
+  void SetCaption(const std::u16string& Text) override;
   void ProcessPendingEvents() override;
   void EnableTimer1() override;
   void EnableTimer2() override;
   void PostUpdate(TUiUpdate Update) override;
   void SetSaveEnabled(bool Enabled) override;
   void SetCompareEnabled(bool Enabled) override;
-  void OpenWithShell(const std::u16string& Target) override;
+  bool OpenWithShell(const std::u16string& Target) override;
   bool AboutShowing() const override;
   void ShowAboutModal() override;
 
@@ -72,9 +77,20 @@ class TMainWindow final : public TMainView {
   void LayOutControls(int Width, int Height);
   void OpenFindDialog();
   void FindInMemo();
+  // What was kept from the last run: the window's size (given to the frame as it is made), the
+  // mode, the options and the recent files (given to the controls and the core).
+  SIZE KeptWindowSize(SIZE Designed) const;
+  void RestoreKeptState();
+  void KeepWindowSize();
+  // The file name line's tool tip: the whole name, which the line may show cut in the middle.
+  void CreateFileNameTip();
+  // The file name line: the whole name while it has the keyboard (to be selected), else cut in
+  // the middle when it is too long for its place; and its tool tip.
+  void ShowFileNameText();
 
   HINSTANCE FInstance;
   std::u16string FProgramFolder;
+  TKeptSettings FKept;
   HWND FWindow = nullptr;
   HWND FButton1 = nullptr;
   HWND FLabel1 = nullptr;
@@ -85,6 +101,9 @@ class TMainWindow final : public TMainView {
   HWND FMemo1 = nullptr;
   HMENU FFileMenu = nullptr;
   HMENU FOptionsMenu = nullptr;
+  HMENU FRecentMenu = nullptr;
+  HWND FFileNameTip = nullptr;
+  std::u16string FFileNameText;
   HACCEL FShortcuts = nullptr;
   // The designed window size: the smallest the window may be made.
   SIZE FMinimum{};

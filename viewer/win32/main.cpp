@@ -78,7 +78,9 @@ int WINAPI wWinMain(HINSTANCE Instance, HINSTANCE, PWSTR, int ShowCommand) {
     case TStartAction::saShowWindow:
       break;
   }
-  INITCOMMONCONTROLSEX Controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  // The tool tip of the file name line is one of the common controls too.
+  INITCOMMONCONTROLSEX Controls{sizeof(INITCOMMONCONTROLSEX),
+                                ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   ::InitCommonControlsEx(&Controls);
   win32::TMainWindow Window(Instance, lintwell::platform::ProgramFolder(),
                             lintwell::platform::UserDataFolder());
