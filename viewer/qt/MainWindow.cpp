@@ -24,6 +24,7 @@
 #include "viewer/qt/Pictures.h"
 #include "viewer/qt/QtText.h"
 #include "viewer/qt/ShellOpen.h"
+#include "viewer/qt/TablePane.h"
 
 namespace lintwell::viewer::qt {
 
@@ -117,6 +118,8 @@ void TMainWindow::BuildControls() {
         Memo1->setFocus();
       });
 
+  BuildTable();
+
   setTabOrder(Memo1, CB);
   setTabOrder(CB, Button1);
 
@@ -159,6 +162,8 @@ void TMainWindow::BuildMenu() {
   File->addSeparator();
   File->addAction("E&xit", this, [this] { FCore->Exit1Click(); });
 
+  BuildViewMenu(menuBar());
+
   QMenu* Options = menuBar()->addMenu("&Options");
   ResolveMangled = Options->addAction("&Resolve Mangled API Names");
   ResolveMangled->setCheckable(true);
@@ -193,6 +198,7 @@ void TMainWindow::LayOutControls() {
     MemoBottom -= kFindBarHeight + 4;
   }
   Memo1->setGeometry(kMargin, kMemoTop, Inner, MemoBottom - kMemoTop);
+  TablePane->setGeometry(Memo1->geometry());
   ShowStatusText();
 }
 
