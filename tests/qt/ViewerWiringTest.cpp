@@ -275,7 +275,7 @@ class ViewerWiringTest : public QObject {
   }
 
   // With LINTWELL_SCREENSHOT_DIR set: the window at its designed size and at 1200 x 800 with a
-  // long list, the find bar in use, and the table sorted and filtered.
+  // long list, and the find bar in use.
   void Pictures() {
     const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR");
     const char* Long = std::getenv("LINTWELL_SCREENSHOT_FILE");
@@ -303,25 +303,13 @@ class ViewerWiringTest : public QObject {
     Window.resize(754, 300);
     QTest::qWait(50);
     Window.grab().save(QString(Shots) + "/qt-saved-designed-size.png");
-    // The table at 1200 x 800, sorted by RVA, a filter typed.
-    Window.resize(1200, 800);
-    QTest::keyClick(&Window, Qt::Key_T, Qt::ControlModifier);
-    const QAbstractItemModel& Model = *Window.TablePane->View->model();
-    for (int Section = 0; Section < Model.columnCount(); ++Section) {
-      if (Model.headerData(Section, Qt::Horizontal).toString() == "RVA") {
-        Window.Core().TableHeaderClicked(static_cast<std::size_t>(Section));
-      }
-    }
-    QTest::keyClicks(Window.TablePane->Filter, "locale");
-    QTest::qWait(50);
-    Window.grab().save(QString(Shots) + "/qt-table.png");
     fs::remove_all(Folder);
   }
 
   // Ctrl+T shows the table in the memo's place; a header click sorts (the header shows how),
-  // typing in the filter field narrows the rows, Ctrl+C copies the selected ones with a header
-  // line. A column hidden from the header's menu and a width dragged are kept for the next run.
-  // Rows and lines of the list have the stored name as their tip.
+  // typing in the filter field (Ctrl+F goes there) narrows the rows, Ctrl+C copies the selected
+  // ones with a header line. A column hidden from the header's menu and a width dragged are kept
+  // for the next run. Rows and lines of the list have the stored name as their tip.
   void TableSortsFiltersCopiesAndKeepsItsColumns() {
     using lintwell::viewer::qt::TTablePane;
     const fs::path Folder = lintwell::testing::MakeTempDirectory();
@@ -375,6 +363,10 @@ class ViewerWiringTest : public QObject {
     QCOMPARE(Names(), QStringList({"Unit.Proc", "Foo", "b"}));
     QCOMPARE(Header.sortIndicatorOrder(), Qt::DescendingOrder);
 
+    // Ctrl+F, with the table shown, goes to its filter field.
+    QTest::keyClick(&Window, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(Pane.Filter->hasFocus());
+    QVERIFY(!Window.FindBar->isVisible());
     QTest::keyClicks(Pane.Filter, "PRO");
     QCOMPARE(Names(), QStringList({"Unit.Proc"}));
     QCOMPARE(Pane.CountLine->text(), QString("1 of 3"));
@@ -431,6 +423,35 @@ class ViewerWiringTest : public QObject {
     fs::remove_all(Folder);
   }
 
+  // With LINTWELL_SCREENSHOT_DIR set: the table of the long list at 1200 x 800, sorted by RVA,
+  // a filter typed.
+  void TablePicture() {
+    const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR");
+    const char* Long = std::getenv("LINTWELL_SCREENSHOT_FILE");
+    if (Shots == nullptr || Long == nullptr) QSKIP("no pictures asked for");
+    TMainWindow Window(u"/nonexistent/", u"");
+    Window.resize(1200, 800);
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(lintwell::platform::Utf8ToUtf16(Long));
+    QTRY_COMPARE(Window.Label4->text(), QString("Status: Done."));
+    Window.ViewTable->trigger();
+    const QAbstractItemModel& Model = *Window.TablePane->View->model();
+    for (int Section = 0; Section < Model.columnCount(); ++Section) {
+      if (Model.headerData(Section, Qt::Horizontal).toString() == "RVA") {
+        QTest::mouseClick(
+            Window.TablePane->View->horizontalHeader()->viewport(), Qt::LeftButton, {},
+            QPoint(
+                Window.TablePane->View->horizontalHeader()->sectionViewportPosition(Section) + 10,
+                5));
+      }
+    }
+    QTest::keyClicks(Window.TablePane->Filter, "locale");
+    Window.TablePane->View->selectRow(2);
+    QTest::qWait(50);
+    Window.grab().save(QString(Shots) + "/qt-table.png");
+  }
+
   // A table of a hundred thousand rows is shown and sorted at once: it is never copied into
   // the view's cells.
   void TableTakesAHundredThousandRows() {
@@ -447,19 +468,25 @@ class ViewerWiringTest : public QObject {
     QTest::qWait(1);
     const qint64 Listed = Clock.restart();
     const QAbstractItemModel& Model = *Window.TablePane->View->model();
+    const int Rows = Model.rowCount();
+    qint64 Slowest = 0;
     for (int Section = 0; Section < Model.columnCount(); ++Section) {
-      Window.Core().TableHeaderClicked(static_cast<std::size_t>(Section));
-      Window.TablePane->View->repaint();
+      for (int Way = 0; Way < 2; ++Way) {
+        Clock.restart();
+        Window.Core().TableHeaderClicked(static_cast<std::size_t>(Section));
+        Window.TablePane->View->repaint();
+        Slowest = std::max(Slowest, Clock.elapsed());
+      }
     }
-    const qint64 Sorted = Clock.restart();
+    Clock.restart();
     Window.TablePane->Filter->setText("a");
     Window.TablePane->View->repaint();
-    const qint64 Filtered = Clock.restart();
+    const qint64 Filtered = Clock.elapsed();
     qInfo(
-        "%d rows: listed and shown in %lld ms; sorted by each of %d columns in %lld ms; "
-        "filtered in %lld ms",
-        Model.rowCount(), Listed, Model.columnCount(), Sorted, Filtered);
-    QVERIFY(Model.rowCount() > 0);
+        "%d rows: listed and shown in %lld ms; the slowest sort of %d columns, either way, "
+        "shown in %lld ms; filtered to %d rows in %lld ms",
+        Rows, Listed, Model.columnCount(), Slowest, Model.rowCount(), Filtered);
+    QCOMPARE(Rows, 100000);
   }
 
   void MemoTakesAHundredThousandLines() {

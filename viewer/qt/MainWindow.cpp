@@ -150,6 +150,7 @@ void TMainWindow::BuildMenu() {
   CompareWith = File->addAction("&Compare with...", this, [this] { FCore->CompareWith1Click(); });
   File->addSeparator();
   Find = File->addAction("&Find...", this, [this] {
+    if (FindInTable()) return;
     FindBar->Open();
     LayOutControls();
   });

@@ -104,6 +104,9 @@ class TMainWindow : public QMainWindow, public TMainView {
   // The table pane and the memo's line tips; the View menu (text list or table) in Bar.
   void BuildTable();
   void BuildViewMenu(QMenuBar* Bar);
+  // Ctrl+F while the table is shown: the keyboard goes to its filter field (true); the find
+  // bar finds in the text list only.
+  bool FindInTable();
   // Places the controls for the client area's size: those above the memo keep their places,
   // the memo (and the find bar under it, when shown) take the rest.
   void LayOutControls();

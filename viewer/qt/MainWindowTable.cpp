@@ -4,9 +4,11 @@
 #include <QActionGroup>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
+#include "viewer/qt/FindBar.h"
 #include "viewer/qt/ListLineTips.h"
 #include "viewer/qt/MainWindow.h"
 #include "viewer/qt/QtText.h"
@@ -53,6 +55,13 @@ void TMainWindow::BuildViewMenu(QMenuBar* Bar) {
   addAction(ToggleTable);
 }
 
+bool TMainWindow::FindInTable() {
+  if (!FCore->TableShown()) return false;
+  TablePane->Filter->setFocus();
+  TablePane->Filter->selectAll();
+  return true;
+}
+
 void TMainWindow::SetTableRows(const inspect::TTableOrder& Order) { TablePane->SetRows(Order); }
 
 void TMainWindow::SetTableCountLine(const std::u16string& Text) { TablePane->SetCountLine(Text); }
@@ -60,6 +69,11 @@ void TMainWindow::SetTableCountLine(const std::u16string& Text) { TablePane->Set
 void TMainWindow::ShowTable(bool Table) {
   Memo1->setVisible(!Table);
   TablePane->setVisible(Table);
+  // The find bar finds in the text list; the table has its filter field.
+  if (Table && FindBar->isVisible()) {
+    FindBar->hide();
+    LayOutControls();
+  }
   ViewTable->setChecked(Table);
   ViewTextList->setChecked(!Table);
   if (Table) {
