@@ -413,6 +413,16 @@ class ViewerWiringTest : public QObject {
     QCOMPARE(Window.Memo1->toPlainText().split('\n')[2], QString("Unit.Proc"));
     QTRY_VERIFY(QToolTip::text().startsWith("Stored name: @Unit@Proc$qqrv"));
     QToolTip::hideText();
+    // The View menu's items choose one way each; the one shown again changes nothing.
+    for (const auto& [Item, TableShown] : {std::pair{Window.ViewTable, true},
+                                           {Window.ViewTable, true},
+                                           {Window.ViewTextList, false},
+                                           {Window.ViewTextList, false}}) {
+      Item->trigger();
+      QCOMPARE(Pane.isVisible(), TableShown);
+      QCOMPARE(Window.ViewTable->isChecked(), TableShown);
+      QCOMPARE(Window.ViewTextList->isChecked(), !TableShown);
+    }
 
     TMainWindow Next(FolderText(Folder), FolderText(Folder / "user"));
     Next.Core().InspectFile(File.Name());
