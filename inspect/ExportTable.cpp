@@ -28,7 +28,8 @@ struct TExportRow {
 
 class TExportTable final : public TListingTable {
  public:
-  explicit TExportTable(std::shared_ptr<const TInspection> Listing) : FListing(std::move(Listing)) {
+  explicit TExportTable(std::shared_ptr<const TInspection> Listing)
+      : FListing(std::move(Listing)), FSignatures(SignatureBudget(FileSize(FListing.get()))) {
     if (!FListing || FListing->Outcome != TInspectionOutcome::ioListed) return;
     FRows.reserve(FListing->Entries.size() + FListing->Unlisted.size());
     for (const bool Unlisted : {false, true}) {

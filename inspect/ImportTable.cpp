@@ -27,7 +27,8 @@ struct TImportRow {
 
 class TImportTable final : public TListingTable {
  public:
-  explicit TImportTable(std::shared_ptr<const TInspection> Listing) : FListing(std::move(Listing)) {
+  explicit TImportTable(std::shared_ptr<const TInspection> Listing)
+      : FListing(std::move(Listing)), FSignatures(SignatureBudget(FileSize(FListing.get()))) {
     if (!FListing || FListing->Outcome != TInspectionOutcome::ioListed) return;
     FRows.reserve(FListing->Entries.size() + FListing->Unlisted.size());
     for (const bool Unlisted : {false, true}) {
