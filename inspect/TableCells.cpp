@@ -47,7 +47,7 @@ std::uint64_t FileSize(const TInspection* Listing) {
   return Listing->Image->MappedAddress()->Size();
 }
 
-std::vector<TColumnInfo> ColumnInfos(std::initializer_list<TTableColumn> Columns) {
+std::vector<TColumnInfo> ColumnInfos(std::span<const TTableColumn> Columns) {
   std::vector<TColumnInfo> Infos;
   Infos.reserve(Columns.size());
   for (const TTableColumn Column : Columns) Infos.push_back(InfoOf(Column));

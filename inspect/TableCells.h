@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,7 @@ namespace lintwell::inspect {
 std::uint64_t FileSize(const TInspection* Listing);
 
 // The columns' titles and how each sorts and filters, in the order given.
-std::vector<TColumnInfo> ColumnInfos(std::initializer_list<TTableColumn> Columns);
+std::vector<TColumnInfo> ColumnInfos(std::span<const TTableColumn> Columns);
 
 // A number in decimal; an RVA as 0x and eight upper-case hex digits.
 std::u16string DecimalText(std::uint64_t Value);
