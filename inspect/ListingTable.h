@@ -72,8 +72,9 @@ std::shared_ptr<const TListingTable> MakeListingTable(std::shared_ptr<const TIns
 std::shared_ptr<const TListingTable> MakeDependencyTable(std::shared_ptr<const TLoadCheck> Check);
 
 // Which rows of a table are shown, in which order: a sort by one column (numbers as numbers,
-// text in the list's collation, ties in table order) and a filter (case-blind substring over
-// the Filtered columns; empty: every row). Sorting keeps the filter and filtering the sort.
+// text in the list's collation, ties in table order, an empty cell before every value: first
+// ascending, last descending) and a filter (case-blind substring over the Filtered columns;
+// empty: every row). Sorting keeps the filter and filtering the sort.
 class TTableOrder {
  public:
   TTableOrder() = default;
@@ -94,12 +95,19 @@ class TTableOrder {
   std::u16string CountText() const;
 
  private:
+  // Sorts every row into FSorted, then filters them into FRows.
   void Rebuild();
+  // The rows of Candidates (in their order) that the filter lets through, into FRows.
+  void ApplyFilter(const std::vector<std::size_t>& Candidates);
 
   std::shared_ptr<const TListingTable> FTable;
   std::optional<std::size_t> FSortColumn;
   bool FAscending = true;
   std::u16string FFilter;
+  // The filter in lower case, as cells are compared with it.
+  std::u16string FLowerFilter;
+  // Every row in the sort's order: a new filter needs no new sort.
+  std::vector<std::size_t> FSorted;
   std::vector<std::size_t> FRows;
 };
 

@@ -24,6 +24,7 @@
 #include "viewer/qt/QtText.h"
 #include "viewer/qt/Settings.h"
 #include "viewer/qt/ShellOpen.h"
+#include "viewer/qt/TablePane.h"
 
 namespace lintwell::viewer::qt {
 
@@ -120,6 +121,8 @@ void TMainWindow::BuildControls() {
         Memo1->setFocus();
       });
 
+  BuildTable();
+
   setTabOrder(Memo1, CB);
   setTabOrder(CB, Button1);
 
@@ -155,6 +158,7 @@ void TMainWindow::BuildMenu() {
   CompareWith = File->addAction("&Compare with...", this, [this] { FCore->CompareWith1Click(); });
   File->addSeparator();
   Find = File->addAction("&Find...", this, [this] {
+    if (FindInTable()) return;
     FindBar->Open();
     LayOutControls();
   });
@@ -173,6 +177,8 @@ void TMainWindow::BuildMenu() {
     FCore->Exit1Click();
   });
   Exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  BuildViewMenu(menuBar());
 
   QMenu* Options = menuBar()->addMenu("&Options");
   ResolveMangled = Options->addAction("&Resolve Mangled API Names");
@@ -213,6 +219,7 @@ void TMainWindow::LayOutControls() {
     MemoBottom -= kFindBarHeight + 4;
   }
   Memo1->setGeometry(kMargin, kMemoTop, Inner, MemoBottom - kMemoTop);
+  TablePane->setGeometry(Memo1->geometry());
   ShowStatusText();
 }
 
