@@ -236,8 +236,8 @@ void TMsvcTextWriter::ThisQualifiers(ms::Qualifiers Quals) {
 }
 
 void TMsvcTextWriter::PointerModifiers(ms::Qualifiers Quals) {
-  // The whole declaration writes a pointer's const and volatile last; the name-only text, as
-  // this printer has always written it, first.
+  // The whole declaration writes a pointer's const and volatile after its other modifiers
+  // ("int * __ptr64 const"), as the system does; the name-only text keeps them first.
   if (FStyle == TMsvcTextStyle::NameOnly) CvQualifiers(Quals);
   if ((Quals & ms::Q_Pointer64) != 0) Write(" __ptr64");
   if ((Quals & ms::Q_Restrict) != 0) Write(" __restrict");
