@@ -427,6 +427,9 @@ TEST(MicrosoftNameTest, RunawayNamesStayUnchanged) {
     std::u16string Text;
     EXPECT_EQ(UnmangleSymbol(Name, Text), TNameMangling::nmNone);
     EXPECT_EQ(Text, Name);
+    // The whole declaration too: no text, or the name handed back.
+    const bool Read = UndecorateMsvcSymbol(Name, Text, 0);
+    EXPECT_EQ(Read ? Text : Name, Name);
   }
 }
 

@@ -24,6 +24,10 @@ ms::Qualifiers ExtensionQualifier(char Letter) {
 
 // At most one of each extension letter precedes the const and volatile letter.
 constexpr std::size_t kMaxExtensions = 3;
+// Places where the name may end that are tried, each a parse of the whole symbol: real names
+// have a few before their end (in the function of a local static), names built to have
+// thousands would cost milliseconds each.
+constexpr int kMaxNameEnds = 16;
 
 }  // namespace
 
@@ -33,8 +37,10 @@ bool TDataPointerType::Read(std::string_view Symbol) {
   if (Letter < 'A' || Letter > 'D') return false;
   const int CvBits = Letter - 'A';  // A: none, B: const, C: volatile, D: both
   // The name ends before its storage class digit ("@@3", "@@2", "@4" after a local scope).
-  for (std::size_t NameEnd = 1; NameEnd + 2 < Symbol.size(); ++NameEnd) {
+  int Tried = 0;
+  for (std::size_t NameEnd = 1; NameEnd + 2 < Symbol.size() && Tried < kMaxNameEnds; ++NameEnd) {
     if (Symbol[NameEnd] < '0' || Symbol[NameEnd] > '4' || Symbol[NameEnd - 1] != '@') continue;
+    ++Tried;
     int Extensions = ms::Q_None;
     for (std::size_t Count = 0; Count <= kMaxExtensions; ++Count) {
       const std::size_t TypeEnd = Symbol.size() - 1 - Count;

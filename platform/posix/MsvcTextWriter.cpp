@@ -150,13 +150,18 @@ void TMsvcTextWriter::TemplateArgument(const ms::Node* Node) {
       Write(std::to_string(Literal->Value));
       return;
     }
-    case ms::NodeKind::TemplateParameterReference:
-      // Pointers to members and symbols as arguments: the system's undecorator gives up on
-      // them, and so does this one.
-      FFailed = true;
+    case ms::NodeKind::PrimitiveType:
+    case ms::NodeKind::TagType:
+    case ms::NodeKind::PointerType:
+    case ms::NodeKind::ArrayType:
+    case ms::NodeKind::FunctionSignature:
+    case ms::NodeKind::Custom:
+      Type(static_cast<const ms::TypeNode*>(Node));
       return;
     default:
-      Type(static_cast<const ms::TypeNode*>(Node));
+      // Pointers to members and symbols as arguments, alias templates: the system's
+      // undecorator gives up on them, and so does this one.
+      FFailed = true;
       return;
   }
 }

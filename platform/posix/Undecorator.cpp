@@ -28,6 +28,9 @@ constexpr std::size_t kMaxNameLength = 4096;
 constexpr std::size_t kTextLimit = 512;
 // Symbols inside symbols (the function a local static belongs to) nest at most this deep.
 constexpr int kMaxNesting = 4;
+// Places where a local static's function may end that are tried, each a parse of it (see
+// MsvcDataPointerType.cpp's kMaxNameEnds).
+constexpr int kMaxScopeEnds = 16;
 
 // C++/CX handles ("P$AAV..."): the same as pointers for every text this undecorator writes,
 // and unknown to LLVM's parser, which gives up on them.
@@ -189,9 +192,11 @@ bool TUndecorator::WithLocalScopes(std::string& Text, std::string_view Name, int
 std::optional<std::string> TUndecorator::LocalScopeDeclaration(std::string_view Name) {
   const std::optional<std::string_view> Scope = LocalScopeSymbol(Name);
   if (!Scope || Name.size() < 2 || Name[1] == '?' || Name[1] == '$') return std::nullopt;
-  for (std::size_t End = Scope->find('@'); End != std::string_view::npos;
+  int Tried = 0;
+  for (std::size_t End = Scope->find('@'); End != std::string_view::npos && Tried < kMaxScopeEnds;
        End = Scope->find('@', End + 1)) {
     if (End + 1 >= Scope->size() || (*Scope)[End + 1] < '0' || (*Scope)[End + 1] > '4') continue;
+    ++Tried;
     std::string TypeName = ".?AV?$X@$1";
     TypeName.append(Scope->substr(0, End));
     TypeName += "@@";
