@@ -13,6 +13,8 @@
 #include "platform/posix/BoundedMsDemangle.h"
 #include "platform/posix/MsvcDataPointerType.h"
 #include "platform/posix/MsvcDeclarationPrinter.h"
+#include "platform/posix/MsvcFunctionTemplate.h"
+#include "platform/posix/MsvcLocalScope.h"
 #include "platform/posix/MsvcNamePrinter.h"
 
 namespace lintwell::platform {
@@ -28,9 +30,6 @@ constexpr std::size_t kMaxNameLength = 4096;
 constexpr std::size_t kTextLimit = 512;
 // Symbols inside symbols (the function a local static belongs to) nest at most this deep.
 constexpr int kMaxNesting = 4;
-// Places where a local static's function may end that are tried, each a parse of it (see
-// MsvcDataPointerType.cpp's kMaxNameEnds).
-constexpr int kMaxScopeEnds = 16;
 
 // C++/CX handles ("P$AAV..."): the same as pointers for every text this undecorator writes,
 // and unknown to LLVM's parser, which gives up on them.
@@ -49,79 +48,6 @@ std::string WithoutHandleMarks(std::string_view Name) {
   }
   return Out;
 }
-
-// The symbol a local static's scope names: the function after the first "@?N?" (N a number)
-// of the name.
-std::optional<std::string_view> LocalScopeSymbol(std::string_view Name) {
-  for (std::size_t At = Name.find("@?"); At != std::string_view::npos;
-       At = Name.find("@?", At + 1)) {
-    std::size_t I = At + 2;
-    if (I < Name.size() && Name[I] >= '0' && Name[I] <= '9') {
-      ++I;
-    } else {
-      while (I < Name.size() && Name[I] >= 'A' && Name[I] <= 'P') ++I;
-      if (I == At + 2 || I >= Name.size() || Name[I] != '@') continue;
-      ++I;
-    }
-    if (Name.substr(I, 2) == "??") return Name.substr(I + 1);
-  }
-  return std::nullopt;
-}
-
-// Whether a symbol's name starts with a local scope as LLVM writes it: "`...'::`2'".
-bool HasLocalScope(const ms::SymbolNode& Symbol) {
-  if (Symbol.Name == nullptr || Symbol.Name->Components == nullptr ||
-      Symbol.Name->Components->Count == 0) {
-    return false;
-  }
-  const ms::Node* First = Symbol.Name->Components->Nodes[0];
-  if (First->kind() != ms::NodeKind::NamedIdentifier) return false;
-  const auto* Named = static_cast<const ms::NamedIdentifierNode*>(First);
-  const std::string_view Text(Named->Name.begin(), Named->Name.size());
-  return !Text.empty() && Text[0] == '`' && Text.find("'::`") != std::string_view::npos;
-}
-
-// A function template's name ("??$name@args@scope@@signature") read as a class type's name,
-// and its signature read after a plain name in its place. Newer compilers count the template
-// among the names its signature may refer back to (older ones, and LLVM 14, do not), so the
-// plain parse fails on their names; a class type's name counts it.
-struct TFunctionTemplate {
-  explicit TFunctionTemplate(TRenderBudget& Budget) : TypeParse(Budget), CheckParse(Budget) {}
-
-  TBoundedMsDemangler TypeParse;
-  TBoundedMsDemangler CheckParse;
-  const ms::TagTypeNode* Type = nullptr;
-  const ms::SymbolNode* Symbol = nullptr;
-
-  bool Read(std::string_view Name) {
-    if (Name.substr(0, 3) != "??$") return false;
-    std::string TypeName = ".?AV";
-    TypeName.append(Name.substr(1));
-    std::size_t Used = 0;
-    Type = TypeParse.ParseTypeName(TypeName, Used);
-    if (Type == nullptr || Type->QualifiedName == nullptr) return false;
-    const ms::NodeArrayNode* Parts = Type->QualifiedName->Components;
-    // The check stands the template in with "X" and spells the scopes again: plain names only.
-    std::string Check = "?X@";
-    for (std::size_t I = Parts->Count - 1; I-- > 0;) {
-      const ms::Node* Part = Parts->Nodes[I];
-      if (Part->kind() != ms::NodeKind::NamedIdentifier) return false;
-      const auto* Named = static_cast<const ms::NamedIdentifierNode*>(Part);
-      const std::string_view Text(Named->Name.begin(), Named->Name.size());
-      if (Named->TemplateParams != nullptr || Text.empty() ||
-          Text.find_first_of("`'?@<> ") != std::string_view::npos) {
-        return false;
-      }
-      Check.append(Text);
-      Check += '@';
-    }
-    Check += '@';
-    Check.append(TypeName.substr(Used));
-    std::size_t CheckUsed = 0;
-    Symbol = CheckParse.ParseSymbol(Check, CheckUsed);
-    return Symbol != nullptr && Symbol->kind() == ms::NodeKind::FunctionSymbol;
-  }
-};
 
 class TUndecorator {
  public:
@@ -159,7 +85,7 @@ std::optional<std::string> TUndecorator::NameOnlyOfParse(std::string_view Name, 
 std::optional<std::string> TUndecorator::FunctionTemplateName(std::string_view Name) {
   TFunctionTemplate Template(FBudget);
   if (!Template.Read(Name)) return std::nullopt;
-  return PrintMsvcQualifiedName(*Template.Type->QualifiedName, kTextLimit, Template.TypeParse);
+  return PrintMsvcQualifiedName(*Template.Name(), kTextLimit, Template.Parse());
 }
 
 // LLVM writes the function a local static belongs to in full ("`int __cdecl f(void)'::`2'::x");
@@ -184,43 +110,12 @@ bool TUndecorator::WithLocalScopes(std::string& Text, std::string_view Name, int
   return Text.size() < kTextLimit;
 }
 
-// The declaration of the function a local static belongs to ("?x@?1??f@@YAXXZ@4HA"). Its
-// back-references count the static's own name first, so it is read where the same count
-// holds: as the symbol argument of a template named in its place (".?AV?$X@$1?f@@YAXXZ@@").
-// The function's end is where the static's name ends, before its storage class digit. Scopes
-// inside scopes, and statics whose own name is not a plain one, are not read.
+// The declaration of the function a local static belongs to, read in its place
+// (MsvcLocalScope.h). Scopes inside scopes are not read.
 std::optional<std::string> TUndecorator::LocalScopeDeclaration(std::string_view Name) {
-  const std::optional<std::string_view> Scope = LocalScopeSymbol(Name);
-  if (!Scope || Name.size() < 2 || Name[1] == '?' || Name[1] == '$') return std::nullopt;
-  int Tried = 0;
-  for (std::size_t End = Scope->find('@'); End != std::string_view::npos && Tried < kMaxScopeEnds;
-       End = Scope->find('@', End + 1)) {
-    if (End + 1 >= Scope->size() || (*Scope)[End + 1] < '0' || (*Scope)[End + 1] > '4') continue;
-    ++Tried;
-    std::string TypeName = ".?AV?$X@$1";
-    TypeName.append(Scope->substr(0, End));
-    TypeName += "@@";
-    TBoundedMsDemangler Parse(FBudget);
-    std::size_t Used = 0;
-    const ms::TagTypeNode* Type = Parse.ParseTypeName(TypeName, Used);
-    if (Type == nullptr || Used != TypeName.size() || Type->QualifiedName == nullptr) continue;
-    const ms::NodeArrayNode* Parts = Type->QualifiedName->Components;
-    if (Parts == nullptr || Parts->Count != 1) continue;
-    const auto* Template = static_cast<const ms::IdentifierNode*>(Parts->Nodes[0]);
-    const ms::NodeArrayNode* Arguments = Template->TemplateParams;
-    if (Arguments == nullptr || Arguments->Count != 1 ||
-        Arguments->Nodes[0]->kind() != ms::NodeKind::TemplateParameterReference) {
-      continue;
-    }
-    const ms::SymbolNode* Function =
-        static_cast<const ms::TemplateParameterReferenceNode*>(Arguments->Nodes[0])->Symbol;
-    if (Function == nullptr || Function->kind() != ms::NodeKind::FunctionSymbol ||
-        HasLocalScope(*Function)) {
-      return std::nullopt;
-    }
-    return PrintMsvcDeclaration(*Function, {}, kTextLimit, Parse);
-  }
-  return std::nullopt;
+  TLocalScopeFunction Scope(FBudget);
+  if (!Scope.Read(Name) || HasLocalScope(*Scope.Function())) return std::nullopt;
+  return PrintMsvcDeclaration(*Scope.Function(), {}, kTextLimit, Scope.Parse());
 }
 
 // The whole declaration. Bytes after the symbol are ignored, as for the name only; C++/CX
@@ -233,8 +128,8 @@ std::optional<std::string> TUndecorator::Full(std::string_view Name) {
     TFunctionTemplate Template(FBudget);
     if (!Template.Read(Name)) return std::nullopt;
     TMsvcDeclarationParts Parts;
-    Parts.Name = Template.Type->QualifiedName;
-    return PrintMsvcDeclaration(*Template.Symbol, Parts, kTextLimit, Template.CheckParse);
+    Parts.Name = Template.Name();
+    return PrintMsvcDeclaration(*Template.Signature(), Parts, kTextLimit, Template.Parse());
   }
   TMsvcDeclarationParts Parts;
   if (HasLocalScope(*Symbol)) {
