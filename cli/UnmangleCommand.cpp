@@ -10,17 +10,35 @@
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
 #include "platform/Utf8.h"
+#include "reader/MsvcUndecorator.h"
 #include "reader/Unmangle.h"
 
 namespace lintwell::cli {
 
 namespace {
 
-int UnmangleNames(const std::vector<std::string>& Names) {
+struct TUnmangleSettings {
+  std::vector<std::string> Names;
+  bool Full = false;
+};
+
+// The whole declaration of a Microsoft name, as the undecorator writes it without flags; the
+// name as stored when it gives none.
+std::u16string FullDeclaration(const std::u16string& Name) {
+  std::u16string Text;
+  if (!reader::UndecorateMsvcSymbol(Name, Text, 0)) Text = Name;
+  return Text;
+}
+
+int UnmangleNames(const TUnmangleSettings& Settings) {
   std::string Text;
-  for (const std::string& Name : Names) {
+  for (const std::string& Name : Settings.Names) {
+    const std::u16string Stored = platform::Utf8ToUtf16(Name);
     std::u16string Readable;
-    const auto Mangling = reader::UnmangleSymbol(platform::Utf8ToUtf16(Name), Readable);
+    const auto Mangling = reader::UnmangleSymbol(Stored, Readable);
+    if (Settings.Full && Mangling == reader::TNameMangling::nmMicrosoft) {
+      Readable = FullDeclaration(Stored);
+    }
     Text += SchemeWord(Mangling);
     Text += '\t';
     AppendTextLine(Text, Readable);
@@ -35,9 +53,13 @@ int UnmangleNames(const std::vector<std::string>& Names) {
 }  // namespace
 
 TRun DefineUnmangle(CLI::App& Command) {
-  auto Names = std::make_shared<std::vector<std::string>>();
-  Command.add_option("NAME", *Names, "Names as stored in export or import tables")->required();
-  return [Names] { return UnmangleNames(*Names); };
+  auto Settings = std::make_shared<TUnmangleSettings>();
+  Command.add_flag("--full", Settings->Full,
+                   "Microsoft names: the whole declaration (access, type, calling convention, "
+                   "parameters), not the name only");
+  Command.add_option("NAME", Settings->Names, "Names as stored in export or import tables")
+      ->required();
+  return [Settings] { return UnmangleNames(*Settings); };
 }
 
 }  // namespace lintwell::cli

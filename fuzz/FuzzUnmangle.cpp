@@ -1,12 +1,14 @@
 // Unmangles the input read as UTF-16 (any code units, lone surrogates included) and as bytes,
 // in every scheme, in the listing's form and as the whole declaration: the bytes also go to the
-// GCC/Clang reader behind a "_Z", so that any input is a candidate Itanium-scheme name.
+// GCC/Clang reader behind a "_Z", so that any input is a candidate Itanium-scheme name, and to
+// the Microsoft undecorator for the whole declaration behind a "?".
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "reader/BorlandUnmangler.h"
 #include "reader/ItaniumNames.h"
+#include "reader/MsvcUndecorator.h"
 #include "reader/NameText.h"
 #include "reader/Signature.h"
 #include "reader/Unmangle.h"
@@ -30,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   lintwell::reader::UnmangleSymbol(Narrow, Text);
   std::string Readable;
+  lintwell::reader::UndecorateMsvcSymbol(Wide, Text, 0);
+  lintwell::reader::UndecorateMsvcSymbol(Narrow.starts_with(u"?") ? Narrow : u"?" + Narrow, Text,
+                                         0);
   if (!Bytes.starts_with("_Z")) {
     lintwell::reader::UnmangleItaniumName("_Z" + std::string(Bytes), Readable);
     lintwell::reader::DemangleItaniumName("_Z" + std::string(Bytes), Readable);

@@ -128,7 +128,11 @@ int main(int argc, char** argv) {
   for (const char16_t* Name :
        {u"@Unit@TFoo@Bar$qqrv", u"@$xp$14System@TObject", u"@Unit@@Proc$qqrv",
         u"?get@?$vector@HV?$allocator@H@std@@@std@@QBEHH@Z", u"??_C@_05CJBACGMB@hello?$AA@",
-        u"??$max@H@std@@YAHHH@Z", u"@Caf\u00e9@x\u00b7y", u"??_7?$a@Ub@@U?$c@Ud@@@@U2@@@6B@"}) {
+        u"??$max@H@std@@YAHHH@Z", u"@Caf\u00e9@x\u00b7y", u"??_7?$a@Ub@@U?$c@Ud@@@@U2@@@6B@",
+        u"?x@@3PEBDEB",
+        u"?_Stinit@?1??_Init@?$basic_filebuf@DU?$char_traits@D@std@@@std@@IEAAXPEAU_iobuf@@W4_"
+        u"Initfl@23@@Z@4HA",
+        u"?f@a@@$R4BA@PPPPPPPM@A@A@AEXXZ"}) {
     Write(Root / "unmangle" / ("name" + std::to_string(I++)), Utf16(Name));
   }
   I = 0;

@@ -225,6 +225,183 @@ INSTANTIATE_TEST_SUITE_P(
         TMsvcCase{u"?", u""}, TMsvcCase{u"??", u""}, TMsvcCase{u"?f@@garbage", u""}));
 #endif
 
+// The whole declaration, as the undecorator writes it without flags; an empty text: it gives
+// none, and the name is shown as it is.
+class MicrosoftDeclarationTest : public ::testing::TestWithParam<TMsvcCase> {};
+
+TEST_P(MicrosoftDeclarationTest, IsWrittenAsTheSystemWritesIt) {
+  std::u16string Text;
+  const bool Read = UndecorateMsvcSymbol(GetParam().Name, Text, 0);
+  // The system's undecorator hands back a name it cannot read; the stand-in gives no text.
+  const std::u16string Shown = Read ? Text : GetParam().Name;
+  EXPECT_EQ(Shown, GetParam().Text.empty() ? GetParam().Name : GetParam().Text);
+}
+
+// Checked against the Windows build under Wine.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MicrosoftDeclarationTest,
+    ::testing::Values(
+        // Members: access, static and virtual, this-qualifiers, special members.
+        TMsvcCase{u"?Foo@Bar@@QAEXXZ", u"public: void __thiscall Bar::Foo(void)"},
+        TMsvcCase{u"??0a@@QAE@XZ", u"public: __thiscall a::a(void)"},
+        TMsvcCase{u"??1a@@UAE@XZ", u"public: virtual __thiscall a::~a(void)"},
+        TMsvcCase{u"??4a@@QAEAAV0@ABV0@@Z",
+                  u"public: class a & __thiscall a::operator=(class a const &)"},
+        TMsvcCase{u"??4a@@QAE@XZ", u"public: void __thiscall a::operator=(void)"},
+        TMsvcCase{u"??Ba@@QAEPBDXZ", u"public: __thiscall a::operator char const * (void)"},
+        TMsvcCase{u"??Ba@@QEBAPEBDXZ",
+                  u"public: __cdecl a::operator char const * __ptr64 (void)const __ptr64"},
+        TMsvcCase{u"?f@a@@SAXXZ", u"public: static void __cdecl a::f(void)"},
+        TMsvcCase{u"?f@a@@MAEXXZ", u"protected: virtual void __thiscall a::f(void)"},
+        TMsvcCase{u"?f@a@@CAXXZ", u"private: static void __cdecl a::f(void)"},
+        TMsvcCase{u"?f@a@@QDEXXZ", u"public: void __thiscall a::f(void)const volatile "},
+        TMsvcCase{u"?f@a@@QEGBAXXZ", u"public: void __cdecl a::f(void)const __ptr64& "},
+        TMsvcCase{u"?f@a@@QEHAAXXZ", u"public: void __cdecl a::f(void) __ptr64&& "},
+        TMsvcCase{u"??_Ea@@UAEPAXI@Z",
+                  u"public: virtual void * __thiscall a::`vector deleting destructor'(unsigned "
+                  u"int)"},
+        TMsvcCase{u"??_Ma@@YGXPAXIHP6EX0@Z@Z",
+                  u"void __stdcall a::`eh vector destructor iterator'(void *,unsigned int,int,"
+                  u"void (__thiscall*)(void *))"},
+        // Calling conventions, parameters and types.
+        TMsvcCase{u"??2@YAPEAX_K@Z", u"void * __ptr64 __cdecl operator new(unsigned __int64)"},
+        TMsvcCase{u"?f@@YGXXZ", u"void __stdcall f(void)"},
+        TMsvcCase{u"?f@@YIXXZ", u"void __fastcall f(void)"},
+        TMsvcCase{u"?f@@YAXHZZ", u"void __cdecl f(int,...)"},
+        TMsvcCase{u"?f@@YAXZZ", u"void __cdecl f(...)"},
+        TMsvcCase{u"?f@@YAX_N_J_K_W_S_U@Z",
+                  u"void __cdecl f(bool,__int64,unsigned __int64,wchar_t,char16_t,char32_t)"},
+        TMsvcCase{u"?f@@YAXW4e@@Tu@@PAUa@@@Z", u"void __cdecl f(enum e,union u,struct a *)"},
+        TMsvcCase{u"?f@@YA?BVa@@XZ", u"class a const __cdecl f(void)"},
+        TMsvcCase{u"?f@@YAX$$QAH@Z", u"void __cdecl f(int &&)"},
+        TMsvcCase{u"?f@@YAXPEBQEAH@Z", u"void __cdecl f(int * __ptr64 const * __ptr64)"},
+        TMsvcCase{u"?f@@YAXQEIAH@Z", u"void __cdecl f(int * __ptr64 __restrict const)"},
+        TMsvcCase{u"?f@@YAXPFAH@Z", u"void __cdecl f(int __unaligned *)"},
+        // Pointers to functions, arrays and members, as parameters and return types.
+        TMsvcCase{u"?signal@@YAP6AXH@ZHP6AXH@Z@Z",
+                  u"void (__cdecl*__cdecl signal(int,void (__cdecl*)(int)))(int)"},
+        TMsvcCase{u"?f@@YAXP8a@@AEXXZ@Z", u"void __cdecl f(void (__thiscall a::*)(void))"},
+        TMsvcCase{u"?f@@YAXPAP6AXXZ@Z", u"void __cdecl f(void (__cdecl**)(void))"},
+        TMsvcCase{u"?f@@YAXAAY02H@Z", u"void __cdecl f(int (&)[3])"},
+        TMsvcCase{u"?f@@YAAEAY02HXZ", u"int (& __ptr64__cdecl f(void))[3]"},
+        TMsvcCase{u"?f@@YAPQa@@HXZ", u"int a::* __cdecl f(void)"},
+        // Data: a pointer's own const comes from the symbol, not from its type.
+        TMsvcCase{u"?x@@3HB", u"int const x"}, TMsvcCase{u"?x@a@@0HA", u"private: static int a::x"},
+        TMsvcCase{u"?x@@3QAHA", u"int * x"}, TMsvcCase{u"?x@@3PBDB", u"char const * const x"},
+        TMsvcCase{u"?x@@3PADB", u"char * const x"}, TMsvcCase{u"?x@@3PBDA", u"char const * x"},
+        TMsvcCase{u"?x@@3PEBDEB", u"char const * __ptr64 const __ptr64 x"},
+        TMsvcCase{u"?_Clocptr@_Locimp@locale@std@@0PEAV123@EA",
+                  u"private: static class std::locale::_Locimp * __ptr64 __ptr64 "
+                  u"std::locale::_Locimp::_Clocptr"},
+        // "E" ends the type here (unsigned char), not a __ptr64 of the symbol's.
+        TMsvcCase{u"?_Byte_reverse_table@details@Concurrency@@3QBEB",
+                  u"unsigned char const * const Concurrency::details::_Byte_reverse_table"},
+        TMsvcCase{u"?x@@3P6AXXZEA", u"void (__cdecl* __ptr64 x)(void)"},
+        TMsvcCase{u"?x@@3PAP6AXXZA", u"void (__cdecl** x)(void)"},
+        TMsvcCase{u"?x@@3PAY02HA", u"int (* x)[3]"}, TMsvcCase{u"?x@@3PQa@@HQ1@", u"int a::* x"},
+        TMsvcCase{u"?x@@3AAHA", u"int & x"},
+        // Tables, descriptors, strings, thunks.
+        TMsvcCase{u"??_7a@@6B@", u"const a::`vftable'"},
+        TMsvcCase{u"??_7a@@6Bb@@@", u"const a::`vftable'{for `b'}"},
+        TMsvcCase{u"??_8?$basic_fstream@DU?$char_traits@D@std@@@std@@7B?$basic_istream@DU?$char_"
+                  u"traits@D@std@@@1@@",
+                  u"const std::basic_fstream<char,struct std::char_traits<char> >::`vbtable'{for "
+                  u"`std::basic_istream<char,struct std::char_traits<char> >'}"},
+        TMsvcCase{u"??_R4Foo@@6B@", u"const Foo::`RTTI Complete Object Locator'"},
+        TMsvcCase{u"??_R0PEAVFoo@@@8", u"class Foo * __ptr64 `RTTI Type Descriptor'"},
+        TMsvcCase{u"??_R1A@?0A@EA@Foo@@8", u"Foo::`RTTI Base Class Descriptor at (0,-1,0,64)'"},
+        TMsvcCase{u"??_R2Foo@@8", u"Foo::`RTTI Base Class Array'"},
+        TMsvcCase{u"??_C@_05CJBACGMB@hello?$AA@", u"`string'"},
+        TMsvcCase{u"?f@a@@W7AEXXZ",
+                  u"[thunk]:public: virtual void __thiscall a::f`adjustor{8}' (void)"},
+        TMsvcCase{u"?f@a@@$4PPPPPPPM@A@AEXXZ",
+                  u"[thunk]:public: virtual void __thiscall a::f`vtordisp{4294967292,0}' (void)"},
+        TMsvcCase{u"?f@a@@$R4BA@PPPPPPPM@A@A@AEXXZ",
+                  u"[thunk]:public: virtual void __thiscall a::f`vtordispex{16,4294967292,0,0}' "
+                  u"(void)"},
+        TMsvcCase{u"??_9a@@$BA@AE", u"[thunk]: __thiscall a::`vcall'{0,{flat}}' }'"},
+        // Templates: class keywords inside their arguments, back-references written as their
+        // first use, also when that use is written later (the name, after the return type) or
+        // earlier (a parameter's, before the return type).
+        TMsvcCase{u"??_7?$a@Ub@@U?$c@Ud@@@@U2@@@6B@",
+                  u"const a<struct b,struct c<struct d>,struct c<struct d> >::`vftable'"},
+        TMsvcCase{u"?f@?$a@P6AXHD@Z$$A6AXXZP8b@@AEXXZ@@QAEXXZ",
+                  u"public: void __thiscall a<void (__cdecl*)(int,char),void __cdecl(void),void "
+                  u"(__thiscall b::*)(void)>::f(void)"},
+        TMsvcCase{u"?assign@?$basic_string@GU?$char_traits@G@std@@V?$allocator@G@2@@std@@QAEAAV12@"
+                  u"PBG0@Z",
+                  u"public: class std::basic_string<unsigned short,struct std::char_traits<"
+                  u"unsigned short>,class std::allocator<unsigned short> > & __thiscall "
+                  u"std::basic_string<unsigned short,struct std::char_traits<unsigned short>,"
+                  u"class std::allocator<unsigned short> >::assign(unsigned short const *,"
+                  u"unsigned short const *)"},
+        TMsvcCase{u"??$?5DU?$char_traits@D@std@@@std@@YAAEAV?$basic_istream@DU?$char_traits@D@std@"
+                  u"@@0@AEAV10@AEAC@Z",
+                  u"class std::basic_istream<char,struct std::char_traits<char> > & __ptr64 "
+                  u"__cdecl std::operator>><char,struct std::char_traits<char> >(class "
+                  u"std::basic_istream<char,struct std::char_traits<char> > & __ptr64,signed char "
+                  u"& __ptr64)"},
+        TMsvcCase{u"??$getline@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@YAAEAV?$basic_istream@"
+                  u"DU?$char_traits@D@std@@@0@AEAV10@AEAV?$basic_string@DU?$char_traits@D@std@@V?$"
+                  u"allocator@D@2@@0@@Z",
+                  u"class std::basic_istream<char,struct std::char_traits<char> > & __ptr64 "
+                  u"__cdecl std::getline<char,struct std::char_traits<char>,class "
+                  u"std::allocator<char> >(class std::basic_istream<char,struct "
+                  u"std::char_traits<char> > & __ptr64,class std::basic_string<char,struct "
+                  u"std::char_traits<char>,class std::allocator<char> > & __ptr64)"},
+        // Local statics: their function in full. Its back-references count the static's own
+        // name first ("23" is std::basic_filebuf<...>, "1" std).
+        TMsvcCase{u"?x@?1??f@a@@QAEXXZ@4HA", u"int `public: void __thiscall a::f(void)'::`2'::x"},
+        TMsvcCase{u"?_C@?1??_Nullstr@?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@"
+                  u"CAPEBDXZ@4DB",
+                  u"char const `private: static char const * __ptr64 __cdecl "
+                  u"std::basic_string<char,struct std::char_traits<char>,class "
+                  u"std::allocator<char> >::_Nullstr(void)'::`2'::_C"},
+        TMsvcCase{u"?_Stinit@?1??_Init@?$basic_filebuf@DU?$char_traits@D@std@@@std@@IEAAXPEAU_"
+                  u"iobuf@@W4_Initfl@23@@Z@4HA",
+                  u"int `protected: void __cdecl std::basic_filebuf<char,struct "
+                  u"std::char_traits<char> >::_Init(struct _iobuf * __ptr64,enum "
+                  u"std::basic_filebuf<char,struct std::char_traits<char> >::_Initfl) "
+                  u"__ptr64'::`2'::_Stinit"},
+        TMsvcCase{u"?_R2@?BN@???$_Fabs@N@std@@YANABV?$complex@N@1@PAH@Z@4NB",
+                  u"double const `double __cdecl std::_Fabs<double>(class std::complex<double> "
+                  u"const &,int *)'::`29'::_R2"},
+        // Bytes after the symbol are ignored; names it does not read stay as they are.
+        TMsvcCase{u"?x@@3HAextra", u"int x"}, TMsvcCase{u"?f@@$$J0YAXXZ", u""},
+        TMsvcCase{u"?f@@garbage", u""},
+        TMsvcCase{u"?ThrowModuleLoadException@<CrtImplementationDetails>@@YAXP$AAVString@System@"
+                  u"@@Z",
+                  u""},
+        // A text that fills the buffer to its last character may have been cut: none.
+        TMsvcCase{u"?" + std::u16string(506, u'a') + u"@@3HA", u"int " + std::u16string(506, u'a')},
+        TMsvcCase{u"?" + std::u16string(507, u'a') + u"@@3HA", u""}));
+
+#ifndef _WIN32
+// Well-formed names Wine's undecorator hands back (or misreads: the template's own name
+// counted in a function template's signature); the Linux stand-in reads them.
+INSTANTIATE_TEST_SUITE_P(
+    StandIn, MicrosoftDeclarationTest,
+    ::testing::Values(
+        TMsvcCase{u"??__Ex@@YAXXZ", u"void __cdecl `dynamic initializer for 'x''(void)"},
+        TMsvcCase{u"?f@@YQXXZ", u"void __vectorcall f(void)"},
+        TMsvcCase{u"?f@@YAX$$T@Z", u"void __cdecl f(std::nullptr_t)"},
+        TMsvcCase{u"?Do@<CrtImplementationDetails>@@YAXXZ",
+                  u"void __cdecl <CrtImplementationDetails>::Do(void)"},
+        TMsvcCase{u"??$conj@M@std@@YA?AV?$complex@M@1@AEBV21@@Z",
+                  u"class std::complex<float> __cdecl std::conj<float>(class std::complex<float> "
+                  u"const & __ptr64)"},
+        TMsvcCase{u"??$getline@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@YAAEAV?$basic_istream@"
+                  u"DU?$char_traits@D@std@@@1@AEAV21@AEAV?$basic_string@DU?$char_traits@D@std@@V?$"
+                  u"allocator@D@2@@1@@Z",
+                  u"class std::basic_istream<char,struct std::char_traits<char> > & __ptr64 "
+                  u"__cdecl std::getline<char,struct std::char_traits<char>,class "
+                  u"std::allocator<char> >(class std::basic_istream<char,struct "
+                  u"std::char_traits<char> > & __ptr64,class std::basic_string<char,struct "
+                  u"std::char_traits<char>,class std::allocator<char> > & __ptr64)"},
+        // C++/CX handles: the system's undecorator writes no sound text for them.
+        TMsvcCase{u"??BType@Platform@@SA?AVTypeName@Interop@Xaml@UI@Windows@@P$AAV01@@Z", u""}));
+#endif
+
 // Names whose reading grows exponentially with their length (back-referenced template names
 // rendered inside one another) are refused and stay as they are. The first was found by
 // fuzzing: LLVM's demangler alone spends seconds and a gigabyte on it.
@@ -250,6 +427,9 @@ TEST(MicrosoftNameTest, RunawayNamesStayUnchanged) {
     std::u16string Text;
     EXPECT_EQ(UnmangleSymbol(Name, Text), TNameMangling::nmNone);
     EXPECT_EQ(Text, Name);
+    // The whole declaration too: no text, or the name handed back.
+    const bool Read = UndecorateMsvcSymbol(Name, Text, 0);
+    EXPECT_EQ(Read ? Text : Name, Name);
   }
 }
 

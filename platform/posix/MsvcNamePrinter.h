@@ -14,11 +14,10 @@ namespace lintwell::platform {
 // (flag UNDNAME_NAME_ONLY): the qualified name with the template arguments of its parts, its
 // special members and tables spelled out ("`vector deleting destructor'", "`vbtable'"), types
 // inside template arguments without class keywords, pointers as "* __ptr64" on 64-bit
-// names and "* *", argument lists joined by "," and closed apart ("> >"). Nothing when the
-// symbol has no such form, or when the text would reach Limit characters: writing stops
-// there, so a tree that expands to a huge text costs no more than Limit. A back-referenced
-// template name is written as its first use; Renderer (the parse's own demangler) gives
-// LLVM's text of the template names to find that first use.
+// names and "* *", argument lists joined by "," and closed apart ("> >") (MsvcTextWriter.h).
+// Nothing when the symbol has no such form, or when the text would reach Limit characters. A
+// back-referenced template name is written as its first use; Renderer (the parse's own
+// demangler) gives LLVM's text of the template names to find that first use.
 std::optional<std::string> PrintMsvcNameOnly(const llvm::ms_demangle::SymbolNode& Symbol,
                                              std::size_t Limit, TBoundedMsDemangler& Renderer);
 

@@ -1,9 +1,8 @@
 // Stands in for the system undecorator with LLVM's Microsoft demangler, its work bounded
-// (BoundedMsDemangle.h), and a printer of ours for the name-only form the system writes
-// (MsvcNamePrinter.h).
+// (BoundedMsDemangle.h), and printers of ours for the name-only form and the whole declaration
+// the system writes (MsvcNamePrinter.h, MsvcDeclarationPrinter.h).
 #include "platform/Undecorator.h"
 
-#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -12,6 +11,10 @@
 #include "platform/AnsiCodePage.h"
 #include "platform/Utf8.h"
 #include "platform/posix/BoundedMsDemangle.h"
+#include "platform/posix/MsvcDataPointerType.h"
+#include "platform/posix/MsvcDeclarationPrinter.h"
+#include "platform/posix/MsvcFunctionTemplate.h"
+#include "platform/posix/MsvcLocalScope.h"
 #include "platform/posix/MsvcNamePrinter.h"
 
 namespace lintwell::platform {
@@ -27,36 +30,6 @@ constexpr std::size_t kMaxNameLength = 4096;
 constexpr std::size_t kTextLimit = 512;
 // Symbols inside symbols (the function a local static belongs to) nest at most this deep.
 constexpr int kMaxNesting = 4;
-
-// Rewrites LLVM's template spelling into the system's: ", " becomes "," and ">>" becomes
-// "> >", except inside an operator's own name (operator>>, operator->).
-std::string SystemTemplateSpelling(std::string_view Text) {
-  std::string Out;
-  Out.reserve(Text.size() + 8);
-  constexpr std::string_view kOperator = "operator";
-  std::size_t I = 0;
-  while (I < Text.size()) {
-    const bool WordStart =
-        I == 0 || !(std::isalnum(static_cast<unsigned char>(Text[I - 1])) || Text[I - 1] == '_');
-    if (WordStart && Text.substr(I, kOperator.size()) == kOperator) {
-      Out += kOperator;
-      I += kOperator.size();
-      while (I < Text.size() && std::string_view("<>=-*").find(Text[I]) != std::string_view::npos) {
-        Out += Text[I++];
-      }
-      continue;
-    }
-    if (Text.substr(I, 2) == ", ") {
-      Out += ',';
-      I += 2;
-      continue;
-    }
-    Out += Text[I];
-    if (Text[I] == '>' && I + 1 < Text.size() && Text[I + 1] == '>') Out += ' ';
-    ++I;
-  }
-  return Out;
-}
 
 // C++/CX handles ("P$AAV..."): the same as pointers for every text this undecorator writes,
 // and unknown to LLVM's parser, which gives up on them.
@@ -85,6 +58,7 @@ class TUndecorator {
   std::optional<std::string> NameOnlyOfParse(std::string_view Name, int Depth);
   std::optional<std::string> FunctionTemplateName(std::string_view Name);
   bool WithLocalScopes(std::string& Text, std::string_view Name, int Depth);
+  std::optional<std::string> LocalScopeDeclaration(std::string_view Name);
 
   TRenderBudget FBudget;
 };
@@ -108,45 +82,14 @@ std::optional<std::string> TUndecorator::NameOnlyOfParse(std::string_view Name, 
   return Text;
 }
 
-// A function template's name ("??$name@args@scope@@signature"). Newer compilers count the
-// template among the names its signature may refer back to (older ones, and LLVM 14, do not),
-// so the plain parse fails on their names. The name is read as a class type's name instead
-// (which counts it), and the signature is checked after a plain name in its place.
 std::optional<std::string> TUndecorator::FunctionTemplateName(std::string_view Name) {
-  if (Name.substr(0, 3) != "??$") return std::nullopt;
-  std::string TypeName = ".?AV";
-  TypeName.append(Name.substr(1));
-  TBoundedMsDemangler TypeParse(FBudget);
-  std::size_t Used = 0;
-  const ms::TagTypeNode* Type = TypeParse.ParseTypeName(TypeName, Used);
-  if (Type == nullptr || Type->QualifiedName == nullptr) return std::nullopt;
-  const ms::NodeArrayNode* Parts = Type->QualifiedName->Components;
-  // The check stands the template in with "X" and spells the scopes again: plain names only.
-  std::string Check = "?X@";
-  for (std::size_t I = Parts->Count - 1; I-- > 0;) {
-    const ms::Node* Part = Parts->Nodes[I];
-    if (Part->kind() != ms::NodeKind::NamedIdentifier) return std::nullopt;
-    const auto* Named = static_cast<const ms::NamedIdentifierNode*>(Part);
-    const std::string_view Text(Named->Name.begin(), Named->Name.size());
-    if (Named->TemplateParams != nullptr || Text.empty() ||
-        Text.find_first_of("`'?@<> ") != std::string_view::npos) {
-      return std::nullopt;
-    }
-    Check.append(Text);
-    Check += '@';
-  }
-  Check += '@';
-  Check.append(TypeName.substr(Used));
-  TBoundedMsDemangler CheckParse(FBudget);
-  std::size_t CheckUsed = 0;
-  const ms::SymbolNode* Symbol = CheckParse.ParseSymbol(Check, CheckUsed);
-  if (Symbol == nullptr || Symbol->kind() != ms::NodeKind::FunctionSymbol) return std::nullopt;
-  return PrintMsvcQualifiedName(*Type->QualifiedName, kTextLimit, TypeParse);
+  TFunctionTemplate Template(FBudget);
+  if (!Template.Read(Name)) return std::nullopt;
+  return PrintMsvcQualifiedName(*Template.Name(), kTextLimit, Template.Parse());
 }
 
 // LLVM writes the function a local static belongs to in full ("`int __cdecl f(void)'::`2'::x");
-// the system writes its name only ("`f'::`2'::x"). That function is the symbol after the
-// first "@?N?" (N a number) of the name.
+// the system writes its name only ("`f'::`2'::x").
 bool TUndecorator::WithLocalScopes(std::string& Text, std::string_view Name, int Depth) {
   if (Text.empty() || Text[0] != '`') return true;
   // The end of the outermost part: the last "'::`N'".
@@ -158,36 +101,52 @@ bool TUndecorator::WithLocalScopes(std::string& Text, std::string_view Name, int
     if (I > At + 4 && I < Text.size() && Text[I] == '\'') End = At;
   }
   if (End == std::string::npos) return true;
-  for (std::size_t At = Name.find("@?"); At != std::string_view::npos;
-       At = Name.find("@?", At + 1)) {
-    std::size_t I = At + 2;
-    if (I < Name.size() && Name[I] >= '0' && Name[I] <= '9') {
-      ++I;
-    } else {
-      while (I < Name.size() && Name[I] >= 'A' && Name[I] <= 'P') ++I;
-      if (I == At + 2 || I >= Name.size() || Name[I] != '@') continue;
-      ++I;
-    }
-    if (Name.substr(I, 2) != "??") continue;
-    std::optional<std::string> Inner = NameOnly(Name.substr(I + 1), Depth + 1);
-    if (!Inner) return false;
-    Text.replace(1, End - 1, *Inner);
-    return Text.size() < kTextLimit;
-  }
   // A scope whose function could not be found in the name is not written half-read.
-  return false;
+  const std::optional<std::string_view> Scope = LocalScopeSymbol(Name);
+  if (!Scope) return false;
+  std::optional<std::string> Inner = NameOnly(*Scope, Depth + 1);
+  if (!Inner) return false;
+  Text.replace(1, End - 1, *Inner);
+  return Text.size() < kTextLimit;
 }
 
+// The declaration of the function a local static belongs to, read in its place
+// (MsvcLocalScope.h). Scopes inside scopes are not read.
+std::optional<std::string> TUndecorator::LocalScopeDeclaration(std::string_view Name) {
+  TLocalScopeFunction Scope(FBudget);
+  if (!Scope.Read(Name) || HasLocalScope(*Scope.Function())) return std::nullopt;
+  return PrintMsvcDeclaration(*Scope.Function(), {}, kTextLimit, Scope.Parse());
+}
+
+// The whole declaration. Bytes after the symbol are ignored, as for the name only; C++/CX
+// handles are not read (the system's undecorator writes no sound text for them).
 std::optional<std::string> TUndecorator::Full(std::string_view Name) {
   TBoundedMsDemangler Demangler(FBudget);
   std::size_t Used = 0;
   const ms::SymbolNode* Symbol = Demangler.ParseSymbol(Name, Used);
-  std::string Text;
-  if (Symbol == nullptr || Used != Name.size() ||
-      !Demangler.Render(*Symbol, ms::OF_Default, Text)) {
-    return std::nullopt;
+  if (Symbol == nullptr) {
+    TFunctionTemplate Template(FBudget);
+    if (!Template.Read(Name)) return std::nullopt;
+    TMsvcDeclarationParts Parts;
+    Parts.Name = Template.Name();
+    return PrintMsvcDeclaration(*Template.Signature(), Parts, kTextLimit, Template.Parse());
   }
-  return SystemTemplateSpelling(Text);
+  TMsvcDeclarationParts Parts;
+  if (HasLocalScope(*Symbol)) {
+    Parts.LocalScope = LocalScopeDeclaration(Name);
+    if (!Parts.LocalScope) return std::nullopt;
+  }
+  TDataPointerType Data(FBudget);
+  if (Symbol->kind() == ms::NodeKind::VariableSymbol) {
+    const ms::TypeNode* Type = static_cast<const ms::VariableSymbolNode*>(Symbol)->Type;
+    if (Type != nullptr && Type->kind() == ms::NodeKind::PointerType &&
+        static_cast<const ms::PointerTypeNode*>(Type)->ClassParent == nullptr &&
+        Data.Read(Name.substr(0, Used))) {
+      Parts.DataType = Data.Type();
+      Parts.DataStorage = Data.Storage();
+    }
+  }
+  return PrintMsvcDeclaration(*Symbol, Parts, kTextLimit, Demangler);
 }
 
 std::optional<std::string> Undecorate(const std::string& Name, std::uint32_t Flags) {

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Microsoft-decorated names on both systems: every name starting with "?" that the given folders'
 PE files export or import, unmangled by lintwell-cli (Linux) and by the Windows build's
-lintwell-cli64.exe under Wine (whose undecorator is the system's, as Wine implements it).
+lintwell-cli64.exe under Wine (whose undecorator is the system's, as Wine implements it), in
+both forms: the name only (`unmangle`) and the whole declaration (`unmangle --full`).
 
 "The same" is the text shown: where the system's undecorator fails it hands the name back as
 its text (its scheme then says microsoft where Linux says none), which shows the same.
-Every name that reads differently must match one of KNOWN_DIFFERENCES, which says why, and of
-the names the system's undecorator reads (gives a text other than the name), at least 99.5%
-must read the same on Linux. Wine's undecorator hands back some well-formed names that the
-Linux stand-in reads; those count as differences in the figures printed, not in that share.
+Every name that reads differently must match one of KNOWN_DIFFERENCES for its form, which says
+why, and of the names the system's undecorator reads (gives a text other than the name), at
+least 99.5% must read the same on Linux in each form. Wine's undecorator hands back some
+well-formed names that the Linux stand-in reads; those count as differences in the figures
+printed, not in that share.
 
 usage: check_msvc_names.py LINUX_CLI WINDOWS_CLI WINE_RUN FOLDER...
 """
@@ -20,15 +22,25 @@ import re
 import subprocess
 import sys
 
-# Names that read differently, by pattern, and why.
+NAME_ONLY = "name only"
+FULL = "full"
+# The forms compared: the words printed, and the unmangle options that ask for them.
+FORMS = [(NAME_ONLY, []), (FULL, ["--full"])]
+
+# Names that read differently, by pattern, in which forms, and why.
 KNOWN_DIFFERENCES = [
-    (r"^\?\?\$[a-z0-9]+@[MNO]@std@@YA\?AV\?\$complex@[MNO]@1@",
+    (r"^\?\?\$[a-z0-9]+@[MNO]@std@@YA\?AV\?\$complex@[MNO]@1@", {NAME_ONLY, FULL},
      "a function template whose signature refers back to the template's own name (name 0; "
      "newer compilers count it, as the x64 msvcp exports show): Wine's undecorator does not "
      "and hands the name back; Linux reads it (std::conj<float>)"),
-    (r"<CrtImplementationDetails>",
+    (r"^\?\?\$getline@[A-Z_]+U\?\$char_traits@.*@1@AEAV21@", {FULL},
+     "the same count of the template's own name in std::getline's signature: Wine's "
+     "undecorator reads the back-references after it one name off (\"class basic_istream<...>"
+     "::char_traits<char> &\"), or hands the name back when that text outgrows its buffer; "
+     "Linux reads the signature as the compiler meant it"),
+    (r"<CrtImplementationDetails>", {NAME_ONLY, FULL},
      "Wine's undecorator refuses \"<\" in a name and hands it back; Linux reads it"),
-    (r"^\?\?4\?\$CDynamicArray@.*@QAEAAV@ABV@@Z$",
+    (r"^\?\?4\?\$CDynamicArray@.*@QAEAAV@ABV@@Z$", {NAME_ONLY, FULL},
      "\"V@\", a class without a name, in the signature (written by Wine's own build): LLVM's "
      "parser refuses it, Wine's undecorator reads past it"),
 ]
@@ -63,17 +75,17 @@ def batches(names, limit):
         yield batch
 
 
-def unmangle(command, names, limit):
+def unmangle(command, options, names, limit):
     """The text each name reads as (the scheme left out)."""
     texts = []
     for batch in batches(names, limit):
-        run = subprocess.run(command + ["unmangle"] + batch, capture_output=True)
+        run = subprocess.run(command + ["unmangle"] + options + batch, capture_output=True)
         if run.returncode != 0:
             # A Wine process now and then fails to start on a loaded machine: a batch is run
             # once more, and a second failure (the same names failing again) fails the check.
             print(f"{command[-1]}: exit status {run.returncode}, run again: "
                   f"{run.stderr.decode(errors='replace')[-2000:]}", file=sys.stderr)
-            run = subprocess.run(command + ["unmangle"] + batch, capture_output=True)
+            run = subprocess.run(command + ["unmangle"] + options + batch, capture_output=True)
         if run.returncode != 0:
             sys.exit(f"{command[-1]}: exit status {run.returncode}: "
                      f"{run.stderr.decode(errors='replace')[-2000:]}")
@@ -92,37 +104,51 @@ def keep_wineserver(wine_run):
                    check=False, stderr=subprocess.DEVNULL)
 
 
+def compare(form, names, linux, windows):
+    """Prints the figures of one folder in one form and each difference; False when a
+    difference is not known or too few names read the same."""
+    total = len(names)
+    differ = [name for name in names if linux[name] != windows[name]]
+    read = [name for name in names if windows[name] != name]
+    read_same = sum(1 for name in read if linux[name] == windows[name])
+    share = read_same / len(read) if read else 0.0
+    print(f"  {form}: {total - len(differ)} of {total} names read the same "
+          f"({100 * (total - len(differ)) / max(total, 1):.2f}%); of the {len(read)} the "
+          f"system's undecorator reads, {read_same} ({100 * share:.2f}%)")
+    passed = share >= REQUIRED_SHARE
+    for name in differ:
+        known = next((why for pattern, forms, why in KNOWN_DIFFERENCES
+                      if form in forms and re.search(pattern, name)), None)
+        print(f"    {'known' if known else 'NEW  '} {name}\n      linux:   {linux[name]!r}\n"
+              f"      windows: {windows[name]!r}")
+        passed &= known is not None
+    return passed
+
+
 def main():
     linux_cli, windows_cli, wine_run = sys.argv[1:4]
     folders = sys.argv[4:]
     names = {folder: collect_names(linux_cli, folder) for folder in folders}
     every = sorted(set().union(*names.values()))
-    linux = dict(zip(every, unmangle([linux_cli], every, 1 << 20)))
     # The system's undecorator under Wine takes about 10 ms a name: two Wine processes at a
     # time, in batches, with one Wine server kept for all of them.
     keep_wineserver(wine_run)
     parts = list(batches(every, WINDOWS_BATCH_CHARS))
-    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
-        texts = pool.map(lambda part: unmangle([wine_run, "64", windows_cli], part, 1 << 20), parts)
-        windows = dict(zip(every, itertools.chain.from_iterable(texts)))
-    failed = False
+    texts = {}
+    for form, options in FORMS:
+        linux = dict(zip(every, unmangle([linux_cli], options, every, 1 << 20)))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+            runs = pool.map(
+                lambda part, options=options: unmangle([wine_run, "64", windows_cli], options,
+                                                       part, 1 << 20), parts)
+            windows = dict(zip(every, itertools.chain.from_iterable(runs)))
+        texts[form] = (linux, windows)
+    passed = True
     for folder in folders:
-        total = len(names[folder])
-        differ = [name for name in names[folder] if linux[name] != windows[name]]
-        read = [name for name in names[folder] if windows[name] != name]
-        read_same = sum(1 for name in read if linux[name] == windows[name])
-        share = read_same / len(read) if read else 0.0
-        print(f"{folder}: {total - len(differ)} of {total} names read the same "
-              f"({100 * (total - len(differ)) / max(total, 1):.2f}%); of the {len(read)} the "
-              f"system's undecorator reads, {read_same} ({100 * share:.2f}%)")
-        for name in differ:
-            known = next((why for pattern, why in KNOWN_DIFFERENCES if re.search(pattern, name)),
-                         None)
-            print(f"  {'known' if known else 'NEW  '} {name}\n    linux:   {linux[name]!r}\n"
-                  f"    windows: {windows[name]!r}")
-            failed |= known is None
-        failed |= share < REQUIRED_SHARE
-    sys.exit(1 if failed else 0)
+        print(f"{folder}:")
+        for form, _ in FORMS:
+            passed &= compare(form, names[folder], *texts[form])
+    sys.exit(0 if passed else 1)
 
 
 if __name__ == "__main__":
