@@ -792,7 +792,11 @@ TEST(CliTest, SaveWritesTheListBesideTheProgramOrInTheUsersDataFolderAndSaysWher
   if (!Unprivileged || Unprivileged->empty()) GTEST_SKIP() << "needs root to act as another user";
   const fs::path Data = lintwell::testing::MakeTempDirectory();
   fs::permissions(Data, fs::perms::all);
-  const TRun Other = RunCli("exports --save " + Quoted(kExports32),
+  // The other user may not read the checkout (a clone in root's home): it lists a copy.
+  const fs::path Copy = Data / kExports32.filename();
+  fs::copy_file(kExports32, Copy);
+  fs::permissions(Copy, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const TRun Other = RunCli("exports --save " + Quoted(Copy),
                             "XDG_DATA_HOME='" + Data.string() + "' " + *Unprivileged);
   const fs::path InData = Data / "lintwell" / "Logs" / "EXPORTS32.DLL-EXPORTS.LOG";
   EXPECT_EQ(Other.ExitCode, 0) << Other.Err;
