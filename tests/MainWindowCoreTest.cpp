@@ -591,6 +591,18 @@ TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
   View.ApplyRun(Core);
   Core.Timer1Timer();
   EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"Alpha", u"Beta"}));
+
+  // A load tree is not compared: the menu item is off and the command does nothing.
+  View.Mode = kDependenciesMode;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  Core.File1Click();
+  EXPECT_EQ(View.CompareEnabled, false);
+  const int AskedBefore = View.Asked;
+  Core.CompareWith1Click();
+  EXPECT_EQ(View.Asked, AskedBefore);
+  EXPECT_TRUE(Core.ComparedWith().empty());
 }
 
 TEST_F(MainWindowCoreTest, TurningAnOptionListsTheShownFileAgain) {

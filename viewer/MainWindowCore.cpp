@@ -144,7 +144,7 @@ void TMainWindowCore::RecentFileClick(std::size_t Index) {
 }
 
 void TMainWindowCore::CompareWith1Click() {
-  if (FCurrentFileName.empty() || ListingPending()) return;
+  if (!CanCompare()) return;
   const std::optional<std::u16string> Other = FView.AskForFile(FLastFolder);
   if (!Other || Other->empty() || Busy()) return;
   FComparedWith = *Other;
@@ -234,7 +234,13 @@ void TMainWindowCore::Timer3Timer() {
 // match the options shown.
 void TMainWindowCore::File1Click() {
   FView.SetSaveEnabled(FView.MemoLineCount() > 0 && !ListingPending());
-  FView.SetCompareEnabled(!FCurrentFileName.empty() && !ListingPending());
+  FView.SetCompareEnabled(CanCompare());
+}
+
+// Exports and imports can be compared; a load tree cannot (the comparison would list the
+// exports under the Dependencies mode).
+bool TMainWindowCore::CanCompare() const {
+  return !FCurrentFileName.empty() && !ListingPending() && FView.ModeIndex() != kDependenciesMode;
 }
 
 void TMainWindowCore::SavetoFile1Click() {

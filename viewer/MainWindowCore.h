@@ -102,6 +102,8 @@ class TMainWindowCore {
 
  private:
   void OpenSideDocument(const std::u16string& Name);
+  // File > Compare with... is offered: a file is shown in a mode that compares, no run goes on.
+  bool CanCompare() const;
   // Opens Target with the shell; when that cannot be done the status line says so.
   void OpenTarget(const std::u16string& Target);
   // Shows the size the file has now, for every run: the file may have changed since the last.
