@@ -29,6 +29,7 @@
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
+#include "tests/win32/CheckSupport.h"
 #include "viewer/ListingWorker.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/win32/ControlIds.h"
@@ -37,35 +38,8 @@
 namespace {
 
 using namespace lintwell;
+using namespace lintwell::check;
 using namespace lintwell::viewer::win32;
-
-[[noreturn]] void Fail(const std::string& What) {
-  std::printf("FAILED: %s\n", What.c_str());
-  std::fflush(stdout);
-  std::exit(1);
-}
-
-void Passed(const std::string& What) {
-  std::printf("ok: %s\n", What.c_str());
-  std::fflush(stdout);
-}
-
-// Polls Condition every 50 ms for up to 30 seconds.
-void WaitFor(const std::string& What, const std::function<bool()>& Condition) {
-  for (int Round = 0; Round < 600; ++Round) {
-    if (Condition()) return;
-    ::Sleep(50);
-  }
-  Fail("timed out waiting for " + What);
-}
-
-std::u16string TextOf(HWND Window) {
-  const auto Length = ::SendMessageW(Window, WM_GETTEXTLENGTH, 0, 0);
-  std::wstring Text(static_cast<std::size_t>(Length) + 1, L'\0');
-  const auto Copied = ::SendMessageW(Window, WM_GETTEXT, static_cast<WPARAM>(Text.size()),
-                                     reinterpret_cast<LPARAM>(Text.data()));
-  return platform::FromWide(Text.c_str(), static_cast<std::size_t>(Copied));
-}
 
 std::string Utf8(const std::u16string& Text) { return platform::Utf16ToUtf8(Text); }
 
@@ -151,32 +125,6 @@ HWND WaitForWindow(const std::string& What, DWORD Process, const wchar_t* Class,
     return Search.Found != nullptr;
   });
   return Search.Found;
-}
-
-RECT ChildRect(HWND Parent, HWND Child) {
-  RECT Rect{};
-  ::GetWindowRect(Child, &Rect);
-  ::MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&Rect), 2);
-  return Rect;
-}
-
-// Keys pressed and let go as a user would, to the window that has the keyboard.
-void PressKeys(std::initializer_list<WORD> Keys) {
-  std::vector<INPUT> Inputs;
-  for (const WORD Key : Keys) {
-    INPUT Down{};
-    Down.type = INPUT_KEYBOARD;
-    Down.ki.wVk = Key;
-    Inputs.push_back(Down);
-  }
-  for (auto Key = std::rbegin(Keys); Key != std::rend(Keys); ++Key) {
-    INPUT Up{};
-    Up.type = INPUT_KEYBOARD;
-    Up.ki.wVk = *Key;
-    Up.ki.dwFlags = KEYEVENTF_KEYUP;
-    Inputs.push_back(Up);
-  }
-  ::SendInput(static_cast<UINT>(Inputs.size()), Inputs.data(), sizeof(INPUT));
 }
 
 // Drops File on a main window made in this process, as the shell does: a DROPFILES block in

@@ -1,0 +1,74 @@
+#pragma once
+
+// What the checks that drive the Windows viewer from outside share: failing and passing a step,
+// waiting for a condition, reading a control's text and pressing keys.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/win32/WideText.h"
+
+namespace lintwell::check {
+
+[[noreturn]] inline void Fail(const std::string& What) {
+  std::printf("FAILED: %s\n", What.c_str());
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+inline void Passed(const std::string& What) {
+  std::printf("ok: %s\n", What.c_str());
+  std::fflush(stdout);
+}
+
+// Polls Condition every 50 ms for up to 30 seconds.
+inline void WaitFor(const std::string& What, const std::function<bool()>& Condition) {
+  for (int Round = 0; Round < 600; ++Round) {
+    if (Condition()) return;
+    ::Sleep(50);
+  }
+  Fail("timed out waiting for " + What);
+}
+
+inline std::u16string TextOf(HWND Window) {
+  const auto Length = ::SendMessageW(Window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring Text(static_cast<std::size_t>(Length) + 1, L'\0');
+  const auto Copied = ::SendMessageW(Window, WM_GETTEXT, static_cast<WPARAM>(Text.size()),
+                                     reinterpret_cast<LPARAM>(Text.data()));
+  return platform::FromWide(Text.c_str(), static_cast<std::size_t>(Copied));
+}
+
+// Child's place in Parent's client area.
+inline RECT ChildRect(HWND Parent, HWND Child) {
+  RECT Rect{};
+  ::GetWindowRect(Child, &Rect);
+  ::MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&Rect), 2);
+  return Rect;
+}
+
+// Keys pressed and let go as a user would, to the window that has the keyboard.
+inline void PressKeys(std::initializer_list<WORD> Keys) {
+  std::vector<INPUT> Inputs;
+  for (const WORD Key : Keys) {
+    INPUT Down{};
+    Down.type = INPUT_KEYBOARD;
+    Down.ki.wVk = Key;
+    Inputs.push_back(Down);
+  }
+  for (auto Key = std::rbegin(Keys); Key != std::rend(Keys); ++Key) {
+    INPUT Up{};
+    Up.type = INPUT_KEYBOARD;
+    Up.ki.wVk = *Key;
+    Up.ki.dwFlags = KEYEVENTF_KEYUP;
+    Inputs.push_back(Up);
+  }
+  ::SendInput(static_cast<UINT>(Inputs.size()), Inputs.data(), sizeof(INPUT));
+}
+
+}  // namespace lintwell::check
