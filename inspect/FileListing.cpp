@@ -56,6 +56,7 @@ std::unique_ptr<TRewrite> Rewrite(bool Resolve, bool Forwarders, const std::u16s
         Result = std::make_unique<TRewrite>();
         Result->Text = Raw;
       }
+      Result->NoteAt = Result->Text.size();
       Result->Text += kForwardOpen;
       Result->Text += *Forwarded;
       Result->Text += kForwardClose;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FileMapping.h"
@@ -39,6 +40,8 @@ class TRunOptions {
 struct TRewrite {
   std::u16string Text;
   reader::TNameMangling Mangling = reader::TNameMangling::nmNone;
+  // Where the forwarder note starts in Text; npos when there is none.
+  std::size_t NoteAt = std::u16string::npos;
 };
 
 // One listed line and the reader's item behind it (alive as long as the inspection is). Only
@@ -67,6 +70,11 @@ class TListedEntry {
   // The function name as shown: as the options rewrote it, else as the reader gave it.
   const std::u16string& ShownName() const {
     return FRewrite != nullptr ? FRewrite->Text : RawName();
+  }
+  // The shown name without its forwarder note: the name unmangled as the options say.
+  std::u16string_view NameWithoutNote() const {
+    if (FRewrite == nullptr) return RawName();
+    return std::u16string_view(FRewrite->Text).substr(0, FRewrite->NoteAt);
   }
   // The scheme the function name is mangled in, as unmangling reads it; nmNone for a plain
   // name. Kept from the listing when it unmangled the name, read now otherwise.

@@ -94,12 +94,19 @@ class TTableOrder {
   std::u16string CountText() const;
 
  private:
+  // Sorts every row into FSorted, then filters them into FRows.
   void Rebuild();
+  // The rows of Candidates (in their order) that the filter lets through, into FRows.
+  void ApplyFilter(const std::vector<std::size_t>& Candidates);
 
   std::shared_ptr<const TListingTable> FTable;
   std::optional<std::size_t> FSortColumn;
   bool FAscending = true;
   std::u16string FFilter;
+  // The filter in lower case, as cells are compared with it.
+  std::u16string FLowerFilter;
+  // Every row in the sort's order: a new filter needs no new sort.
+  std::vector<std::size_t> FSorted;
   std::vector<std::size_t> FRows;
 };
 

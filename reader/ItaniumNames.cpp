@@ -422,8 +422,9 @@ std::string_view WithoutStdcallSuffix(std::string_view Name) {
   return Name.substr(0, At);
 }
 
-// Parses Name and writes Lead and its shown form (the whole text after a lead) into Text.
-bool Render(std::string_view Name, std::string_view Lead, std::string& Text) {
+// Parses Name and writes Lead and its shown form into Text: the whole text after a lead or when
+// Whole is set.
+bool Render(std::string_view Name, std::string_view Lead, bool Whole, std::string& Text) {
   thread_local TPrintBuffer Buffer;
   try {
     TParser Parser(Name.data(), Name.data() + Name.size());
@@ -436,7 +437,7 @@ bool Render(std::string_view Name, std::string_view Lead, std::string& Text) {
     }
     OutputBuffer Out(Buffer.Data, Buffer.Capacity);
     Out += StringView(Lead.data(), Lead.data() + Lead.size());
-    if (Lead.empty()) {
+    if (Lead.empty() && !Whole) {
       PrintReadable(*Root, Out);
     } else {
       Root->print(Out);
@@ -462,7 +463,10 @@ bool LooksItaniumMangled(std::u16string_view Name) {
   return Name.size() > 2 && Name[0] == u'_' && Name[1] == u'Z';
 }
 
-bool UnmangleItaniumName(std::string_view Name, std::string& Text) {
+namespace {
+
+// The readable form of Name (Whole: its whole declaration).
+bool ReadItaniumName(std::string_view Name, bool Whole, std::string& Text) {
   Text.clear();
   Name = WithoutStdcallSuffix(Name);
   if (Name.size() <= 2 || Name.size() > kItaniumNameLimit || Name.substr(0, 2) != "_Z") {
@@ -473,12 +477,13 @@ bool UnmangleItaniumName(std::string_view Name, std::string& Text) {
   constexpr std::string_view kClone = "_ZGTt";
   if (Name.starts_with(kClone) && Name.size() > kClone.size()) {
     const std::string Function = "_Z" + std::string(Name.substr(kClone.size()));
-    return Render(Function, "transaction clone for ", Text);
+    return Render(Function, "transaction clone for ", Whole, Text);
   }
-  return Render(Name, {}, Text);
+  return Render(Name, {}, Whole, Text);
 }
 
-bool UnmangleItaniumSymbol(std::u16string_view Name, std::u16string& Text) {
+// The same for a name as text.
+bool ReadItaniumSymbol(std::u16string_view Name, bool Whole, std::u16string& Text) {
   Text.clear();
   if (!LooksItaniumMangled(Name) || Name.size() > kItaniumNameLimit + 16) return false;
   // Mangled names are ASCII but for the rare identifier in UTF-8: they skip the conversions,
@@ -497,7 +502,7 @@ bool UnmangleItaniumSymbol(std::u16string_view Name, std::u16string& Text) {
   } else {
     Bytes = EncodeNameBytes(Name);
   }
-  if (!UnmangleItaniumName(Bytes, Readable)) return false;
+  if (!ReadItaniumName(Bytes, Whole, Readable)) return false;
   if (std::all_of(Readable.begin(), Readable.end(),
                   [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
     Text.assign(Readable.begin(), Readable.end());
@@ -505,6 +510,24 @@ bool UnmangleItaniumSymbol(std::u16string_view Name, std::u16string& Text) {
     Text = DecodeNameBytes(Readable);
   }
   return true;
+}
+
+}  // namespace
+
+bool UnmangleItaniumName(std::string_view Name, std::string& Text) {
+  return ReadItaniumName(Name, false, Text);
+}
+
+bool UnmangleItaniumSymbol(std::u16string_view Name, std::u16string& Text) {
+  return ReadItaniumSymbol(Name, false, Text);
+}
+
+bool DemangleItaniumName(std::string_view Name, std::string& Text) {
+  return ReadItaniumName(Name, true, Text);
+}
+
+bool DemangleItaniumSymbol(std::u16string_view Name, std::u16string& Text) {
+  return ReadItaniumSymbol(Name, true, Text);
 }
 
 }  // namespace lintwell::reader

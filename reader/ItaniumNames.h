@@ -25,4 +25,10 @@ bool UnmangleItaniumName(std::string_view Name, std::string& Text);
 // decoded again. False, with Text empty, when the name stays as it is.
 bool UnmangleItaniumSymbol(std::u16string_view Name, std::u16string& Text);
 
+// The whole declaration of an Itanium-scheme name: a function's return type (for a template),
+// parameters and qualifiers with its name ("std::vector<int, std::allocator<int> >::push_back(int
+// const&)"); for anything else the same text as UnmangleItaniumName. The same limits apply.
+bool DemangleItaniumName(std::string_view Name, std::string& Text);
+bool DemangleItaniumSymbol(std::u16string_view Name, std::u16string& Text);
+
 }  // namespace lintwell::reader

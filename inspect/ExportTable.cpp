@@ -1,0 +1,106 @@
+#include <string>
+#include <vector>
+
+#include "inspect/EntryTables.h"
+#include "inspect/SignatureStore.h"
+#include "inspect/TableCells.h"
+
+namespace lintwell::inspect {
+
+namespace {
+
+const std::vector<TColumnInfo>& ExportColumns() {
+  static const std::vector<TColumnInfo> Columns =
+      ColumnInfos({TTableColumn::tcOrdinal, TTableColumn::tcName, TTableColumn::tcSignature,
+                   TTableColumn::tcRva, TTableColumn::tcHint, TTableColumn::tcForwarder,
+                   TTableColumn::tcKind, TTableColumn::tcScheme, TTableColumn::tcStoredName});
+  return Columns;
+}
+
+// One exported slot: the listed entry (or the one the listing left out), its scheme and the
+// place of its signature, read when the table is built.
+struct TExportRow {
+  const TListedEntry* Entry;
+  std::uint32_t Signature;
+  reader::TNameMangling Mangling;
+  bool Unlisted;
+};
+
+class TExportTable final : public TListingTable {
+ public:
+  explicit TExportTable(std::shared_ptr<const TInspection> Listing) : FListing(std::move(Listing)) {
+    if (!FListing || FListing->Outcome != TInspectionOutcome::ioListed) return;
+    FRows.reserve(FListing->Entries.size() + FListing->Unlisted.size());
+    for (const bool Unlisted : {false, true}) {
+      for (const TListedEntry& Entry : Unlisted ? FListing->Unlisted : FListing->Entries) {
+        if (Entry.Export() == nullptr) continue;
+        const reader::TNameMangling Mangling = Entry.Mangling();
+        FRows.push_back({&Entry, FSignatures.Add(Entry.RawName(), Mangling), Mangling, Unlisted});
+      }
+    }
+  }
+
+  const std::vector<TColumnInfo>& Columns() const override { return ExportColumns(); }
+  std::size_t RowCount() const override { return FRows.size(); }
+  bool Unlisted(std::size_t Row) const override { return FRows[Row].Unlisted; }
+
+  std::optional<std::uint64_t> Number(std::size_t Row, std::size_t Column) const override {
+    if (Column >= ExportColumns().size()) return std::nullopt;
+    const reader::TPeExportFuncItem& Item = *FRows[Row].Entry->Export();
+    switch (ExportColumns()[Column].Column) {
+      case TTableColumn::tcOrdinal:
+        return Item.Ordinal();
+      case TTableColumn::tcRva:
+        // A slot that holds 0 is a gap in the table: it has no address.
+        if (Item.Address() == 0) return std::nullopt;
+        return Item.Address();
+      case TTableColumn::tcHint:
+        if (!Item.HasHint()) return std::nullopt;
+        return Item.Hint();
+      default:
+        return std::nullopt;
+    }
+  }
+
+  std::u16string Cell(std::size_t Row, std::size_t Column) const override {
+    if (Column >= ExportColumns().size()) return {};
+    const TExportRow& Of = FRows[Row];
+    const reader::TPeExportFuncItem& Item = *Of.Entry->Export();
+    switch (ExportColumns()[Column].Column) {
+      case TTableColumn::tcOrdinal:
+      case TTableColumn::tcHint: {
+        const std::optional<std::uint64_t> Value = Number(Row, Column);
+        return Value ? DecimalText(*Value) : std::u16string();
+      }
+      case TTableColumn::tcRva:
+        return Item.Address() == 0 ? std::u16string() : RvaText(Item.Address());
+      case TTableColumn::tcName:
+        return std::u16string(Of.Entry->NameWithoutNote());
+      case TTableColumn::tcSignature:
+        return FSignatures.At(Of.Signature);
+      case TTableColumn::tcForwarder:
+        return Item.IsForwarded() ? Item.ForwardedName() : std::u16string();
+      case TTableColumn::tcKind:
+        return Item.IsExportedVariable() ? u"data" : u"function";
+      case TTableColumn::tcScheme:
+        return SchemeText(Of.Mangling);
+      case TTableColumn::tcStoredName:
+        return Item.Name();
+      default:
+        return {};
+    }
+  }
+
+ private:
+  std::shared_ptr<const TInspection> FListing;
+  TSignatureStore FSignatures;
+  std::vector<TExportRow> FRows;
+};
+
+}  // namespace
+
+std::shared_ptr<const TListingTable> MakeExportTable(std::shared_ptr<const TInspection> Listing) {
+  return std::make_shared<TExportTable>(std::move(Listing));
+}
+
+}  // namespace lintwell::inspect

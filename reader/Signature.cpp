@@ -1,0 +1,24 @@
+#include "reader/Signature.h"
+
+#include "reader/ItaniumNames.h"
+#include "reader/MsvcUndecorator.h"
+
+namespace lintwell::reader {
+
+std::u16string SignatureOf(std::u16string_view Name, TNameMangling Scheme) {
+  std::u16string Text;
+  switch (Scheme) {
+    case TNameMangling::nmMicrosoft:
+      if (!UndecorateMsvcSymbol(Name, Text, 0)) Text.clear();
+      break;
+    case TNameMangling::nmItanium:
+      if (!DemangleItaniumSymbol(Name, Text)) Text.clear();
+      break;
+    case TNameMangling::nmBorland:
+    case TNameMangling::nmNone:
+      break;
+  }
+  return Text;
+}
+
+}  // namespace lintwell::reader
