@@ -148,6 +148,14 @@ start_wine() {
     fi
   done
   wait "$first" || status=$?
+  # The persistent wineserver writes the new registry to the prefix's files only every 30 s: a
+  # first program that ends sooner leaves a complete prefix whose system.reg is still to come.
+  if [ ! -e "$ready" ] && [ "$status" -eq 0 ]; then
+    for _ in {1..45}; do
+      [ -e "$WINEPREFIX/system.reg" ] && break
+      sleep 1
+    done
+  fi
   if [ ! -e "$ready" ]; then
     if [ "$status" -ne 0 ] || [ ! -e "$WINEPREFIX/system.reg" ]; then
       give_up "the first program in the new prefix ended with status $status"
