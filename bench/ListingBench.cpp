@@ -1,42 +1,15 @@
 // Google Benchmark cases for the inspection run on generated DLLs.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-
-#include "bench/BenchDll.h"
+#include "bench/BenchFiles.h"
 #include "inspect/FileListing.h"
 #include "inspect/ListingDiff.h"
 #include "inspect/ModuleDefinition.h"
 #include "inspect/ReadableNames.h"
-#include "platform/Utf8.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The bench DLL of a given slot count, written once per process. A later version of it (Later)
-// has a hundred names fewer: its last slots are named by fewer entries, so that its names and
-// their slots differ from the first version's at the end of the table.
-const std::u16string& BenchFile(std::uint32_t Slots, bool Later = false) {
-  static std::map<std::pair<std::uint32_t, bool>, std::u16string> Files;
-  auto It = Files.find({Slots, Later});
-  if (It == Files.end()) {
-    const fs::path Path = fs::temp_directory_path() / ("lintwell-bench-" + std::to_string(Slots) +
-                                                       (Later ? "-later" : "") + ".dll");
-    // A name count in proportion to the largest file's 100,000 names for 65,536 slots.
-    const auto Names =
-        static_cast<std::uint32_t>(std::uint64_t{Slots} * 100000 / 65536) - (Later ? 100u : 0u);
-    const auto Bytes = lintwell::bench::MakeBenchDll(Slots, Names);
-    std::ofstream(Path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(Bytes.data()),
-               static_cast<std::streamsize>(Bytes.size()));
-    It = Files.emplace(std::pair{Slots, Later}, lintwell::platform::Utf8ToUtf16(Path.string()))
-             .first;
-  }
-  return It->second;
-}
+using lintwell::bench::BenchFile;
 
 void Run(benchmark::State& State, lintwell::inspect::TInspectMode Mode) {
   const std::u16string& File = BenchFile(static_cast<std::uint32_t>(State.range(0)));

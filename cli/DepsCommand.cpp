@@ -2,16 +2,20 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/DepsReport.h"
 #include "cli/ExitStatus.h"
 #include "cli/FileWalk.h"
+#include "cli/FormatOption.h"
 #include "cli/JsonReport.h"
 #include "cli/ListingWriter.h"
 #include "cli/StandardOutput.h"
+#include "cli/TableWriter.h"
 #include "cli/TextLine.h"
+#include "inspect/ListingTable.h"
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
 #include "platform/FileMapping.h"
@@ -31,13 +35,26 @@ struct TDepsSettings {
   bool Json = false;
   bool JsonLines = false;
   bool Recursive = false;
+  std::string Format = "text";
 };
+
+// With --missing a table keeps only the rows that say what is missing.
+bool SaysWhatIsMissing(const inspect::TListingTable& Table, std::size_t Row) {
+  const std::vector<inspect::TColumnInfo>& Columns = Table.Columns();
+  for (std::size_t C = 0; C < Columns.size(); ++C) {
+    if (Columns[C].Column == inspect::TTableColumn::tcMissing) return !Table.Cell(Row, C).empty();
+  }
+  return false;
+}
 
 // Writes each file's check as it is done and keeps the exit status.
 class TDepsWriter {
  public:
   TDepsWriter(const TDepsSettings& Settings, bool Several, TOutput& Out)
-      : FSettings(Settings), FSeveral(Several), FOut(Out) {}
+      : FSettings(Settings), FSeveral(Several), FOut(Out) {
+    inspect::TTableFormat Format = inspect::TTableFormat::tfTsv;
+    if (TableFormatOf(Settings.Format, Format)) FTable.emplace(Format, Several, Out);
+  }
 
   void Add(std::string_view Path, const inspect::TLoadCheck& Check) {
     if (!Check.Checked) {
@@ -46,7 +63,11 @@ class TDepsWriter {
     } else if (!Check.Loads() && FExit == kExitOk) {
       FExit = kExitMissing;
     }
-    if (FSettings.JsonLines) {
+    if (FTable) {
+      const std::shared_ptr<const inspect::TLoadCheck> Kept(std::shared_ptr<const void>(), &Check);
+      FTable->Add(Path, *inspect::MakeDependencyTable(Kept),
+                  FSettings.Missing ? SaysWhatIsMissing : nullptr);
+    } else if (FSettings.JsonLines) {
       nlohmann::ordered_json Line = {{"mode", "deps"}};
       Line.update(DepsReport(Path, Check));
       FOut.Write(DumpJson(Line, -1) + '\n');
@@ -76,6 +97,7 @@ class TDepsWriter {
   }
 
   void Finish() {
+    if (FTable) FTable->Finish(*inspect::MakeDependencyTable(nullptr));
     if (!FSettings.Json || FSettings.JsonLines) return;
     FOut.Write(FFiles == 0 ? "{\n  \"mode\": \"deps\",\n  \"files\": []\n}\n" : "\n  ]\n}\n");
   }
@@ -95,6 +117,7 @@ class TDepsWriter {
   const TDepsSettings& FSettings;
   bool FSeveral;
   TOutput& FOut;
+  std::optional<TTableWriter> FTable;
   std::size_t FFiles = 0;
   int FExit = kExitOk;
 };
@@ -146,13 +169,18 @@ TRun DefineDeps(CLI::App& Command) {
                      "A folder to look for DLLs in after the file's own folder and before the "
                      "system folder (may be given more than once, searched in order)");
   Command.add_flag("--missing", Settings->Missing,
-                   "Print only the imports that do not resolve, one a line");
+                   "Print only the imports that do not resolve, one a line (a table: only the "
+                   "rows that say what is missing)");
   CLI::Option* Json = Command.add_flag(
       "--json", Settings->Json, "Print one JSON document with each file's modules and misses");
-  Command
-      .add_flag("--json-lines", Settings->JsonLines,
-                "Print one JSON object per file, a line each, as each file is done")
-      ->excludes(Json);
+  CLI::Option* JsonLines =
+      Command
+          .add_flag("--json-lines", Settings->JsonLines,
+                    "Print one JSON object per file, a line each, as each file is done")
+          ->excludes(Json);
+  AddFormatOption(Command, Settings->Format, {Json, JsonLines},
+                  "text: the tree and the unresolved imports; tsv, csv: a table of each module "
+                  "(where it was found, how) and each unresolved import, a header first");
   Command.add_flag("--recursive,-r", Settings->Recursive,
                    "Check every PE file under a folder given (other files are passed over)");
   Command.add_option("FILE", Settings->Files, "PE files to check")->required();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/FileWalk.h"
+#include "cli/FormatOption.h"
 #include "cli/ListingWriter.h"
 #include "cli/StandardOutput.h"
 #include "inspect/FileListing.h"
@@ -26,6 +27,7 @@ struct TListSettings {
   bool Json = false;
   bool JsonLines = false;
   bool Recursive = false;
+  std::string Format = "text";
   // The last file's listing: the process ends without taking it apart.
   std::optional<inspect::TInspection> Last;
 };
@@ -35,9 +37,11 @@ int ListFiles(inspect::TInspectMode Mode, TListSettings& Settings) {
   Options.SetResolveMangledNames(!Settings.NoUnmangle);
   Options.SetIdentifyForwarders(!Settings.NoForwarders);
   TListingForm Form;
-  Form.Format = Settings.JsonLines ? TFormat::fmJsonLines
-                : Settings.Json    ? TFormat::fmJson
-                                   : TFormat::fmText;
+  Form.Format = Settings.JsonLines         ? TFormat::fmJsonLines
+                : Settings.Json            ? TFormat::fmJson
+                : Settings.Format == "tsv" ? TFormat::fmTsv
+                : Settings.Format == "csv" ? TFormat::fmCsv
+                                           : TFormat::fmText;
   Form.Headers = MayGiveSeveral(Settings.Files, Settings.Recursive);
   Form.Count = Settings.Count;
   Form.Save = Settings.Save;
@@ -93,10 +97,14 @@ TRun DefineListing(CLI::App& Command, inspect::TInspectMode Mode) {
                    "user's data folder when that cannot be written) and tell where");
   CLI::Option* Json = Command.add_flag(
       "--json", Settings->Json, "Print one JSON document with every entry and what is known of it");
-  Command
-      .add_flag("--json-lines", Settings->JsonLines,
-                "Print one JSON object per file, a line each, as each file is done")
-      ->excludes(Json);
+  CLI::Option* JsonLines =
+      Command
+          .add_flag("--json-lines", Settings->JsonLines,
+                    "Print one JSON object per file, a line each, as each file is done")
+          ->excludes(Json);
+  AddFormatOption(Command, Settings->Format, {Json, JsonLines},
+                  "text: the listing's lines; tsv, csv: a table of every entry, the left-out "
+                  "ones too, with its ordinal, signature, RVA, hint and more, a header first");
   Command.add_flag("--recursive,-r", Settings->Recursive,
                    "List every PE file under a folder given (other files are passed over)");
   Command.add_option("FILE", Settings->Files, "PE files to read (\"-\": standard input)")

@@ -7,6 +7,7 @@
 #include "cli/SaveListing.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
+#include "inspect/ListingTable.h"
 #include "platform/FileMapping.h"
 #include "platform/Utf8.h"
 
@@ -16,6 +17,15 @@ using platform::Utf16ToUtf8;
 
 void ReportFailure(std::string_view File, const std::string& Why) {
   std::cerr << "lintwell-cli: " << File << ": " << Why << '\n';
+}
+
+TListingWriter::TListingWriter(inspect::TInspectMode Mode, const TListingForm& Form, TOutput& Out)
+    : FMode(Mode), FForm(Form), FOut(Out) {
+  if (Form.Format == TFormat::fmTsv || Form.Format == TFormat::fmCsv) {
+    FTable.emplace(
+        Form.Format == TFormat::fmCsv ? inspect::TTableFormat::tfCsv : inspect::TTableFormat::tfTsv,
+        Form.Headers, Out);
+  }
 }
 
 void TListingWriter::Add(std::string_view Path, const std::u16string& Name,
@@ -38,6 +48,10 @@ void TListingWriter::Add(std::string_view Path, const std::u16string& Name,
     case TFormat::fmText:
       WriteText(Path, Inspection, Listed);
       break;
+    case TFormat::fmTsv:
+    case TFormat::fmCsv:
+      WriteTable(Path, Inspection);
+      break;
   }
   if (FForm.Save && Listed && !SaveListing(Path, Name, FMode, Inspection)) {
     FExit = kExitFileFailed;
@@ -45,6 +59,7 @@ void TListingWriter::Add(std::string_view Path, const std::u16string& Name,
 }
 
 void TListingWriter::Finish() {
+  if (FTable) FTable->Finish(*inspect::MakeListingTable(nullptr, FMode));
   if (FForm.Format != TFormat::fmJson) return;
   FOut.Write(FFiles == 0
                  ? "{\n  \"mode\": \"" + std::string(ModeName(FMode)) + "\",\n  \"files\": []\n}\n"
@@ -76,6 +91,13 @@ void TListingWriter::WriteJsonLine(std::string_view Path, const inspect::TInspec
   // Each line goes out as soon as its file is done, for readers that follow the stream.
   FOut.Write("\n");
   FOut.Flush();
+}
+
+void TListingWriter::WriteTable(std::string_view Path, const inspect::TInspection& Inspection) {
+  // The table reads the inspection, which the caller keeps until the next file.
+  const std::shared_ptr<const inspect::TInspection> Kept(std::shared_ptr<const void>(),
+                                                         &Inspection);
+  FTable->Add(Path, *inspect::MakeListingTable(Kept, FMode));
 }
 
 void TListingWriter::WriteText(std::string_view Path, const inspect::TInspection& Inspection,

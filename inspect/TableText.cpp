@@ -1,4 +1,4 @@
-#include "inspect/ListingTable.h"
+#include "inspect/TableLines.h"
 
 namespace lintwell::inspect {
 
@@ -23,34 +23,46 @@ void AppendCsvCell(std::u16string& Out, std::u16string_view Cell) {
   Out += u'"';
 }
 
-}  // namespace
-
-std::u16string TableText(const TListingTable& Table, const std::vector<std::size_t>& Rows,
-                         TTableFormat Format) {
+// Writes one line: the leading cells, then Count cells that CellAt gives.
+template <typename TCellAt>
+void AppendLine(std::u16string& Out, TTableFormat Format,
+                const std::vector<std::u16string_view>& Leading, std::size_t Count,
+                TCellAt&& CellAt) {
   const bool Csv = Format == TTableFormat::tfCsv;
-  const char16_t Separator = Csv ? u',' : u'\t';
-  const std::u16string_view LineEnd = Csv ? u"\r\n" : u"\n";
-  const auto AppendCell = [Csv](std::u16string& Out, std::u16string_view Cell) {
+  bool First = true;
+  const auto Append = [&](std::u16string_view Cell) {
+    if (!First) Out += Csv ? u',' : u'\t';
+    First = false;
     if (Csv) {
       AppendCsvCell(Out, Cell);
     } else {
       AppendTsvCell(Out, Cell);
     }
   };
-  std::u16string Out;
+  for (const std::u16string_view Cell : Leading) Append(Cell);
+  for (std::size_t C = 0; C < Count; ++C) Append(CellAt(C));
+  Out += Csv ? u"\r\n" : u"\n";
+}
+
+}  // namespace
+
+void AppendHeaderLine(std::u16string& Out, const TListingTable& Table, TTableFormat Format,
+                      const std::vector<std::u16string_view>& Leading) {
   const std::vector<TColumnInfo>& Columns = Table.Columns();
-  for (std::size_t C = 0; C < Columns.size(); ++C) {
-    if (C > 0) Out += Separator;
-    AppendCell(Out, Columns[C].Title);
-  }
-  Out += LineEnd;
-  for (const std::size_t Row : Rows) {
-    for (std::size_t C = 0; C < Columns.size(); ++C) {
-      if (C > 0) Out += Separator;
-      AppendCell(Out, Table.Cell(Row, C));
-    }
-    Out += LineEnd;
-  }
+  AppendLine(Out, Format, Leading, Columns.size(), [&](std::size_t C) { return Columns[C].Title; });
+}
+
+void AppendRowLine(std::u16string& Out, const TListingTable& Table, std::size_t Row,
+                   TTableFormat Format, const std::vector<std::u16string_view>& Leading) {
+  AppendLine(Out, Format, Leading, Table.Columns().size(),
+             [&](std::size_t C) { return Table.Cell(Row, C); });
+}
+
+std::u16string TableText(const TListingTable& Table, const std::vector<std::size_t>& Rows,
+                         TTableFormat Format) {
+  std::u16string Out;
+  AppendHeaderLine(Out, Table, Format);
+  for (const std::size_t Row : Rows) AppendRowLine(Out, Table, Row, Format);
   return Out;
 }
 

@@ -9,7 +9,8 @@ std::u16string SignatureOf(std::u16string_view Name, TNameMangling Scheme) {
   std::u16string Text;
   switch (Scheme) {
     case TNameMangling::nmMicrosoft:
-      if (!UndecorateMsvcSymbol(Name, Text, 0)) Text.clear();
+      // Windows' undecorator hands back a name it cannot read as it is.
+      if (!UndecorateMsvcSymbol(Name, Text, 0) || Text == Name) Text.clear();
       break;
     case TNameMangling::nmItanium:
       if (!DemangleItaniumSymbol(Name, Text)) Text.clear();

@@ -971,3 +971,89 @@ TEST(CliTest, DefWritesTheExportTable) {
 }
 
 }  // namespace
+
+TEST(CliTest, TableFormatsGiveEveryEntryUnderOneHeader) {
+  const lintwell::testing::TTempFile Image(InterfaceImage(TPeKind::Pe32));
+  const TRun Tsv = RunCli("exports --format tsv " + Quoted(Image.Path()));
+  EXPECT_EQ(Tsv.ExitCode, 0);
+  // Every slot, the data the 32-bit listing leaves out last; a line break or tab in a name is
+  // a space, other control characters stay as they are.
+  EXPECT_EQ(Tsv.Out,
+            "Ordinal\tName\tSignature\tRVA\tHint\tForwarder\tKind\tScheme\tStored Name\n"
+            "5\t\t\t\t\t\tfunction\t\t\n"
+            "10\t\t\t0x00001060\t\t\tfunction\t\t\n"
+            "2\tBar::Foo\tpublic: void __thiscall Bar::Foo(void)\t0x00001010\t0\t\tfunction\t"
+            "microsoft\t?Foo@Bar@@QAEXXZ\n"
+            "7\tLine Break\t\t0x00001030\t3\t\tfunction\t\tLine Break\n"
+            "9\tNext\xC2\x85Line\t\t0x00001050\t4\t\tfunction\t\tNext\xC2\x85Line\n"
+            "1\tPlain\t\t0x00001000\t5\t\tfunction\t\tPlain\n"
+            "6\tSleepy\t\t0x00003080\t6\tKERNEL32.Sleep\tfunction\t\tSleepy\n"
+            "8\tTab Bell\x07"
+            "Del\x7F\t\t0x00001040\t7\t\tfunction\t\tTab Bell\x07"
+            "Del\x7F\n"
+            "3\tUnit.Proc\t\t0x00001020\t1\t\tfunction\tborland\t@Unit@Proc$qqrv\n"
+            "4\tCounter\t\t0x00002000\t2\t\tdata\t\tCounter\n");
+  // CSV quotes a cell with a line break and ends each line with CR LF.
+  const TRun Csv = RunCli("exports --no-unmangle --format csv " + Quoted(Image.Path()));
+  EXPECT_EQ(Csv.ExitCode, 0);
+  EXPECT_EQ(Csv.Out.rfind("Ordinal,Name,Signature,RVA,Hint,Forwarder,Kind,Scheme,Stored Name\r\n"
+                          "5,,,,,,function,,\r\n",
+                          0),
+            0u)
+      << Csv.Out;
+  EXPECT_NE(Csv.Out.find("\r\n7,\"Line\nBreak\",,0x00001030,3,,function,,\"Line\nBreak\"\r\n"),
+            std::string::npos);
+  EXPECT_NE(Csv.Out.find("\r\n2,?Foo@Bar@@QAEXXZ,public: void __thiscall Bar::Foo(void),"),
+            std::string::npos);
+
+  // Imports: an import by ordinal that no library named is a row too.
+  const TRun Imports = RunCli("imports --format csv " + Quoted(Image.Path()));
+  EXPECT_EQ(Imports.ExitCode, 0);
+  EXPECT_EQ(Imports.Out.rfind("Library,Name,Signature,Ordinal,Hint,Kind,Named from Library\r\n"
+                              "KERNEL32.dll,ExitProcess,,,5,import,no\r\n\"Odd\nLib.dll\",Func,,,"
+                              "1,import,no\r\nDelayed.dll,LateOne,,,2,delay,no\r\n",
+                              0),
+            0u)
+      << Imports.Out;
+  EXPECT_NE(Imports.Out.find("\r\nNoSuchLib.dll,,,3,,import,no\r\n"), std::string::npos);
+
+  // Several files: one header, each row after its file; a file that cannot be read has no rows.
+  const TRun Several = RunCli("exports --format tsv " + Quoted(Image.Path()) +
+                              " /nonexistent/x.dll " + Quoted(kExports32));
+  EXPECT_EQ(Several.ExitCode, 1);
+  EXPECT_EQ(Several.Err, "lintwell-cli: /nonexistent/x.dll: not found\n");
+  std::istringstream Lines(Several.Out);
+  std::string Line;
+  std::getline(Lines, Line);
+  EXPECT_EQ(Line,
+            "File\tOrdinal\tName\tSignature\tRVA\tHint\tForwarder\tKind\tScheme\tStored Name");
+  std::map<std::string, int> RowsOf;
+  while (std::getline(Lines, Line)) ++RowsOf[Line.substr(0, Line.find('\t'))];
+  EXPECT_EQ(RowsOf,
+            (std::map<std::string, int>{{Image.Path().string(), 10}, {kExports32.string(), 9}}));
+
+  // deps: each module and unresolved import; --missing keeps the rows that say what is missing.
+  const std::string Cycle = (lintwell::testing::FixtureDirectory() / "deps" / "cycle.exe").string();
+  const TRun Deps = RunCli("deps --format tsv --missing " + Quoted(Cycle));
+  EXPECT_EQ(Deps.ExitCode, 2);
+  EXPECT_EQ(Deps.Out, "Module\tFound in\tVia\tMissing\ncycle.exe\t" + Cycle +
+                          "\t\tcyc_a.dll!CycleF: forwarder broken (cyc_b.CycleG -> cyc_a.CycleF -> "
+                          "cyc_b.CycleG: the forwarders loop)\n");
+  const TRun Tree = RunCli("deps --format csv " + Quoted(Cycle));
+  EXPECT_NE(Tree.Out.find("\r\ncyc_a.dll," +
+                          (lintwell::testing::FixtureDirectory() / "deps" / "cyc_a.dll").string() +
+                          ",application,\r\n"),
+            std::string::npos)
+      << Tree.Out;
+
+  // Nothing listed: the header alone. Not a form, or a table with JSON: a usage error.
+  const fs::path Empty = lintwell::testing::MakeTempDirectory();
+  EXPECT_EQ(RunCli("imports -r --format csv " + Quoted(Empty)).Out,
+            "File,Library,Name,Signature,Ordinal,Hint,Kind,Named from Library\r\n");
+  fs::remove_all(Empty);
+  EXPECT_EQ(RunCli("exports --format xml " + Quoted(kExports32)).ExitCode, 2);
+  EXPECT_EQ(RunCli("exports --format tsv --json " + Quoted(kExports32)).ExitCode, 2);
+  EXPECT_EQ(RunCli("deps --json-lines --format csv " + Quoted(Cycle)).ExitCode, 2);
+  EXPECT_EQ(RunCli("exports --format text " + Quoted(kExports32)).Out,
+            RunCli("exports " + Quoted(kExports32)).Out);
+}

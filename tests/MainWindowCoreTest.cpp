@@ -60,6 +60,34 @@ class TFakeView : public TMainView {
   void OpenWithShell(const std::u16string& Target) override { Opened.push_back(Target); }
   bool AboutShowing() const override { return AboutVisible; }
   void ShowAboutModal() override { ++AboutShown; }
+  void SetTableRows(const inspect::TTableOrder& Order) override {
+    TableRows.clear();
+    if (!Order.Table()) return;
+    for (std::size_t Shown = 0; Shown < Order.Count(); ++Shown) {
+      std::vector<std::u16string> Cells;
+      for (std::size_t Column = 0; Column < Order.Table()->Columns().size(); ++Column) {
+        Cells.push_back(Order.Table()->Cell(Order.RowAt(Shown), Column));
+      }
+      TableRows.push_back(std::move(Cells));
+    }
+  }
+  void SetTableCountLine(const std::u16string& Text) override { TableCount = Text; }
+  void ShowTable(bool Table) override { TableVisible = Table; }
+  std::vector<std::size_t> SelectedTableRows() const override { return Selected; }
+  void CopyToClipboard(const std::u16string& Text) override { Clipboard = Text; }
+
+  // The cells of the table's column titled Title, in the order shown.
+  std::vector<std::u16string> TableColumn(const TMainWindowCore& Core,
+                                          std::u16string_view Title) const {
+    std::vector<std::u16string> Cells;
+    const auto& Table = Core.TableOrder().Table();
+    if (!Table) return Cells;
+    for (std::size_t Column = 0; Column < Table->Columns().size(); ++Column) {
+      if (Table->Columns()[Column].Title != Title) continue;
+      for (const std::vector<std::u16string>& Row : TableRows) Cells.push_back(Row[Column]);
+    }
+    return Cells;
+  }
 
   // Applies every update of one run (it ends once the worker is idle and the queue is empty).
   void ApplyRun(TMainWindowCore& Core) {
@@ -89,6 +117,10 @@ class TFakeView : public TMainView {
   std::optional<bool> SaveEnabled;
   std::optional<bool> CompareEnabled;
   std::vector<std::u16string> Opened;
+  std::vector<std::vector<std::u16string>> TableRows;
+  std::u16string TableCount, Clipboard;
+  std::optional<bool> TableVisible;
+  std::vector<std::size_t> Selected;
   std::mutex Lock;
   std::condition_variable Arrived;
   std::deque<TUiUpdate> Posted;
@@ -472,6 +504,193 @@ TEST_F(MainWindowCoreTest, AFileGivenAtStartOrDroppedIsListedAndTheDialogStartsI
   Core.Timer1Timer();
   EXPECT_EQ(View.Count, u"[3] Exported Functions");
   EXPECT_FALSE(Core.ListingPending());
+}
+
+// The place of the table's column titled Title.
+std::size_t ColumnOf(const TMainWindowCore& Core, std::u16string_view Title) {
+  const auto& Columns = Core.TableOrder().Table()->Columns();
+  for (std::size_t Column = 0; Column < Columns.size(); ++Column) {
+    if (Columns[Column].Title == Title) return Column;
+  }
+  ADD_FAILURE() << "no column " << platform::Utf16ToUtf8(std::u16string(Title));
+  return Columns.size();
+}
+
+using TCells = std::vector<std::u16string>;
+
+// The table comes with the run's lines; a header sorts by its column, the same one again the
+// other way, another one ascending; the filter narrows the rows and the count line follows.
+TEST_F(MainWindowCoreTest, TableArrivesWithTheRunSortsByTheHeaderAndFilters) {
+  EXPECT_FALSE(Core.TableOrder().Table());
+  const testing::TTempFile File(Dll(), "lib.dll");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  ASSERT_TRUE(Core.TableOrder().Table());
+  EXPECT_EQ(View.TableRows.size(), 3u);
+  EXPECT_EQ(View.TableCount, u"3 of 3");
+  EXPECT_FALSE(Core.TableOrder().SortColumn());
+
+  const std::size_t Ordinal = ColumnOf(Core, u"Ordinal");
+  const std::size_t Name = ColumnOf(Core, u"Name");
+  struct TClick {
+    std::size_t Column;
+    bool Ascending;
+    TCells Names;
+  };
+  for (const TClick& Click :
+       {TClick{Ordinal, true, {u"b", u"Foo", u"A"}}, TClick{Ordinal, false, {u"A", u"Foo", u"b"}},
+        TClick{Ordinal, true, {u"b", u"Foo", u"A"}}, TClick{Name, true, {u"A", u"b", u"Foo"}},
+        TClick{Name, false, {u"Foo", u"b", u"A"}}}) {
+    Core.TableHeaderClicked(Click.Column);
+    EXPECT_EQ(Core.TableOrder().SortColumn(), Click.Column);
+    EXPECT_EQ(Core.TableOrder().Ascending(), Click.Ascending);
+    EXPECT_EQ(View.TableColumn(Core, u"Name"), Click.Names);
+  }
+  Core.TableHeaderClicked(99);  // no such column: nothing changes
+  EXPECT_EQ(Core.TableOrder().SortColumn(), Name);
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Foo", u"b", u"A"}));
+
+  // Case-blind, over the names and the forwarders: "Foo" forwards to OTHER.Bar.
+  Core.TableFilterChanged(u"B");
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Foo", u"b"}));
+  EXPECT_EQ(View.TableCount, u"2 of 3");
+  Core.TableFilterChanged(u"nothing like it");
+  EXPECT_TRUE(View.TableRows.empty());
+  EXPECT_EQ(View.TableCount, u"0 of 3");
+  Core.TableFilterChanged(u"");
+  EXPECT_EQ(View.TableCount, u"3 of 3");
+  // The text list is the listing's, whatever the table shows.
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"A", u"b", u"Foo (Forward --> OTHER.Bar)"}));
+}
+
+// The sort column and the filter outlive the run: F5, another mode and back, an option turned.
+// A run that lists nothing and a comparison leave no table; the next listing has it again.
+TEST_F(MainWindowCoreTest, TableKeepsItsSortAndFilterOverRunsAndEmptiesWithoutAListing) {
+  const testing::TTempFile File(Dll(), "lib.dll");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  const std::size_t Name = ColumnOf(Core, u"Name");
+  Core.TableHeaderClicked(Name);
+  Core.TableHeaderClicked(Name);
+  Core.TableFilterChanged(u"b");
+  const TCells Kept = {u"Foo", u"b"};
+  ASSERT_EQ(View.TableColumn(Core, u"Name"), Kept);
+
+  const auto ExpectKept = [&](const char* When) {
+    SCOPED_TRACE(When);
+    ASSERT_TRUE(Core.TableOrder().Table());
+    EXPECT_EQ(Core.TableOrder().SortColumn(), ColumnOf(Core, u"Name"));
+    EXPECT_FALSE(Core.TableOrder().Ascending());
+    EXPECT_EQ(Core.TableOrder().Filter(), u"b");
+    EXPECT_EQ(View.TableColumn(Core, u"Name"), Kept);
+    EXPECT_EQ(View.TableCount, u"2 of 3");
+  };
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  ExpectKept("listed again");
+  View.Mode = 1;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  ASSERT_TRUE(Core.TableOrder().Table());
+  EXPECT_EQ(View.TableCount, u"0 of 0");
+  View.Mode = 2;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  ASSERT_TRUE(Core.TableOrder().Table());
+  EXPECT_EQ(Core.TableOrder().Filter(), u"b");
+  View.Mode = 0;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  ExpectKept("another mode and back");
+  Core.ResolveMangledNamesToggled(false);
+  View.ApplyRun(Core);
+  ExpectKept("an option turned");
+
+  const testing::TTempFile Text(std::vector<std::uint8_t>(100, 'x'), "notes.txt");
+  Core.InspectFile(Text.Name());
+  View.ApplyRun(Core);
+  EXPECT_FALSE(Core.TableOrder().Table());
+  EXPECT_TRUE(View.TableRows.empty());
+  EXPECT_EQ(View.TableCount, u"");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  ExpectKept("listed after a failure");
+
+  View.Chosen = File.Name();
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  EXPECT_FALSE(Core.TableOrder().Table());
+  EXPECT_EQ(View.TableCount, u"");
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  ExpectKept("listed after a comparison");
+}
+
+// Ctrl+C copies the selected rows as tab-separated text after a header line; View > Table
+// switches the list area.
+TEST_F(MainWindowCoreTest, CopyGivesTheSelectedRowsAsTsvAndTheViewMenuSwitches) {
+  Core.CopyTableRows();  // no table: nothing is copied
+  EXPECT_EQ(View.Clipboard, u"");
+  const testing::TTempFile File(Dll(), "lib.dll");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  Core.TableHeaderClicked(ColumnOf(Core, u"Name"));
+  View.Selected = {0, 2, 7};  // a place past the rows is passed over
+  Core.CopyTableRows();
+  const auto Line = [](const TCells& Cells) {
+    std::u16string Text;
+    for (std::size_t I = 0; I < Cells.size(); ++I) Text += (I == 0 ? u"" : u"\t") + Cells[I];
+    return Text + u"\n";
+  };
+  TCells Titles;
+  for (const inspect::TColumnInfo& Info : Core.TableOrder().Table()->Columns()) {
+    Titles.emplace_back(Info.Title);
+  }
+  EXPECT_EQ(View.Clipboard, Line(Titles) + Line(View.TableRows[0]) + Line(View.TableRows[2]));
+  EXPECT_EQ(View.TableRows[2][ColumnOf(Core, u"Name")], u"Foo");
+  View.Clipboard.clear();
+  View.Selected.clear();
+  Core.CopyTableRows();
+  EXPECT_EQ(View.Clipboard, u"");
+
+  EXPECT_FALSE(Core.TableShown());
+  Core.ViewTableToggled();
+  EXPECT_TRUE(Core.TableShown());
+  EXPECT_EQ(View.TableVisible, true);
+  Core.ViewTableToggled();
+  EXPECT_EQ(View.TableVisible, false);
+}
+
+// A row's tip, and a line's of the text list, give the name as stored and the signature. A
+// 32-bit image's data, which the list leaves out, does not shift the lines from their rows.
+TEST_F(MainWindowCoreTest, RowsAndListLinesHaveTheStoredNameAndSignatureAsTips) {
+  const testing::TTempFile File(
+      testing::BuildExportImage(
+          testing::TPeKind::Pe32,
+          {{"?Foo@Bar@@QAEXXZ", 1, "", false}, {"Beta", 2, "", true}, {"plain", 3, "", false}}),
+      "lib.dll");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  ASSERT_EQ(View.Memo, (std::vector<std::u16string>{u"Bar::Foo", u"plain"}));
+  const std::u16string Mangled = Core.ListLineTip(0);
+  EXPECT_TRUE(Mangled.starts_with(u"Stored name: ?Foo@Bar@@QAEXXZ\nSignature: "))
+      << platform::Utf16ToUtf8(Mangled);
+  EXPECT_NE(Mangled.find(u"Bar::Foo("), std::u16string::npos);
+  EXPECT_EQ(Core.ListLineTip(1), u"Stored name: plain");
+  EXPECT_EQ(Core.ListLineTip(2), u"");
+  Core.TableHeaderClicked(ColumnOf(Core, u"Name"));
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Bar::Foo", u"Beta", u"plain"}));
+  EXPECT_EQ(Core.TableRowTip(1), u"Stored name: Beta");
+  EXPECT_EQ(Core.TableRowTip(0), Mangled);
+  EXPECT_EQ(Core.TableRowTip(3), u"");
+
+  // The load tree's list has headings and lines of its own: no tips there.
+  View.Mode = 2;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  for (std::size_t Line = 0; Line < View.Memo.size(); ++Line) {
+    EXPECT_EQ(Core.ListLineTip(Line), u"") << Line;
+  }
 }
 
 #ifdef _WIN32

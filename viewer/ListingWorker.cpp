@@ -1,6 +1,7 @@
 #include "viewer/ListingWorker.h"
 
 #include <exception>
+#include <memory>
 
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
@@ -10,11 +11,24 @@ namespace lintwell::viewer {
 
 namespace {
 
-std::vector<std::u16string> LinesOf(inspect::TInspection& Inspection) {
+std::vector<std::u16string> LinesOf(const inspect::TInspection& Inspection) {
   std::vector<std::u16string> Lines;
   Lines.reserve(Inspection.Entries.size());
   for (const inspect::TListedEntry& Entry : Inspection.Entries) Lines.push_back(Entry.Text());
   return Lines;
+}
+
+// The memo's lines and the table of one listed run. The table is extra: one that cannot be built
+// leaves the run without a table, never without its list.
+TUiUpdate ListedUpdate(std::vector<std::u16string> Lines,
+                       const std::function<std::shared_ptr<const inspect::TListingTable>()>& Make) {
+  TUiUpdate Update{TUiUpdateKind::uuSetMemoLines, std::move(Lines), {}, {}};
+  try {
+    Update.Table = Make();
+  } catch (const std::exception&) {
+    Update.Table = nullptr;
+  }
+  return Update;
 }
 
 // Tells the window that the run failed, if it still takes updates.
@@ -57,26 +71,30 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
     if (ModeIndex == 0 || ModeIndex == 1) {
       const inspect::TInspectMode Mode =
           ModeIndex == 0 ? inspect::TInspectMode::imExports : inspect::TInspectMode::imImports;
-      inspect::TInspection Inspection = inspect::Inspect(FileName, Mode, Options);
-      if (Inspection.Outcome == inspect::TInspectionOutcome::ioListed) {
-        Sink.Post({TUiUpdateKind::uuSetMemoLines, LinesOf(Inspection), {}, {}});
-        Sink.Post({TUiUpdateKind::uuShowResult, {}, Inspection.StatusFormat, {}});
+      // Shared with the table, which keeps it (and its image) alive.
+      const auto Inspection =
+          std::make_shared<const inspect::TInspection>(inspect::Inspect(FileName, Mode, Options));
+      if (Inspection->Outcome == inspect::TInspectionOutcome::ioListed) {
+        Sink.Post(ListedUpdate(LinesOf(*Inspection),
+                               [&] { return inspect::MakeListingTable(Inspection, Mode); }));
+        Sink.Post({TUiUpdateKind::uuShowResult, {}, Inspection->StatusFormat, {}});
       } else {
-        Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, Inspection.Failure});
+        Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, Inspection->Failure});
       }
     } else if (ModeIndex == kDependenciesMode) {
       // A checker of its own: the DLLs are read afresh for every run, as they may have changed.
       inspect::TLoadTreeChecker Checker;
-      const inspect::TLoadCheck Check = Checker.Check(FileName);
-      if (Check.Checked) {
-        Sink.Post({TUiUpdateKind::uuSetMemoLines, DependencyLines(Check), {}, {}});
+      const auto Check = std::make_shared<const inspect::TLoadCheck>(Checker.Check(FileName));
+      if (Check->Checked) {
+        Sink.Post(ListedUpdate(DependencyLines(*Check),
+                               [&] { return inspect::MakeDependencyTable(Check); }));
         // The count line counts the unresolved imports, not the memo's lines.
         Sink.Post({TUiUpdateKind::uuShowResult,
                    {},
-                   inspect::FormatCount(inspect::kMissingFormat, Check.Missing.size()),
+                   inspect::FormatCount(inspect::kMissingFormat, Check->Missing.size()),
                    {}});
       } else {
-        Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, Check.Failure});
+        Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, Check->Failure});
       }
     }
   });

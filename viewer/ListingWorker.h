@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "inspect/FileListing.h"
+#include "inspect/ListingTable.h"
 #include "inspect/LoadTree.h"
 
 namespace lintwell::viewer {
@@ -14,7 +16,7 @@ namespace lintwell::viewer {
 enum class TUiUpdateKind : std::uint8_t {
   uuShowProcessing,  // show "Status: Processing <mode>..."
   uuClearMemo,
-  uuSetMemoLines,  // replace the memo's lines with Lines
+  uuSetMemoLines,  // replace the memo's lines with Lines, and the table with Table
   uuShowResult,    // show the count line from StatusFormat (when not empty) and "Status: Done.",
                    // or, for a run that failed, why it failed
 };
@@ -29,6 +31,8 @@ struct TUiUpdate {
   // The run that posted it, stamped on the way to the window: one that arrives after a newer
   // run has started is dropped.
   std::uint64_t Run = 0;
+  // The run's listing as a table, posted with its lines; none for a comparison.
+  std::shared_ptr<const inspect::TListingTable> Table = nullptr;
 };
 
 // Hands updates from the worker to the user-interface thread, which applies them in the order
@@ -57,9 +61,10 @@ std::vector<std::u16string> DependencyLines(const inspect::TLoadCheck& Check);
 // One inspection run on the calling (worker) thread: ask for the processing status, clear the
 // memo, list FileName in the mode of ModeIndex (0 Exports, 1 Imports, 2 Dependencies: the
 // unresolved imports first, then the load tree, and a status format that already holds their
-// count), fill the memo and ask for the result. A file that cannot be listed (missing, not a PE
-// image, a damaged table) asks for the result with why, and no status format; another mode index
-// lists nothing and asks for no result. Busy becomes kIdle last, after the last update is posted.
+// count), fill the memo and the table and ask for the result. A file that cannot be listed
+// (missing, not a PE image, a damaged table) asks for the result with why, and no status format;
+// another mode index lists nothing and asks for no result. Busy becomes kIdle last, after the last
+// update is posted.
 void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
                          const inspect::TRunOptions& Options, TUiSink& Sink,
                          std::atomic<std::int32_t>& Busy);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "inspect/ListingTable.h"
 #include "viewer/ListingWorker.h"
 
 namespace lintwell::viewer {
@@ -54,6 +55,18 @@ class TMainView {
   virtual void OpenWithShell(const std::u16string& Target) = 0;
   virtual bool AboutShowing() const = 0;
   virtual void ShowAboutModal() = 0;
+
+  // The table: shows Order's rows of its table (an order without a table empties it); called
+  // when a run's table arrives and after every sort or filter change.
+  virtual void SetTableRows(const inspect::TTableOrder& Order) = 0;
+  // "n of m" beside the filter field; empty when there is no table.
+  virtual void SetTableCountLine(const std::u16string& Text) = 0;
+  // The list area shows the table (true) or the text list (false); the View menu's check mark.
+  virtual void ShowTable(bool Table) = 0;
+  // The shown places (0-based, in the order shown) of the selected rows, in order.
+  virtual std::vector<std::size_t> SelectedTableRows() const = 0;
+  // Puts Text on the clipboard.
+  virtual void CopyToClipboard(const std::u16string& Text) = 0;
 };
 
 }  // namespace lintwell::viewer

@@ -96,6 +96,7 @@ void TMainWindowCore::InspectFile(const std::u16string& File) {
   }
   FWaitingFile.clear();
   FView.ClearMemo();
+  TakeTable(nullptr);
   FCurrentFileName = File;
   if (std::u16string Folder = platform::DirectoryPart(File); !Folder.empty()) {
     FLastFolder = std::move(Folder);
@@ -160,9 +161,11 @@ void TMainWindowCore::Apply(TUiUpdate Update) {
       break;
     case TUiUpdateKind::uuClearMemo:
       FView.ClearMemo();
+      TakeTable(nullptr);
       break;
     case TUiUpdateKind::uuSetMemoLines:
       FView.SetMemoLines(std::move(Update.Lines));
+      TakeTable(std::move(Update.Table));
       break;
     case TUiUpdateKind::uuShowResult:
       FStatusFormat = std::move(Update.StatusFormat);

@@ -9,6 +9,7 @@
 #include "inspect/FileListing.h"
 #include "viewer/ListingWorker.h"
 #include "viewer/MainView.h"
+#include "viewer/TableState.h"
 
 namespace lintwell::viewer {
 
@@ -49,6 +50,20 @@ class TMainWindowCore {
   void ResolveMangledNamesToggled(bool Checked);
   void IdentifyForwardersToggled(bool Checked);
 
+  // The table of the shown listing, beside the text list (the list area shows one of them).
+  // Its sort column and filter are kept over the runs (F5, another mode, an option); a run that
+  // lists nothing, and a comparison, leave it empty.
+  void ViewTableToggled();                      // View > Table and Ctrl+T: switch text list / table
+  void TableHeaderClicked(std::size_t Column);  // sort by it; the same column again: the other way
+  void TableFilterChanged(std::u16string Text);  // the filter field, as typed
+  void CopyTableRows();  // Ctrl+C in the table: the selected rows, tsv with a header line
+  bool TableShown() const { return FTable.Shown(); }
+  const inspect::TTableOrder& TableOrder() const { return FTable.Order(); }
+  // Tool tips: the stored name and signature of the row at a shown place of the table, or of a
+  // line of the text list (empty where there is nothing to add).
+  std::u16string TableRowTip(std::size_t Shown) const { return FTable.RowTip(Shown); }
+  std::u16string ListLineTip(std::size_t Line) const;
+
   // The folder the open dialog starts in; the front-end sets the one kept from an earlier run.
   void SetLastFolder(std::u16string Folder) { FLastFolder = std::move(Folder); }
 
@@ -73,6 +88,9 @@ class TMainWindowCore {
   // Starts Work on a worker thread as a new run: the state of the last run reset, the count
   // line cleared. Work gets the run's sink and the busy flag, which it sets idle last.
   void StartRun(std::function<void(TUiSink& Sink, std::atomic<std::int32_t>& Busy)> Work);
+  // Takes a run's table (none: empties it) and shows its rows.
+  void TakeTable(std::shared_ptr<const inspect::TListingTable> Table);
+  void ShowTableRows();
 
   TMainView& FView;
   std::u16string FProgramFolder;
@@ -97,6 +115,7 @@ class TMainWindowCore {
   std::uint64_t FRun = 0;
   // The current run's result has been applied.
   bool FResultShown = true;
+  TTableState FTable;
 };
 
 }  // namespace lintwell::viewer

@@ -5,9 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -15,8 +19,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +38,7 @@
 #include "viewer/qt/FindBar.h"
 #include "viewer/qt/MainWindow.h"
 #include "viewer/qt/QtText.h"
+#include "viewer/qt/TablePane.h"
 
 namespace {
 
@@ -171,7 +179,7 @@ class ViewerWiringTest : public QObject {
     QCOMPARE(Window.ListAgain->shortcut(), QKeySequence(Qt::Key_F5));
     QStringList Menus;
     for (const QAction* Menu : Window.menuBar()->actions()) Menus << Menu->text();
-    QCOMPARE(Menus, QStringList({"&File", "&Options", "&Help"}));
+    QCOMPARE(Menus, QStringList({"&File", "&View", "&Options", "&Help"}));
 
     const std::u16string FileFolder = lintwell::platform::DirectoryPart(File.Name());
     Window.SetNextFile(File.Name());
@@ -296,6 +304,199 @@ class ViewerWiringTest : public QObject {
     QTest::qWait(50);
     Window.grab().save(QString(Shots) + "/qt-saved-designed-size.png");
     fs::remove_all(Folder);
+  }
+
+  // Ctrl+T shows the table in the memo's place; a header click sorts (the header shows how),
+  // typing in the filter field (Ctrl+F goes there) narrows the rows, Ctrl+C copies the selected
+  // ones with a header line. A column hidden from the header's menu and a width dragged are kept
+  // for the next run. Rows and lines of the list have the stored name as their tip.
+  void TableSortsFiltersCopiesAndKeepsItsColumns() {
+    using lintwell::viewer::qt::TTablePane;
+    const fs::path Folder = lintwell::testing::MakeTempDirectory();
+    const lintwell::testing::TTempFile File(Dll(), "sample.dll");
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Window));
+    Window.Core().InspectFile(File.Name());
+    QTRY_COMPARE(Window.Label3->text(), QString("[3] Exported Functions"));
+    QTRY_VERIFY(!Window.Core().ListingPending());
+
+    TTablePane& Pane = *Window.TablePane;
+    QVERIFY(!Pane.isVisible());
+    QVERIFY(Window.ViewTextList->isChecked());
+    QTest::keyClick(&Window, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(Pane.isVisible());
+    QVERIFY(!Window.Memo1->isVisible());
+    QVERIFY(Window.ViewTable->isChecked());
+    QCOMPARE(Pane.geometry(), Window.Memo1->geometry());
+    QCOMPARE(Pane.CountLine->text(), QString("3 of 3"));
+    QAbstractItemModel& Model = *Pane.View->model();
+    QCOMPARE(Model.rowCount(), 3);
+
+    QHeaderView& Header = *Pane.View->horizontalHeader();
+    int Name = -1;
+    int Signature = -1;
+    for (int Section = 0; Section < Model.columnCount(); ++Section) {
+      const QString Title = Model.headerData(Section, Qt::Horizontal).toString();
+      if (Title == "Name") Name = Section;
+      if (Title == "Signature") Signature = Section;
+    }
+    QVERIFY(Name >= 0 && Signature >= 0);
+    const auto Names = [&] {
+      QStringList Shown;
+      for (int Row = 0; Row < Model.rowCount(); ++Row) {
+        Shown << Model.data(Model.index(Row, Name)).toString();
+      }
+      return Shown;
+    };
+    const auto ClickHeader = [&](int Section) {
+      QTest::mouseClick(Header.viewport(), Qt::LeftButton, {},
+                        QPoint(Header.sectionViewportPosition(Section) + 10, Header.height() / 2));
+    };
+    ClickHeader(Name);
+    QCOMPARE(Names(), QStringList({"b", "Foo", "Unit.Proc"}));
+    QCOMPARE(Header.sortIndicatorSection(), Name);
+    QCOMPARE(Header.sortIndicatorOrder(), Qt::AscendingOrder);
+    ClickHeader(Name);
+    QCOMPARE(Names(), QStringList({"Unit.Proc", "Foo", "b"}));
+    QCOMPARE(Header.sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // Ctrl+F, with the table shown, goes to its filter field.
+    QTest::keyClick(&Window, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(Pane.Filter->hasFocus());
+    QVERIFY(!Window.FindBar->isVisible());
+    QTest::keyClicks(Pane.Filter, "PRO");
+    QCOMPARE(Names(), QStringList({"Unit.Proc"}));
+    QCOMPARE(Pane.CountLine->text(), QString("1 of 3"));
+    QCOMPARE(Model.data(Model.index(0, Name), Qt::ToolTipRole).toString().split('\n').front(),
+             QString("Stored name: @Unit@Proc$qqrv"));
+    Pane.Filter->clear();
+    QCOMPARE(Pane.CountLine->text(), QString("3 of 3"));
+
+    Pane.View->setFocus();
+    Pane.View->selectRow(0);
+    Pane.View->selectionModel()->select(Model.index(2, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(Pane.View, Qt::Key_C, Qt::ControlModifier);
+    const QStringList Copied = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(Copied.size(), 4);  // the header line, two rows, the end of the last line
+    QVERIFY(Copied[0].startsWith("Ordinal\tName\t"));
+    QCOMPARE(Copied[1].split('\t')[Name], QString("Unit.Proc"));
+    QCOMPARE(Copied[2].split('\t')[Name], QString("b"));
+    QCOMPARE(Copied[3], QString());
+
+    // The header's menu hides a column; a width dragged is kept; both hold in the next window.
+    QTimer::singleShot(0, [&] {
+      if (QWidget* Menu = QApplication::activePopupWidget()) {
+        for (QAction* Column : Menu->actions()) {
+          if (Column->text() == "Signature") Column->trigger();
+        }
+        Menu->close();
+      }
+    });
+    Pane.ShowColumnMenu(QPoint(5, 5));
+    QVERIFY(Header.isSectionHidden(Signature));
+    Header.resizeSection(Name, 333);
+    Window.activateWindow();  // back from the menu
+    QVERIFY(QTest::qWaitForWindowActive(&Window));
+    QTest::keyClick(&Window, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(Window.Memo1->isVisible());
+    QVERIFY(!Pane.isVisible());
+    // The memo's lines have the tips of their rows, found under the mouse.
+    const QRect Third =
+        Window.Memo1->cursorRect(QTextCursor(Window.Memo1->document()->findBlockByNumber(2)));
+    QHelpEvent Help(QEvent::ToolTip, Third.center(),
+                    Window.Memo1->viewport()->mapToGlobal(Third.center()));
+    QApplication::sendEvent(Window.Memo1->viewport(), &Help);
+    QCOMPARE(Window.Memo1->toPlainText().split('\n')[2], QString("Unit.Proc"));
+    QTRY_VERIFY(QToolTip::text().startsWith("Stored name: @Unit@Proc$qqrv"));
+    QToolTip::hideText();
+    // The View menu's items choose one way each; the one shown again changes nothing.
+    for (const auto& [Item, TableShown] : {std::pair{Window.ViewTable, true},
+                                           {Window.ViewTable, true},
+                                           {Window.ViewTextList, false},
+                                           {Window.ViewTextList, false}}) {
+      Item->trigger();
+      QCOMPARE(Pane.isVisible(), TableShown);
+      QCOMPARE(Window.ViewTable->isChecked(), TableShown);
+      QCOMPARE(Window.ViewTextList->isChecked(), !TableShown);
+    }
+
+    TMainWindow Next(FolderText(Folder), FolderText(Folder / "user"));
+    Next.Core().InspectFile(File.Name());
+    QTRY_VERIFY(Next.Core().TableOrder().Table() != nullptr);
+    QVERIFY(Next.TablePane->View->horizontalHeader()->isSectionHidden(Signature));
+    QCOMPARE(Next.TablePane->View->horizontalHeader()->sectionSize(Name), 333);
+    QTRY_VERIFY(!Next.Core().ListingPending());
+    fs::remove_all(Folder);
+  }
+
+  // With LINTWELL_SCREENSHOT_DIR set: the table of the long list at 1200 x 800, sorted by RVA,
+  // a filter typed.
+  void TablePicture() {
+    const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR");
+    const char* Long = std::getenv("LINTWELL_SCREENSHOT_FILE");
+    if (Shots == nullptr || Long == nullptr) QSKIP("no pictures asked for");
+    TMainWindow Window(u"/nonexistent/", u"");
+    Window.resize(1200, 800);
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(lintwell::platform::Utf8ToUtf16(Long));
+    QTRY_COMPARE(Window.Label4->text(), QString("Status: Done."));
+    Window.ViewTable->trigger();
+    const QAbstractItemModel& Model = *Window.TablePane->View->model();
+    for (int Section = 0; Section < Model.columnCount(); ++Section) {
+      if (Model.headerData(Section, Qt::Horizontal).toString() == "RVA") {
+        QTest::mouseClick(
+            Window.TablePane->View->horizontalHeader()->viewport(), Qt::LeftButton, {},
+            QPoint(
+                Window.TablePane->View->horizontalHeader()->sectionViewportPosition(Section) + 10,
+                5));
+      }
+    }
+    QTest::keyClicks(Window.TablePane->Filter, "locale");
+    Window.TablePane->View->selectRow(2);
+    QTest::qWait(50);
+    Window.grab().save(QString(Shots) + "/qt-table.png");
+  }
+
+  // A table of a hundred thousand rows is shown and sorted at once: it is never copied into
+  // the view's cells.
+  void TableTakesAHundredThousandRows() {
+    const char* Bench = std::getenv("LINTWELL_BENCH_DLL");
+    if (Bench == nullptr) QSKIP("no bench DLL named (LINTWELL_BENCH_DLL)");
+    TMainWindow Window(u"/nonexistent/", u"");
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().ViewTableToggled();
+    QElapsedTimer Clock;
+    Clock.start();
+    Window.Core().InspectFile(lintwell::platform::Utf8ToUtf16(Bench));
+    QTRY_VERIFY_WITH_TIMEOUT(!Window.Core().ListingPending(), 60000);
+    QTest::qWait(1);
+    const qint64 Listed = Clock.restart();
+    const QAbstractItemModel& Model = *Window.TablePane->View->model();
+    const int Rows = Model.rowCount();
+    qint64 Slowest = 0;
+    for (int Section = 0; Section < Model.columnCount(); ++Section) {
+      for (int Way = 0; Way < 2; ++Way) {
+        Clock.restart();
+        Window.Core().TableHeaderClicked(static_cast<std::size_t>(Section));
+        Window.TablePane->View->repaint();
+        Slowest = std::max(Slowest, Clock.elapsed());
+      }
+    }
+    Clock.restart();
+    Window.TablePane->Filter->setText("a");
+    Window.TablePane->View->repaint();
+    const qint64 Filtered = Clock.elapsed();
+    qInfo(
+        "%d rows: listed and shown in %lld ms; the slowest sort of %d columns, either way, "
+        "shown in %lld ms; filtered to %d rows in %lld ms",
+        Rows, Listed, Model.columnCount(), Slowest, Model.rowCount(), Filtered);
+    QCOMPARE(Rows, 100000);
   }
 
   void MemoTakesAHundredThousandLines() {

@@ -24,6 +24,7 @@
 #include "viewer/qt/Pictures.h"
 #include "viewer/qt/QtText.h"
 #include "viewer/qt/ShellOpen.h"
+#include "viewer/qt/TablePane.h"
 
 namespace lintwell::viewer::qt {
 
@@ -117,6 +118,8 @@ void TMainWindow::BuildControls() {
         Memo1->setFocus();
       });
 
+  BuildTable();
+
   setTabOrder(Memo1, CB);
   setTabOrder(CB, Button1);
 
@@ -147,6 +150,7 @@ void TMainWindow::BuildMenu() {
   CompareWith = File->addAction("&Compare with...", this, [this] { FCore->CompareWith1Click(); });
   File->addSeparator();
   Find = File->addAction("&Find...", this, [this] {
+    if (FindInTable()) return;
     FindBar->Open();
     LayOutControls();
   });
@@ -158,6 +162,8 @@ void TMainWindow::BuildMenu() {
   File->addAction("Open &EULA", this, [this] { FCore->OpenEULA1Click(); });
   File->addSeparator();
   File->addAction("E&xit", this, [this] { FCore->Exit1Click(); });
+
+  BuildViewMenu(menuBar());
 
   QMenu* Options = menuBar()->addMenu("&Options");
   ResolveMangled = Options->addAction("&Resolve Mangled API Names");
@@ -193,6 +199,7 @@ void TMainWindow::LayOutControls() {
     MemoBottom -= kFindBarHeight + 4;
   }
   Memo1->setGeometry(kMargin, kMemoTop, Inner, MemoBottom - kMemoTop);
+  TablePane->setGeometry(Memo1->geometry());
   ShowStatusText();
 }
 

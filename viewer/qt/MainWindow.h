@@ -13,6 +13,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QComboBox;
 class QLabel;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -21,6 +22,8 @@ namespace lintwell::viewer::qt {
 
 class TAboutDialog;
 class TFindBar;
+class TListLineTips;
+class TTablePane;
 
 // The main window: the controls of the design at their places (pixels at 96 dpi), each event
 // forwarded to the core, each of the core's requests applied to a control. The window grows from
@@ -57,6 +60,11 @@ class TMainWindow : public QMainWindow, public TMainView {
   void OpenWithShell(const std::u16string& Target) override;
   bool AboutShowing() const override;
   void ShowAboutModal() override;
+  void SetTableRows(const inspect::TTableOrder& Order) override;
+  void SetTableCountLine(const std::u16string& Text) override;
+  void ShowTable(bool Table) override;
+  std::vector<std::size_t> SelectedTableRows() const override;
+  void CopyToClipboard(const std::u16string& Text) override;
 
   // For tests and scripted runs: the file the next "Inspect PE File..." takes instead of asking.
   void SetNextFile(std::u16string File) { FNextFile = std::move(File); }
@@ -76,6 +84,11 @@ class TMainWindow : public QMainWindow, public TMainView {
   QAction* ResolveMangled = nullptr;
   QAction* IdentifyForwarders = nullptr;
   TFindBar* FindBar = nullptr;
+  // The list area's table, in the memo's place when View > Table is chosen.
+  TTablePane* TablePane = nullptr;
+  QAction* ViewTextList = nullptr;
+  QAction* ViewTable = nullptr;
+  QAction* ToggleTable = nullptr;  // Ctrl+T
   // The folder the open dialog last started in (for tests: the dialog is not shown with
   // SetNextFile).
   const std::u16string& DialogFolder() const { return FDialogFolder; }
@@ -88,6 +101,12 @@ class TMainWindow : public QMainWindow, public TMainView {
  private:
   void BuildControls();
   void BuildMenu();
+  // The table pane and the memo's line tips; the View menu (text list or table) in Bar.
+  void BuildTable();
+  void BuildViewMenu(QMenuBar* Bar);
+  // Ctrl+F while the table is shown: the keyboard goes to its filter field (true); the find
+  // bar finds in the text list only.
+  bool FindInTable();
   // Places the controls for the client area's size: those above the memo keep their places,
   // the memo (and the find bar under it, when shown) take the rest.
   void LayOutControls();

@@ -474,4 +474,11 @@ void TMainWindow::ShowAboutModal() {
   FAbout->ShowModal();
 }
 
+// The table is not shown yet: the list area always shows the text list.
+void TMainWindow::SetTableRows(const inspect::TTableOrder&) {}
+void TMainWindow::SetTableCountLine(const std::u16string&) {}
+void TMainWindow::ShowTable(bool) {}
+std::vector<std::size_t> TMainWindow::SelectedTableRows() const { return {}; }
+void TMainWindow::CopyToClipboard(const std::u16string&) {}
+
 }  // namespace lintwell::viewer::win32

@@ -58,6 +58,11 @@ class TMainWindow final : public TMainView {
   void OpenWithShell(const std::u16string& Target) override;
   bool AboutShowing() const override;
   void ShowAboutModal() override;
+  void SetTableRows(const inspect::TTableOrder& Order) override;
+  void SetTableCountLine(const std::u16string& Text) override;
+  void ShowTable(bool Table) override;
+  std::vector<std::size_t> SelectedTableRows() const override;
+  void CopyToClipboard(const std::u16string& Text) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);

@@ -1,0 +1,41 @@
+// The main window core's table: the handlers of the View menu's switch, the table's header,
+// filter field and copy, and the hand-over of each run's table.
+#include "viewer/MainWindowCore.h"
+
+namespace lintwell::viewer {
+
+void TMainWindowCore::TakeTable(std::shared_ptr<const inspect::TListingTable> Table) {
+  FTable.Take(std::move(Table));
+  ShowTableRows();
+}
+
+void TMainWindowCore::ShowTableRows() {
+  FView.SetTableRows(FTable.Order());
+  FView.SetTableCountLine(FTable.CountLine());
+}
+
+void TMainWindowCore::ViewTableToggled() {
+  FTable.Toggle();
+  FView.ShowTable(FTable.Shown());
+}
+
+void TMainWindowCore::TableHeaderClicked(std::size_t Column) {
+  if (FTable.HeaderClicked(Column)) ShowTableRows();
+}
+
+void TMainWindowCore::TableFilterChanged(std::u16string Text) {
+  FTable.SetFilter(std::move(Text));
+  ShowTableRows();
+}
+
+void TMainWindowCore::CopyTableRows() {
+  const std::u16string Text = FTable.CopyText(FView.SelectedTableRows());
+  if (!Text.empty()) FView.CopyToClipboard(Text);
+}
+
+std::u16string TMainWindowCore::ListLineTip(std::size_t Line) const {
+  // A comparison has no table: its lines get no tips.
+  return FTable.ListLineTip(Line, FView.MemoLineCount());
+}
+
+}  // namespace lintwell::viewer

@@ -1,0 +1,94 @@
+// The main window's table: the pane in the memo's place, the View menu that switches between
+// them, the memo's line tips, and the view calls of the core's table.
+#include <QAction>
+#include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+#include "viewer/qt/FindBar.h"
+#include "viewer/qt/ListLineTips.h"
+#include "viewer/qt/MainWindow.h"
+#include "viewer/qt/QtText.h"
+#include "viewer/qt/TablePane.h"
+
+namespace lintwell::viewer::qt {
+
+void TMainWindow::BuildTable() {
+  TablePane = new TTablePane(
+      FClient, {[this](std::size_t Column) { FCore->TableHeaderClicked(Column); },
+                [this](std::u16string Text) { FCore->TableFilterChanged(std::move(Text)); },
+                [this] { FCore->CopyTableRows(); },
+                [this](std::size_t Shown) { return FCore->TableRowTip(Shown); }});
+  TablePane->setGeometry(Memo1->geometry());
+  TablePane->hide();
+  new TListLineTips(Memo1, [this](std::size_t Line) {
+    // A line that holds a line break shows as two: the memo's lines are not the list's then.
+    if (static_cast<std::size_t>(Memo1->blockCount()) != FMemoLines.size()) return std::u16string();
+    return FCore->ListLineTip(Line);
+  });
+}
+
+void TMainWindow::BuildViewMenu(QMenuBar* Bar) {
+  QMenu* View = Bar->addMenu("&View");
+  auto* Group = new QActionGroup(this);
+  Group->setExclusive(true);
+  // Each item shows its way of listing; choosing the one shown changes nothing.
+  ViewTextList = View->addAction("Te&xt List", this, [this] {
+    if (FCore->TableShown()) FCore->ViewTableToggled();
+  });
+  ViewTable = View->addAction("&Table\tCtrl+T", this, [this] {
+    if (!FCore->TableShown()) FCore->ViewTableToggled();
+  });
+  for (QAction* Item : {ViewTextList, ViewTable}) {
+    Item->setCheckable(true);
+    Group->addAction(Item);
+  }
+  ViewTextList->setChecked(true);
+  // Ctrl+T switches whichever is shown; the window holds it, so it works from every control.
+  ToggleTable = new QAction(this);
+  ToggleTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  ToggleTable->setShortcutContext(Qt::WindowShortcut);
+  connect(ToggleTable, &QAction::triggered, this, [this] { FCore->ViewTableToggled(); });
+  addAction(ToggleTable);
+}
+
+bool TMainWindow::FindInTable() {
+  if (!FCore->TableShown()) return false;
+  TablePane->Filter->setFocus();
+  TablePane->Filter->selectAll();
+  return true;
+}
+
+void TMainWindow::SetTableRows(const inspect::TTableOrder& Order) { TablePane->SetRows(Order); }
+
+void TMainWindow::SetTableCountLine(const std::u16string& Text) { TablePane->SetCountLine(Text); }
+
+void TMainWindow::ShowTable(bool Table) {
+  Memo1->setVisible(!Table);
+  TablePane->setVisible(Table);
+  // The find bar finds in the text list; the table has its filter field.
+  if (Table && FindBar->isVisible()) {
+    FindBar->hide();
+    LayOutControls();
+  }
+  ViewTable->setChecked(Table);
+  ViewTextList->setChecked(!Table);
+  if (Table) {
+    TablePane->setFocus();
+  } else {
+    Memo1->setFocus();
+  }
+}
+
+std::vector<std::size_t> TMainWindow::SelectedTableRows() const {
+  return TablePane->SelectedRows();
+}
+
+void TMainWindow::CopyToClipboard(const std::u16string& Text) {
+  QGuiApplication::clipboard()->setText(ToQString(Text));
+}
+
+}  // namespace lintwell::viewer::qt
