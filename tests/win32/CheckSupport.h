@@ -27,13 +27,14 @@ inline void Passed(const std::string& What) {
   std::fflush(stdout);
 }
 
-// Polls Condition every 50 ms for up to 30 seconds.
-inline void WaitFor(const std::string& What, const std::function<bool()>& Condition) {
+// Polls Condition every 50 ms for up to 30 seconds; a failure says what Seen() then tells.
+inline void WaitFor(const std::string& What, const std::function<bool()>& Condition,
+                    const std::function<std::string()>& Seen = nullptr) {
   for (int Round = 0; Round < 600; ++Round) {
     if (Condition()) return;
     ::Sleep(50);
   }
-  Fail("timed out waiting for " + What);
+  Fail("timed out waiting for " + What + (Seen ? " (" + Seen() + ")" : std::string()));
 }
 
 inline std::u16string TextOf(HWND Window) {

@@ -1,8 +1,10 @@
 // Drives a running Windows viewer from outside, as a user would, and reads its controls back:
 // starts it with a file to list, grows the window, drops a file on it, picks a file in the open
 // dialog (with Ctrl+O), switches modes, toggles an option (which lists the file again), saves with
-// Ctrl+S, lists again with F5, finds text with Ctrl+F and the Find dialog, opens About and closes
-// the window. The expected texts come from the same inspection code.
+// Ctrl+S, finds text with Ctrl+F and the Find dialog, shows the listing as a table (Ctrl+T;
+// sorted, filtered, copied: TableCheck.cpp), lists again with F5, opens About and closes the
+// window.
+// The expected texts come from the same inspection code.
 //   lintwell-viewer-check VIEWER.EXE FILE [PAUSE_MS]
 // PAUSE_MS (default 0) holds the windows on screen for a picture at a few points, each announced
 // by a line "pause: NAME" before it.
@@ -30,6 +32,7 @@
 #include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
 #include "tests/win32/CheckSupport.h"
+#include "tests/win32/TableCheck.h"
 #include "viewer/ListingWorker.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/win32/ControlIds.h"
@@ -348,6 +351,13 @@ int wmain(int argc, wchar_t** argv) {
   WaitFor("the Find dialog to close",
           [&] { return !::IsWindow(Find) || !::IsWindowVisible(Find); });
   Passed("Ctrl+F finds text in the list and says when it is not there");
+
+  // The listing as a table: shown, sorted, filtered, copied (TableCheck.cpp).
+  {
+    inspect::TRunOptions Options;
+    Options.SetIdentifyForwarders(false);
+    CheckTable(Process.hProcess, Main, File, Options, [&] { Pause("table"); });
+  }
 
   // F5 lists the file again, as it now is: no longer a PE image.
   ::CopyFileW(platform::WidePointer(Saved), platform::WidePointer(File), FALSE);

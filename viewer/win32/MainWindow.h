@@ -14,12 +14,13 @@
 #include "viewer/MainWindowCore.h"
 #include "viewer/win32/AboutWindow.h"
 #include "viewer/win32/Fonts.h"
+#include "viewer/win32/TableView.h"
 
 namespace lintwell::viewer::win32 {
 
 // The main window's Win32 controls over the toolkit-free core. The window grows from its designed
-// size (the memo takes the room), takes files dropped on it, and finds text in the list with the
-// system's Find dialog.
+// size (the memo takes the room), takes files dropped on it, finds text in the list with the
+// system's Find dialog, and shows the listing as a table in the memo's place.
 class TMainWindow final : public TMainView {
  public:
   // UserFolder: where a list goes when ProgramFolder cannot be written.
@@ -77,6 +78,12 @@ class TMainWindow final : public TMainView {
   void LayOutControls(int Width, int Height);
   void OpenFindDialog();
   void FindInMemo();
+  // The table in the memo's place (MainWindowTable.cpp): the View menu, the controls, and what
+  // their commands and notifications ask of the core.
+  HMENU CreateViewMenu();
+  void CreateTable();
+  void OnTableCommand(int Id, int Notification);
+  LRESULT OnTableNotify(const NMHDR& Notice);
 
   HINSTANCE FInstance;
   std::u16string FProgramFolder;
@@ -90,6 +97,7 @@ class TMainWindow final : public TMainView {
   HWND FMemo1 = nullptr;
   HMENU FFileMenu = nullptr;
   HMENU FOptionsMenu = nullptr;
+  HMENU FViewMenu = nullptr;
   HACCEL FShortcuts = nullptr;
   // The designed window size: the smallest the window may be made.
   SIZE FMinimum{};
@@ -106,6 +114,8 @@ class TMainWindow final : public TMainView {
   std::mutex FPostedLock;
   std::deque<TUiUpdate> FPosted;
   std::unique_ptr<TAboutWindow> FAbout;
+  std::unique_ptr<TTableView> FTable;
+  bool FTableShown = false;
   std::unique_ptr<TMainWindowCore> FCore;
 };
 
