@@ -72,4 +72,27 @@ inline void PressKeys(std::initializer_list<WORD> Keys) {
   ::SendInput(static_cast<UINT>(Inputs.size()), Inputs.data(), sizeof(INPUT));
 }
 
+// Text typed as a user would, a character at a time, to the window that has the keyboard.
+inline void TypeText(const std::u16string& Text) {
+  std::vector<INPUT> Inputs;
+  for (const char16_t Unit : Text) {
+    INPUT Key{};
+    Key.type = INPUT_KEYBOARD;
+    Key.ki.wScan = Unit;
+    Key.ki.dwFlags = KEYEVENTF_UNICODE;
+    Inputs.push_back(Key);
+    Key.ki.dwFlags |= KEYEVENTF_KEYUP;
+    Inputs.push_back(Key);
+  }
+  ::SendInput(static_cast<UINT>(Inputs.size()), Inputs.data(), sizeof(INPUT));
+}
+
+// The window that has the keyboard in Window's thread.
+inline HWND FocusOf(HWND Window) {
+  GUITHREADINFO Info{};
+  Info.cbSize = sizeof Info;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(Window, nullptr), &Info)) return nullptr;
+  return Info.hwndFocus;
+}
+
 }  // namespace lintwell::check

@@ -349,9 +349,14 @@ void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
   Passed("header clicks sort the table, the same column again the other way; now " +
          SortedBy(*Rva, true));
 
-  // Characters typed into the filter narrow the rows, the sort kept; the count says so.
+  // Ctrl+F gives the filter field the keyboard; characters typed there narrow the rows, the
+  // sort kept, and the count says so.
   const std::u16string Filter = NarrowingFilter(Order, *Name);
-  for (const char16_t Unit : Filter) ::PostMessageW(Control(idTableFilter), WM_CHAR, Unit, 1);
+  ::SetForegroundWindow(Main);
+  PressKeys({VK_CONTROL, 'F'});
+  WaitFor("the filter field to have the keyboard after Ctrl+F",
+          [&] { return FocusOf(Main) == Control(idTableFilter); });
+  TypeText(Filter);
   Order.SetFilter(Filter);
   WaitFor("the filtered rows counted", CountShown, [&] {
     return "count \"" + Utf8(TextOf(Control(idTableCount))) + "\", " +
@@ -359,7 +364,7 @@ void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
   });
   Pause();
   ShowsOrder("the filtered table");
-  Passed("typing \"" + Utf8(Filter) + "\" into the filter narrows the rows: \"" +
+  Passed("Ctrl+F and \"" + Utf8(Filter) + "\" typed into the filter narrow the rows: \"" +
          Utf8(Order.CountText()) + "\"");
 
   // Some rows selected, Ctrl+C: the clipboard holds just those, as tab-separated text.

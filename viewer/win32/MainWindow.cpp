@@ -326,9 +326,10 @@ void TMainWindow::OnCommand(int Id, int Notification) {
       FCore->Button1Click();
       break;
     case idFind:
-      OpenFindDialog();
+      if (!FindInTable()) OpenFindDialog();
       break;
     case idFindNext:
+      if (FindInTable()) break;
       if (FFindUsed && FFindText[0] != L'\0') {
         FindInMemo();
       } else {

@@ -84,6 +84,9 @@ class TMainWindow final : public TMainView {
   void CreateTable();
   void OnTableCommand(int Id, int Notification);
   LRESULT OnTableNotify(const NMHDR& Notice);
+  // Ctrl+F and F3 while the table is shown: the keyboard goes to its filter field, which finds
+  // rows there. False while the text list is shown.
+  bool FindInTable();
 
   HINSTANCE FInstance;
   std::u16string FProgramFolder;

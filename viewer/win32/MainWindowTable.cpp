@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "viewer/win32/Clipboard.h"
 #include "viewer/win32/ControlIds.h"
 
@@ -55,6 +57,18 @@ LRESULT TMainWindow::OnTableNotify(const NMHDR& Notice) {
       if (Click.iSubItem >= 0) FCore->TableHeaderClicked(static_cast<std::size_t>(Click.iSubItem));
       return 0;
     }
+    case LVN_GETINFOTIPW: {
+      // Resting on a row shows the name as the file stores it and its whole signature.
+      auto& Tip = *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&Notice));
+      if (Tip.iItem >= 0 && Tip.pszText != nullptr && Tip.cchTextMax > 0) {
+        const std::u16string Text = FCore->TableRowTip(static_cast<std::size_t>(Tip.iItem));
+        const std::size_t Length =
+            std::min(Text.size(), static_cast<std::size_t>(Tip.cchTextMax - 1));
+        std::copy_n(Text.data(), Length, reinterpret_cast<char16_t*>(Tip.pszText));
+        Tip.pszText[Length] = L'\0';
+      }
+      return 0;
+    }
     case LVN_KEYDOWN: {
       const auto& Key = reinterpret_cast<const NMLVKEYDOWN&>(Notice);
       if (Key.wVKey == 'C' && ::GetKeyState(VK_CONTROL) < 0) FCore->CopyTableRows();
@@ -63,6 +77,13 @@ LRESULT TMainWindow::OnTableNotify(const NMHDR& Notice) {
     default:
       return 0;
   }
+}
+
+bool TMainWindow::FindInTable() {
+  if (!FCore->TableShown()) return false;
+  ::SetFocus(FTable->Filter());
+  ::SendMessageW(FTable->Filter(), EM_SETSEL, 0, -1);
+  return true;
 }
 
 void TMainWindow::SetTableRows(const inspect::TTableOrder& Order) { FTable->SetRows(Order); }
@@ -74,6 +95,8 @@ void TMainWindow::ShowTable(bool Table) {
                        MF_BYCOMMAND);
   if (Table == FTableShown) return;
   FTableShown = Table;
+  // The Find dialog finds in the text list; the table has its filter field.
+  if (Table && FFindDialog != nullptr) ::SendMessageW(FFindDialog, WM_COMMAND, IDCANCEL, 0);
   HWND Focus = ::GetFocus();
   const bool FocusInTable = FTable->Owns(Focus);
   FTable->Show(Table);

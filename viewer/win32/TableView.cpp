@@ -75,7 +75,8 @@ TTableView::TTableView(HWND Parent, HINSTANCE Instance, HFONT Font) {
   FCount = Make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, idTableCount);
   FList = Make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
                WS_EX_CLIENTEDGE, idTable);
-  ListView_SetExtendedListViewStyle(FList, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  ListView_SetExtendedListViewStyle(FList,
+                                    LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
 }
 
 bool TTableView::Owns(HWND Window) const {
