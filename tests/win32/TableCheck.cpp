@@ -99,6 +99,7 @@ class TListReader {
     return Item.fmt;
   }
 
+  HWND List() const { return FList; }
   HWND Header() const { return reinterpret_cast<HWND>(::SendMessageW(FList, LVM_GETHEADER, 0, 0)); }
 
   // A click on the middle of the column's header, as the mouse makes it.
@@ -319,6 +320,36 @@ void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
       Utf8(Order.CountText()) + "\"; read " +
       (Reachable ? "cell by cell and copied" : "as copied: the viewer's memory is out of reach") +
       ")");
+
+  // A column keeps the width it was given while another mode's table is shown and after.
+  const auto Width = [&](std::size_t Column) {
+    return static_cast<int>(::SendMessageW(List.List(), LVM_GETCOLUMNWIDTH, Column, 0));
+  };
+  const int Given = Width(*Name) + 37;
+  ::SendMessageW(List.List(), LVM_SETCOLUMNWIDTH, *Name, MAKELPARAM(Given, 0));
+  const auto ChooseMode = [&](int Index, std::size_t Rows, std::size_t Columns) {
+    ::SendMessageW(Control(idCB), CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
+    ::PostMessageW(Main, WM_COMMAND, MAKEWPARAM(idCB, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(Control(idCB)));
+    WaitFor("the table of mode " + std::to_string(Index), [&] {
+      return TextOf(Control(idLabel4)) == u"Status: Done." && List.Count() == Rows &&
+             static_cast<std::size_t>(::SendMessageW(List.Header(), HDM_GETITEMCOUNT, 0, 0)) ==
+                 Columns;
+    });
+  };
+  {
+    const auto Imports =
+        inspect::MakeListingTable(std::make_shared<const inspect::TInspection>(inspect::Inspect(
+                                      File, inspect::TInspectMode::imImports, Options)),
+                                  inspect::TInspectMode::imImports);
+    ChooseMode(1, Imports->RowCount(), Imports->Columns().size());
+  }
+  ChooseMode(0, Order.Count(), Table.Columns().size());
+  if (Width(*Name) != Given) {
+    Fail("the Name column is " + std::to_string(Width(*Name)) + " wide, not the " +
+         std::to_string(Given) + " given to it, after the imports' table");
+  }
+  Passed("a column keeps the width given to it over another mode's table");
 
   // A header click sorts by its column; the same again sorts the other way; the arrow follows.
   const auto SortedBy = [&](std::size_t Column, bool Ascending) {

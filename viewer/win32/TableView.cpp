@@ -99,6 +99,9 @@ void TTableView::MakeColumns(const std::vector<inspect::TColumnInfo>& Columns) {
   for (const inspect::TColumnInfo& Info : Columns) Wanted.push_back(Info.Column);
   if (Wanted == FColumns) return;
   ::SendMessageW(FList, WM_SETREDRAW, FALSE, 0);
+  for (std::size_t I = 0; I < FColumns.size(); ++I) {
+    FWidths[FColumns[I]] = ListView_GetColumnWidth(FList, static_cast<int>(I));
+  }
   while (ListView_DeleteColumn(FList, 0)) {
   }
   const TDpiScale S;
@@ -108,7 +111,8 @@ void TTableView::MakeColumns(const std::vector<inspect::TColumnInfo>& Columns) {
     Column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
     // Numbers line up on the right; the first column cannot.
     Column.fmt = Columns[I].Numeric && I > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    Column.cx = S(ColumnWidth(Columns[I].Column));
+    const auto Kept = FWidths.find(Columns[I].Column);
+    Column.cx = Kept != FWidths.end() ? Kept->second : S(ColumnWidth(Columns[I].Column));
     Column.pszText = const_cast<wchar_t*>(platform::WidePointer(Title));
     Column.iSubItem = static_cast<int>(I);
     ::SendMessageW(FList, LVM_INSERTCOLUMNW, I, reinterpret_cast<LPARAM>(&Column));

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ class TTableView {
 
   // Shows Order's rows, with the sort arrow on the column sorted by; the selection is cleared
   // (its places would now name other rows). The columns are made again only when the table's
-  // differ from those shown, so that widths the user set stay while a file is listed again.
+  // differ from those shown; a column keeps the width the user gave it for the run.
   void SetRows(const inspect::TTableOrder& Order);
   void SetCountLine(const std::u16string& Text);
   void Show(bool Shown);
@@ -54,6 +55,8 @@ class TTableView {
   HWND FList = nullptr;
   inspect::TTableOrder FOrder;
   std::vector<inspect::TTableColumn> FColumns;
+  // The width each kind of column was last shown at, kept over the tables of other modes.
+  std::map<inspect::TTableColumn, int> FWidths;
 };
 
 }  // namespace lintwell::viewer::win32
