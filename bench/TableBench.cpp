@@ -124,11 +124,29 @@ void BM_FilterExports(benchmark::State& State) {
   }
 }
 
+// The text of every row, as the viewer copies a whole table (tsv) and as csv.
+void BM_TableText(benchmark::State& State) {
+  const auto Rows = Table(TInspectMode::imExports);
+  const lintwell::inspect::TTableOrder Order(Rows);
+  std::vector<std::size_t> All;
+  for (std::size_t I = 0; I < Order.Count(); ++I) All.push_back(Order.RowAt(I));
+  const auto Format = State.range(0) == 0 ? lintwell::inspect::TTableFormat::tfTsv
+                                          : lintwell::inspect::TTableFormat::tfCsv;
+  State.SetLabel(State.range(0) == 0 ? "tsv" : "csv");
+  std::size_t Size = 0;
+  for (auto _ : State) {
+    Size = lintwell::inspect::TableText(*Rows, All, Format).size();
+    benchmark::DoNotOptimize(Size);
+  }
+  State.counters["chars"] = static_cast<double>(Size);
+}
+
 BENCHMARK(BM_ExportTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortExports)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortImports)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortLargeTable)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableText)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterExports)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,11 +11,11 @@ namespace lintwell::cli {
 void TTableWriter::WriteHeader(const inspect::TListingTable& Table) {
   if (FHeaderWritten) return;
   FHeaderWritten = true;
-  std::u16string Line;
+  FLines.clear();
   std::vector<std::u16string_view> Leading;
   if (FFileColumn) Leading.push_back(u"File");
-  inspect::AppendHeaderLine(Line, Table, FFormat, Leading);
-  FOut.Write(platform::Utf16ToUtf8(Line));
+  inspect::AppendHeaderLine(FLines, Table, FFormat, Leading);
+  WriteLines();
 }
 
 void TTableWriter::Add(std::string_view Path, const inspect::TListingTable& Table,
@@ -25,18 +25,23 @@ void TTableWriter::Add(std::string_view Path, const inspect::TListingTable& Tabl
   const std::u16string File = platform::Utf8ToUtf16(Path);
   std::vector<std::u16string_view> Leading;
   if (FFileColumn) Leading.push_back(File);
-  // Written a block at a time: a huge table never needs a second copy of itself.
+  // Written a block at a time through buffers kept from one block and file to the next: a huge
+  // table never needs a second copy of itself.
   constexpr std::size_t kBlock = 1 << 19;
-  std::u16string Lines;
+  FLines.clear();
   for (std::size_t Row = 0; Row < Table.RowCount(); ++Row) {
     if (Keep != nullptr && !Keep(Table, Row)) continue;
-    inspect::AppendRowLine(Lines, Table, Row, FFormat, Leading);
-    if (Lines.size() >= kBlock) {
-      if (!FOut.Write(platform::Utf16ToUtf8(Lines))) return;
-      Lines.clear();
-    }
+    inspect::AppendRowLine(FLines, Table, Row, FFormat, Leading);
+    if (FLines.size() >= kBlock && !WriteLines()) return;
   }
-  FOut.Write(platform::Utf16ToUtf8(Lines));
+  WriteLines();
+}
+
+bool TTableWriter::WriteLines() {
+  FBytes.clear();
+  platform::AppendUtf8(FBytes, FLines);
+  FLines.clear();
+  return FOut.Write(FBytes);
 }
 
 void TTableWriter::Finish(const inspect::TListingTable& Empty) { WriteHeader(Empty); }

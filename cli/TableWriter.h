@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,11 +28,15 @@ class TTableWriter {
 
  private:
   void WriteHeader(const inspect::TListingTable& Table);
+  // Writes the lines gathered in UTF-8 and empties them; false once output failed.
+  bool WriteLines();
 
   inspect::TTableFormat FFormat;
   bool FFileColumn;
   TOutput& FOut;
   bool FHeaderWritten = false;
+  std::u16string FLines;
+  std::string FBytes;
 };
 
 // The table form a --format word names: "tsv", "csv"; none for "text".

@@ -12,9 +12,9 @@ namespace lintwell::inspect {
 namespace {
 
 const std::vector<TColumnInfo>& DependencyColumns() {
-  static const std::vector<TColumnInfo> Columns =
-      ColumnInfos({TTableColumn::tcModule, TTableColumn::tcFoundIn, TTableColumn::tcVia,
-                   TTableColumn::tcMissing});
+  static constexpr TTableColumn kColumns[] = {TTableColumn::tcModule, TTableColumn::tcFoundIn,
+                                              TTableColumn::tcVia, TTableColumn::tcMissing};
+  static const std::vector<TColumnInfo> Columns = ColumnInfos(kColumns);
   return Columns;
 }
 

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,33 +10,39 @@ namespace lintwell::inspect {
 
 namespace {
 
+constexpr TTableColumn kColumns[] = {
+    TTableColumn::tcOrdinal, TTableColumn::tcName,   TTableColumn::tcSignature,
+    TTableColumn::tcRva,     TTableColumn::tcHint,   TTableColumn::tcForwarder,
+    TTableColumn::tcKind,    TTableColumn::tcScheme, TTableColumn::tcStoredName};
+constexpr std::size_t kColumnCount = std::size(kColumns);
+
 const std::vector<TColumnInfo>& ExportColumns() {
-  static const std::vector<TColumnInfo> Columns =
-      ColumnInfos({TTableColumn::tcOrdinal, TTableColumn::tcName, TTableColumn::tcSignature,
-                   TTableColumn::tcRva, TTableColumn::tcHint, TTableColumn::tcForwarder,
-                   TTableColumn::tcKind, TTableColumn::tcScheme, TTableColumn::tcStoredName});
+  static const std::vector<TColumnInfo> Columns = ColumnInfos(kColumns);
   return Columns;
 }
 
-// One exported slot: the listed entry (or the one the listing left out), its scheme and the
-// place of its signature, read when the table is built.
+// One exported slot: the listed entry (or the one the listing left out), its scheme, whether it
+// is data and the place of its signature, read when the table is built.
 struct TExportRow {
   const TListedEntry* Entry;
   std::uint32_t Signature;
   reader::TNameMangling Mangling;
+  bool Data;
   bool Unlisted;
 };
 
 class TExportTable final : public TListingTable {
  public:
-  explicit TExportTable(std::shared_ptr<const TInspection> Listing) : FListing(std::move(Listing)) {
+  explicit TExportTable(std::shared_ptr<const TInspection> Listing)
+      : FListing(std::move(Listing)), FSignatures(SignatureBudget(FileSize(FListing.get()))) {
     if (!FListing || FListing->Outcome != TInspectionOutcome::ioListed) return;
     FRows.reserve(FListing->Entries.size() + FListing->Unlisted.size());
     for (const bool Unlisted : {false, true}) {
       for (const TListedEntry& Entry : Unlisted ? FListing->Unlisted : FListing->Entries) {
         if (Entry.Export() == nullptr) continue;
         const reader::TNameMangling Mangling = Entry.Mangling();
-        FRows.push_back({&Entry, FSignatures.Add(Entry.RawName(), Mangling), Mangling, Unlisted});
+        FRows.push_back({&Entry, FSignatures.Add(Entry.RawName(), Mangling), Mangling,
+                         Entry.Export()->IsExportedVariable(), Unlisted});
       }
     }
   }
@@ -45,9 +52,9 @@ class TExportTable final : public TListingTable {
   bool Unlisted(std::size_t Row) const override { return FRows[Row].Unlisted; }
 
   std::optional<std::uint64_t> Number(std::size_t Row, std::size_t Column) const override {
-    if (Column >= ExportColumns().size()) return std::nullopt;
+    if (Column >= kColumnCount) return std::nullopt;
     const reader::TPeExportFuncItem& Item = *FRows[Row].Entry->Export();
-    switch (ExportColumns()[Column].Column) {
+    switch (kColumns[Column]) {
       case TTableColumn::tcOrdinal:
         return Item.Ordinal();
       case TTableColumn::tcRva:
@@ -63,10 +70,10 @@ class TExportTable final : public TListingTable {
   }
 
   std::u16string Cell(std::size_t Row, std::size_t Column) const override {
-    if (Column >= ExportColumns().size()) return {};
+    if (Column >= kColumnCount) return {};
     const TExportRow& Of = FRows[Row];
     const reader::TPeExportFuncItem& Item = *Of.Entry->Export();
-    switch (ExportColumns()[Column].Column) {
+    switch (kColumns[Column]) {
       case TTableColumn::tcOrdinal:
       case TTableColumn::tcHint: {
         const std::optional<std::uint64_t> Value = Number(Row, Column);
@@ -81,7 +88,7 @@ class TExportTable final : public TListingTable {
       case TTableColumn::tcForwarder:
         return Item.IsForwarded() ? Item.ForwardedName() : std::u16string();
       case TTableColumn::tcKind:
-        return Item.IsExportedVariable() ? u"data" : u"function";
+        return Of.Data ? u"data" : u"function";
       case TTableColumn::tcScheme:
         return SchemeText(Of.Mangling);
       case TTableColumn::tcStoredName:

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,14 @@ namespace lintwell::inspect {
 
 namespace {
 
+constexpr TTableColumn kColumns[] = {
+    TTableColumn::tcLibrary,         TTableColumn::tcName, TTableColumn::tcSignature,
+    TTableColumn::tcOrdinal,         TTableColumn::tcHint, TTableColumn::tcKind,
+    TTableColumn::tcNamedFromLibrary};
+constexpr std::size_t kColumnCount = std::size(kColumns);
+
 const std::vector<TColumnInfo>& ImportColumns() {
-  static const std::vector<TColumnInfo> Columns =
-      ColumnInfos({TTableColumn::tcLibrary, TTableColumn::tcName, TTableColumn::tcSignature,
-                   TTableColumn::tcOrdinal, TTableColumn::tcHint, TTableColumn::tcKind,
-                   TTableColumn::tcNamedFromLibrary});
+  static const std::vector<TColumnInfo> Columns = ColumnInfos(kColumns);
   return Columns;
 }
 
@@ -27,7 +31,8 @@ struct TImportRow {
 
 class TImportTable final : public TListingTable {
  public:
-  explicit TImportTable(std::shared_ptr<const TInspection> Listing) : FListing(std::move(Listing)) {
+  explicit TImportTable(std::shared_ptr<const TInspection> Listing)
+      : FListing(std::move(Listing)), FSignatures(SignatureBudget(FileSize(FListing.get()))) {
     if (!FListing || FListing->Outcome != TInspectionOutcome::ioListed) return;
     FRows.reserve(FListing->Entries.size() + FListing->Unlisted.size());
     for (const bool Unlisted : {false, true}) {
@@ -46,9 +51,9 @@ class TImportTable final : public TListingTable {
   bool Unlisted(std::size_t Row) const override { return FRows[Row].Unlisted; }
 
   std::optional<std::uint64_t> Number(std::size_t Row, std::size_t Column) const override {
-    if (Column >= ImportColumns().size()) return std::nullopt;
+    if (Column >= kColumnCount) return std::nullopt;
     const reader::TPeImportFuncItem& Item = *FRows[Row].Entry->Import();
-    switch (ImportColumns()[Column].Column) {
+    switch (kColumns[Column]) {
       case TTableColumn::tcOrdinal:
         if (!Item.IsByOrdinal()) return std::nullopt;
         return Item.Ordinal();
@@ -63,10 +68,10 @@ class TImportTable final : public TListingTable {
   }
 
   std::u16string Cell(std::size_t Row, std::size_t Column) const override {
-    if (Column >= ImportColumns().size()) return {};
+    if (Column >= kColumnCount) return {};
     const TImportRow& Of = FRows[Row];
     const reader::TPeImportFuncItem& Item = *Of.Entry->Import();
-    switch (ImportColumns()[Column].Column) {
+    switch (kColumns[Column]) {
       case TTableColumn::tcLibrary:
         return Item.ImportLib().OriginalName();
       case TTableColumn::tcName:

@@ -72,8 +72,9 @@ std::shared_ptr<const TListingTable> MakeListingTable(std::shared_ptr<const TIns
 std::shared_ptr<const TListingTable> MakeDependencyTable(std::shared_ptr<const TLoadCheck> Check);
 
 // Which rows of a table are shown, in which order: a sort by one column (numbers as numbers,
-// text in the list's collation, ties in table order) and a filter (case-blind substring over
-// the Filtered columns; empty: every row). Sorting keeps the filter and filtering the sort.
+// text in the list's collation, ties in table order, an empty cell before every value: first
+// ascending, last descending) and a filter (case-blind substring over the Filtered columns;
+// empty: every row). Sorting keeps the filter and filtering the sort.
 class TTableOrder {
  public:
   TTableOrder() = default;

@@ -5,15 +5,26 @@
 namespace lintwell::inspect {
 
 std::uint32_t TSignatureStore::Add(const std::u16string& Name, reader::TNameMangling Scheme) {
-  if (Scheme == reader::TNameMangling::nmNone || Name.empty()) return 0;
+  if (Scheme == reader::TNameMangling::nmNone || Name.empty() || FLeft == 0) return 0;
   const auto Next = static_cast<std::uint32_t>(FTexts.size());
   const std::uint32_t Place =
       FByName.FindOrInsert(platform::HashPlace(&Name), Next,
                            [&](std::uint32_t Stored) { return FNames[Stored] == &Name; });
   if (Place != Next) return Place;
-  FTexts.push_back(reader::SignatureOf(Name, Scheme));
+  std::u16string Signature = reader::SignatureOf(Name, Scheme);
+  if (Signature.size() > FLeft) {
+    FLeft = 0;
+    Signature.clear();
+  } else {
+    FLeft -= Signature.size();
+  }
+  FTexts.push_back(std::move(Signature));
   FNames.push_back(&Name);
   return Next;
+}
+
+std::uint64_t SignatureBudget(std::uint64_t FileSize) {
+  return 8 * FileSize + (std::uint64_t{8} << 20);
 }
 
 }  // namespace lintwell::inspect

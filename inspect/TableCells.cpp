@@ -42,7 +42,12 @@ TColumnInfo InfoOf(TTableColumn Column) {
 
 }  // namespace
 
-std::vector<TColumnInfo> ColumnInfos(std::initializer_list<TTableColumn> Columns) {
+std::uint64_t FileSize(const TInspection* Listing) {
+  if (Listing == nullptr || !Listing->Image || Listing->Image->MappedAddress() == nullptr) return 0;
+  return Listing->Image->MappedAddress()->Size();
+}
+
+std::vector<TColumnInfo> ColumnInfos(std::span<const TTableColumn> Columns) {
   std::vector<TColumnInfo> Infos;
   Infos.reserve(Columns.size());
   for (const TTableColumn Column : Columns) Infos.push_back(InfoOf(Column));

@@ -4,14 +4,25 @@ namespace lintwell::inspect {
 
 namespace {
 
-// A tab-separated cell: tabs and line breaks become spaces.
+// A tab-separated cell: tabs and line breaks become spaces. Copied whole, then mended.
 void AppendTsvCell(std::u16string& Out, std::u16string_view Cell) {
-  for (const char16_t C : Cell) Out += (C == u'\t' || C == u'\r' || C == u'\n') ? u' ' : C;
+  const std::size_t From = Out.size();
+  Out += Cell;
+  for (auto At = Out.begin() + static_cast<std::ptrdiff_t>(From); At != Out.end(); ++At) {
+    if (*At == u'\t' || *At == u'\r' || *At == u'\n') *At = u' ';
+  }
+}
+
+bool NeedsQuotes(std::u16string_view Cell) {
+  for (const char16_t C : Cell) {
+    if (C == u',' || C == u'"' || C == u'\r' || C == u'\n') return true;
+  }
+  return false;
 }
 
 // A comma-separated cell, quoted when it holds a comma, a quote or a line break; quotes doubled.
 void AppendCsvCell(std::u16string& Out, std::u16string_view Cell) {
-  if (Cell.find_first_of(u",\"\r\n") == std::u16string_view::npos) {
+  if (!NeedsQuotes(Cell)) {
     Out += Cell;
     return;
   }

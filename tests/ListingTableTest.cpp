@@ -8,6 +8,7 @@
 
 #include "inspect/FileListing.h"
 #include "inspect/ListingTable.h"
+#include "inspect/SignatureStore.h"
 #include "reader/Signature.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
@@ -249,6 +250,23 @@ TEST(ListingTableTest, DependencyRowsAreModulesThenUnresolvedImports) {
     EXPECT_FALSE(Table->Unlisted(Row));
     EXPECT_EQ(Table->Number(Row, 0), std::nullopt);
   }
+}
+
+// Signatures are read once per stored name, and the texts kept stop at the budget: a short name
+// may stand for a long declaration.
+TEST(ListingTableTest, SignaturesAreSharedAndBounded) {
+  const std::u16string Foo = u"_Z3fooi", Bar = u"_Z3bari", Msvc = u"?Foo@Bar@@QAEXXZ",
+                       Plain = u"Plain";
+  TSignatureStore Store(30);
+  const std::uint32_t FooAt = Store.Add(Foo, reader::TNameMangling::nmItanium);
+  EXPECT_EQ(Store.At(FooAt), u"foo(int)");
+  EXPECT_EQ(Store.Add(Foo, reader::TNameMangling::nmItanium), FooAt);
+  EXPECT_EQ(Store.Add(Plain, reader::TNameMangling::nmNone), 0u);
+  ASSERT_GT(kFooSignature.size(), 30u - 8u);
+  EXPECT_EQ(Store.At(Store.Add(Msvc, reader::TNameMangling::nmMicrosoft)), u"");
+  EXPECT_EQ(Store.At(Store.Add(Bar, reader::TNameMangling::nmItanium)), u"");
+  EXPECT_EQ(Store.At(FooAt), u"foo(int)");
+  EXPECT_EQ(SignatureBudget(1000), 8000u + (8u << 20));
 }
 
 // A table of given cells: numbers in the numeric columns where the cell is a number.

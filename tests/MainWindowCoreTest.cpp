@@ -693,6 +693,35 @@ TEST_F(MainWindowCoreTest, RowsAndListLinesHaveTheStoredNameAndSignatureAsTips) 
   }
 }
 
+// Once a run ends the window holds no file, though it shows the run's table: the shown DLL can
+// be built again (Windows cannot rewrite a mapped file) and F5 lists what is there now.
+TEST_F(MainWindowCoreTest, TheShownTableHoldsNoFile) {
+  const testing::TTempFile File(Dll(), "lib.dll");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  ASSERT_EQ(View.TableRows.size(), 3u);
+#ifndef _WIN32
+  std::ifstream Maps("/proc/self/maps");
+  const std::string Mapped{std::istreambuf_iterator<char>(Maps), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(Mapped.find(File.Path().string()), std::string::npos);
+#endif
+  testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
+  testing::AddExports(Builder, Builder.AddSection(".edata"), {1, {{0x2000}}, {{"Renewed", 0}}});
+  const std::vector<std::uint8_t> Bytes = Builder.Build();
+  {
+    std::ofstream Out(File.Path(), std::ios::binary | std::ios::trunc);
+    Out.write(reinterpret_cast<const char*>(Bytes.data()),
+              static_cast<std::streamsize>(Bytes.size()));
+    Out.close();
+    ASSERT_FALSE(Out.fail()) << "the shown file could not be rewritten";
+  }
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"Renewed"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Renewed"}));
+  EXPECT_EQ(View.TableColumn(Core, u"RVA"), (TCells{u"0x00002000"}));
+}
+
 #ifdef _WIN32
 // Windows opens a file under any case of its name: the name asked for stands.
 const char* const kFoundEula = "Eula.txt";

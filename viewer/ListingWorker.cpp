@@ -6,6 +6,7 @@
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
 #include "platform/Utf8.h"
+#include "viewer/TableSnapshot.h"
 
 namespace lintwell::viewer {
 
@@ -18,13 +19,16 @@ std::vector<std::u16string> LinesOf(const inspect::TInspection& Inspection) {
   return Lines;
 }
 
-// The memo's lines and the table of one listed run. The table is extra: one that cannot be built
+// The memo's lines and the table of one listed run, copied out of the inspection so that the
+// window holds no file while it shows the table. The table is extra: one that cannot be built
 // leaves the run without a table, never without its list.
 TUiUpdate ListedUpdate(std::vector<std::u16string> Lines,
                        const std::function<std::shared_ptr<const inspect::TListingTable>()>& Make) {
   TUiUpdate Update{TUiUpdateKind::uuSetMemoLines, std::move(Lines), {}, {}};
   try {
-    Update.Table = Make();
+    if (const std::shared_ptr<const inspect::TListingTable> Table = Make()) {
+      Update.Table = SnapshotTable(*Table);
+    }
   } catch (const std::exception&) {
     Update.Table = nullptr;
   }
@@ -71,7 +75,7 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
     if (ModeIndex == 0 || ModeIndex == 1) {
       const inspect::TInspectMode Mode =
           ModeIndex == 0 ? inspect::TInspectMode::imExports : inspect::TInspectMode::imImports;
-      // Shared with the table, which keeps it (and its image) alive.
+      // Shared with the table while it is copied; the file is let go when the run ends.
       const auto Inspection =
           std::make_shared<const inspect::TInspection>(inspect::Inspect(FileName, Mode, Options));
       if (Inspection->Outcome == inspect::TInspectionOutcome::ioListed) {

@@ -430,6 +430,7 @@ class ViewerWiringTest : public QObject {
     QVERIFY(Next.TablePane->View->horizontalHeader()->isSectionHidden(Signature));
     QCOMPARE(Next.TablePane->View->horizontalHeader()->sectionSize(Name), 333);
     QTRY_VERIFY(!Next.Core().ListingPending());
+    QSettings("lintwell", "lintwell").remove("Table");  // the next tests' columns as first shown
     fs::remove_all(Folder);
   }
 

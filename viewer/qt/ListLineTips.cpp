@@ -11,12 +11,14 @@ namespace lintwell::viewer::qt {
 
 TListLineTips::TListLineTips(QPlainTextEdit* Memo,
                              std::function<std::u16string(std::size_t Line)> Tip)
-    : QObject(Memo), FMemo(Memo), FTip(std::move(Tip)) {
-  Memo->viewport()->installEventFilter(this);
+    : QObject(Memo), FMemo(Memo), FViewport(Memo->viewport()), FTip(std::move(Tip)) {
+  FViewport->installEventFilter(this);
 }
 
 bool TListLineTips::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched != FMemo->viewport() || Event->type() != QEvent::ToolTip) {
+  // The viewport's events come while the memo is torn down too: it is not asked for anything
+  // before the event is known to be a tip's.
+  if (Watched != FViewport || Event->type() != QEvent::ToolTip) {
     return QObject::eventFilter(Watched, Event);
   }
   const auto* Help = static_cast<QHelpEvent*>(Event);
@@ -32,7 +34,7 @@ bool TListLineTips::eventFilter(QObject* Watched, QEvent* Event) {
   if (Tip.empty()) {
     QToolTip::hideText();
   } else {
-    QToolTip::showText(Help->globalPos(), ToQString(Tip), FMemo->viewport());
+    QToolTip::showText(Help->globalPos(), ToQString(Tip), FViewport);
   }
   return true;
 }

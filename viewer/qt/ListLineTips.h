@@ -6,6 +6,7 @@
 #include <string>
 
 class QPlainTextEdit;
+class QWidget;
 
 namespace lintwell::viewer::qt {
 
@@ -21,6 +22,7 @@ class TListLineTips final : public QObject {
 
  private:
   QPlainTextEdit* FMemo;
+  QWidget* FViewport;
   std::function<std::u16string(std::size_t)> FTip;
 };
 
