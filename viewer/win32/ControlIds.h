@@ -36,9 +36,9 @@ enum TMenuId : int {
   idIdentifyForwarders = 212,
   idHomepage = 221,
   idAbout = 222,
-  idViewTextList = 231,
-  idViewTable = 232,
-  idToggleTable = 233,  // Ctrl+T: the other of the two
+  idViewTextList = 251,
+  idViewTable = 252,
+  idToggleTable = 253,  // Ctrl+T: the other of the two
 };
 
 enum TAboutControlId : int {
