@@ -413,6 +413,37 @@ void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
            !::IsWindowVisible(Control(idTableFilter));
   });
   Passed("Ctrl+T shows the text list again");
+
+  // The View menu's two items, a radio pair: choosing the one checked changes nothing.
+  const auto Choose = [Main](int Id) { ::PostMessageW(Main, WM_COMMAND, MAKEWPARAM(Id, 0), 0); };
+  // The check marks, where the viewer's menu can be read from another process (Wine's cannot:
+  // it finds no such item).
+  const auto State = [Main](int Id) {
+    return ::GetMenuState(::GetMenu(Main), static_cast<UINT>(Id), MF_BYCOMMAND);
+  };
+  const bool MarksReadable = State(idViewTable) != static_cast<UINT>(-1);
+  const auto Checked = [&](int Id) { return (State(Id) & MF_CHECKED) != 0; };
+  const auto Shows = [&](bool Shown) {
+    return ::IsWindowVisible(Control(idTable)) == (Shown ? TRUE : FALSE) &&
+           ::IsWindowVisible(Control(idMemo1)) == (Shown ? FALSE : TRUE) &&
+           (!MarksReadable || (Checked(idViewTable) == Shown && Checked(idViewTextList) != Shown));
+  };
+  Choose(idViewTextList);
+  Choose(idViewTable);
+  Choose(idViewTable);
+  WaitFor(
+      "View > Table to show the table", [&] { return Shows(true); },
+      [&] {
+        return std::string("menu checks: table ") + (Checked(idViewTable) ? "on" : "off") +
+               ", text list " + (Checked(idViewTextList) ? "on" : "off");
+      });
+  ::Sleep(300);
+  if (!Shows(true)) Fail("View > Table chosen again switched the table off");
+  Choose(idViewTextList);
+  WaitFor("View > Text List to show the text list", [&] { return Shows(false); });
+  Passed(std::string("View > Table and View > Text List show each") +
+         (MarksReadable ? ", with its check mark" : " (check marks out of reach)") +
+         "; the one shown chosen again changes nothing");
 }
 
 }  // namespace lintwell::check
