@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -189,6 +190,32 @@ std::string Seen(const TListReader& List, const inspect::TTableOrder& Order) {
   return Text;
 }
 
+struct TFindSearch {
+  DWORD Process;
+  HWND Found = nullptr;
+};
+
+BOOL CALLBACK MatchFindDialog(HWND Window, LPARAM Parameter) {
+  auto* Search = reinterpret_cast<TFindSearch*>(Parameter);
+  DWORD Process = 0;
+  ::GetWindowThreadProcessId(Window, &Process);
+  wchar_t Class[16] = {};
+  ::GetClassNameW(Window, Class, 16);
+  if (Process != Search->Process || std::wcscmp(Class, L"#32770") != 0 ||
+      !::IsWindowVisible(Window) || TextOf(Window) != u"Find") {
+    return TRUE;
+  }
+  Search->Found = Window;
+  return FALSE;
+}
+
+// The viewer's Find dialog while it is shown, else null.
+HWND FindDialogOf(HANDLE Viewer) {
+  TFindSearch Search{::GetProcessId(Viewer)};
+  ::EnumWindows(&MatchFindDialog, reinterpret_cast<LPARAM>(&Search));
+  return Search.Found;
+}
+
 void EmptyTheClipboard() {
   if (!::OpenClipboard(nullptr)) Fail("cannot open the clipboard");
   ::EmptyClipboard();
@@ -272,10 +299,17 @@ void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
     Fail("the exports table lacks its RVA, its names or rows");
   TListReader List(Viewer, Control(idTable));
 
-  // Ctrl+T shows the table in the memo's place, the whole table counted beside the filter. The
-  // window is made large enough to show many rows, within the screen of the tests.
+  // Ctrl+T, pressed in the Find dialog of the text list, shows the table in the memo's place,
+  // the whole table counted beside the filter, and closes the dialog. The window is made large
+  // enough to show many rows, within the screen of the tests.
   ::SetWindowPos(Main, nullptr, 0, 0, 1000, 720, SWP_NOZORDER);
   ::SetForegroundWindow(Main);
+  PressKeys({VK_CONTROL, 'F'});
+  HWND Find = nullptr;
+  WaitFor("the Find dialog", [&] {
+    Find = FindDialogOf(Viewer);
+    return Find != nullptr;
+  });
   PressKeys({VK_CONTROL, 'T'});
   const auto CountShown = [&] {
     return List.Count() == Order.Count() && TextOf(Control(idTableCount)) == Order.CountText();
@@ -292,6 +326,8 @@ void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
                ", count \"" + Utf8(TextOf(Control(idTableCount))) + "\", " +
                std::to_string(List.Count()) + " rows";
       });
+  WaitFor("the Find dialog to close",
+          [&] { return !::IsWindow(Find) || !::IsWindowVisible(Find); });
   const RECT Memo = ChildRect(Main, Control(idMemo1));
   const RECT ListPlace = ChildRect(Main, Control(idTable));
   const RECT FilterPlace = ChildRect(Main, Control(idTableFilter));
@@ -316,8 +352,8 @@ void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
   };
   ShowsOrder("the table");
   Passed(
-      "Ctrl+T shows the table in the memo's place (" + std::to_string(Order.Count()) + " rows, \"" +
-      Utf8(Order.CountText()) + "\"; read " +
+      "Ctrl+T shows the table in the memo's place, closing the Find dialog (" +
+      std::to_string(Order.Count()) + " rows, \"" + Utf8(Order.CountText()) + "\"; read " +
       (Reachable ? "cell by cell and copied" : "as copied: the viewer's memory is out of reach") +
       ")");
 
