@@ -2,10 +2,11 @@
 // starts it with a file to list (named in the caption), grows the window, drops a file on it (on
 // a window of its own, where a long file name is cut and then selected), picks a file in the
 // open dialog (with Ctrl+O), switches modes, toggles an option (which lists the file again),
-// saves with Ctrl+S and, in the save dialog, Ctrl+Shift+S, lists again with F5, finds text with
-// Ctrl+F and the Find dialog, opens About and closes the window; then reads what was kept for
-// the next run and starts the viewer again, which lists with the option kept and quits on
-// Ctrl+Q. The expected texts come from the same inspection code.
+// saves with Ctrl+S and, in the save dialog, Ctrl+Shift+S, finds text with Ctrl+F and the Find
+// dialog, shows the listing as a table (Ctrl+T; sorted, filtered, copied: TableCheck.cpp), lists
+// again with F5, opens About and closes the window; then reads what was kept for the next run
+// and starts the viewer again, which lists with the option kept and quits on Ctrl+Q. The
+// expected texts come from the same inspection code.
 //   lintwell-viewer-check VIEWER.EXE FILE [PAUSE_MS]
 // PAUSE_MS (default 0) holds the windows on screen for a picture at a few points, each announced
 // by a line "pause: NAME" before it.
@@ -33,6 +34,8 @@
 #include "platform/UserDataFolder.h"
 #include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
+#include "tests/win32/CheckSupport.h"
+#include "tests/win32/TableCheck.h"
 #include "viewer/ListingWorker.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/win32/ControlIds.h"
@@ -41,35 +44,8 @@
 namespace {
 
 using namespace lintwell;
+using namespace lintwell::check;
 using namespace lintwell::viewer::win32;
-
-[[noreturn]] void Fail(const std::string& What) {
-  std::printf("FAILED: %s\n", What.c_str());
-  std::fflush(stdout);
-  std::exit(1);
-}
-
-void Passed(const std::string& What) {
-  std::printf("ok: %s\n", What.c_str());
-  std::fflush(stdout);
-}
-
-// Polls Condition every 50 ms for up to 30 seconds.
-void WaitFor(const std::string& What, const std::function<bool()>& Condition) {
-  for (int Round = 0; Round < 600; ++Round) {
-    if (Condition()) return;
-    ::Sleep(50);
-  }
-  Fail("timed out waiting for " + What);
-}
-
-std::u16string TextOf(HWND Window) {
-  const auto Length = ::SendMessageW(Window, WM_GETTEXTLENGTH, 0, 0);
-  std::wstring Text(static_cast<std::size_t>(Length) + 1, L'\0');
-  const auto Copied = ::SendMessageW(Window, WM_GETTEXT, static_cast<WPARAM>(Text.size()),
-                                     reinterpret_cast<LPARAM>(Text.data()));
-  return platform::FromWide(Text.c_str(), static_cast<std::size_t>(Copied));
-}
 
 std::string Utf8(const std::u16string& Text) { return platform::Utf16ToUtf8(Text); }
 
@@ -155,32 +131,6 @@ HWND WaitForWindow(const std::string& What, DWORD Process, const wchar_t* Class,
     return Search.Found != nullptr;
   });
   return Search.Found;
-}
-
-RECT ChildRect(HWND Parent, HWND Child) {
-  RECT Rect{};
-  ::GetWindowRect(Child, &Rect);
-  ::MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&Rect), 2);
-  return Rect;
-}
-
-// Keys pressed and let go as a user would, to the window that has the keyboard.
-void PressKeys(std::initializer_list<WORD> Keys) {
-  std::vector<INPUT> Inputs;
-  for (const WORD Key : Keys) {
-    INPUT Down{};
-    Down.type = INPUT_KEYBOARD;
-    Down.ki.wVk = Key;
-    Inputs.push_back(Down);
-  }
-  for (auto Key = std::rbegin(Keys); Key != std::rend(Keys); ++Key) {
-    INPUT Up{};
-    Up.type = INPUT_KEYBOARD;
-    Up.ki.wVk = *Key;
-    Up.ki.dwFlags = KEYEVENTF_KEYUP;
-    Inputs.push_back(Up);
-  }
-  ::SendInput(static_cast<UINT>(Inputs.size()), Inputs.data(), sizeof(INPUT));
 }
 
 // Drops File on a main window made in this process, as the shell does: a DROPFILES block in
@@ -461,6 +411,13 @@ int wmain(int argc, wchar_t** argv) {
   WaitFor("the Find dialog to close",
           [&] { return !::IsWindow(Find) || !::IsWindowVisible(Find); });
   Passed("Ctrl+F finds text in the list and says when it is not there");
+
+  // The listing as a table: shown, sorted, filtered, copied (TableCheck.cpp).
+  {
+    inspect::TRunOptions Options;
+    Options.SetIdentifyForwarders(false);
+    CheckTable(Process.hProcess, Main, File, Options, [&] { Pause("table"); });
+  }
 
   // F5 lists the file again, as it now is: no longer a PE image.
   ::CopyFileW(platform::WidePointer(Saved), platform::WidePointer(File), FALSE);

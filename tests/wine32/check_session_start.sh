@@ -29,7 +29,7 @@ case "$1" in
 esac
 SERVER
 # The wine stand-in: what its first program does is read from $SCRATCH/plan, one word per start
-# ("hang", "lose-server" or "ok"), the first word used up at each start.
+# ("hang", "lose-server", "late-registry" or "ok"), the first word used up at each start.
 cat >"$scratch/bin/wine" <<'WINE'
 #!/usr/bin/env bash
 plan=$LINTWELL_TEST_SCRATCH/plan
@@ -39,6 +39,12 @@ echo "$step" >>"$LINTWELL_TEST_SCRATCH/starts"
 case "$step" in
   hang) exec sleep 100000 ;;
   lose-server) "$(dirname "$0")/wineserver64" -k; exec sleep 100000 ;;
+  # Ends at once with the prefix's Windows folder made; the server writes the registry a few
+  # seconds later, as its periodic save does.
+  late-registry)
+    mkdir -p "$WINEPREFIX/drive_c/windows/system32"
+    (sleep 3; touch "$WINEPREFIX/system.reg") </dev/null >/dev/null 2>&1 &
+    ;;
   *) mkdir -p "$WINEPREFIX/drive_c/windows/system32" ;;
 esac
 WINE
@@ -90,6 +96,7 @@ if [ -e "$scratch/ran" ]; then
   echo "FAILED (hang hang): COMMAND ran without Wine"
   failed=1
 fi
+case_ "late-registry" 0 1 "the prefix was made" "COMMAND ran"
 # A prefix that was made once is used again without a new set-up.
 case_ "ok" 0 1 "COMMAND ran"
 rm -rf "$scratch"

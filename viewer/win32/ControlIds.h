@@ -15,6 +15,11 @@ enum TControlId : int {
   idLabel4 = 105,  // status line
   idCB = 106,
   idMemo1 = 107,
+  // The table shown in the memo's place: the list, its filter field and the count beside it.
+  idTable = 108,
+  idTableFilter = 109,
+  idTableCount = 110,
+  idTableFilterLabel = 111,
 };
 
 enum TMenuId : int {
@@ -34,6 +39,9 @@ enum TMenuId : int {
   idIdentifyForwarders = 212,
   idHomepage = 221,
   idAbout = 222,
+  idViewTextList = 251,
+  idViewTable = 252,
+  idToggleTable = 253,  // Ctrl+T: the other of the two
 };
 
 enum TAboutControlId : int {

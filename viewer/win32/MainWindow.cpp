@@ -40,7 +40,7 @@ UINT FindMessage() {
   return Message;
 }
 
-// Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+F, F3, F5 and Ctrl+Q, as the menu shows them.
+// Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+F, F3, F5, Ctrl+T and Ctrl+Q, as the menus show them.
 HACCEL CreateShortcuts() {
   ACCEL Keys[] = {
       {FVIRTKEY | FCONTROL, 'O', idInspectFile},
@@ -50,6 +50,7 @@ HACCEL CreateShortcuts() {
       {FVIRTKEY | FCONTROL, 'F', idFind},
       {FVIRTKEY, VK_F3, idFindNext},
       {FVIRTKEY, VK_F5, idListAgain},
+      {FVIRTKEY | FCONTROL, 'T', idToggleTable},
   };
   return ::CreateAcceleratorTableW(Keys, static_cast<int>(std::size(Keys)));
 }
@@ -78,6 +79,7 @@ TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder,
   const int Height = Kept.cy;
   HMENU Bar = ::CreateMenu();
   ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FFileMenu), L"&File");
+  ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreateViewMenu()), L"&View");
   ::AppendMenuW(Bar, MF_POPUP, reinterpret_cast<UINT_PTR>(FOptionsMenu), L"&Options");
   HMENU Help = ::CreatePopupMenu();
   ::AppendMenuW(Help, MF_STRING, idHomepage, L"&Homepage");
@@ -90,6 +92,7 @@ TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder,
       Width, Height, nullptr, Bar, Instance, this);
   CreateControls();
   CreateFileNameTip();
+  CreateTable();
   ::DragAcceptFiles(FWindow, TRUE);
   FAbout = std::make_unique<TAboutWindow>(Instance, FWindow, FProgramFolder);
   FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder, std::move(UserFolder));
@@ -199,6 +202,9 @@ void TMainWindow::LayOutControls(int Width, int Height) {
   Place(FLabel3, Width - S(kMargin) - S(kCountLineWidth), S(151), S(kCountLineWidth), Row);
   Place(FLabel4, S(kMargin), S(151), Inner - S(kCountLineWidth) - S(4), Row);
   Place(FMemo1, S(kMargin), S(kMemoTop), Inner, Height - S(kMemoBottomMargin) - S(kMemoTop));
+  if (FTable) {
+    FTable->Place(S(kMargin), S(kMemoTop), Inner, Height - S(kMemoBottomMargin) - S(kMemoTop));
+  }
   ::InvalidateRect(FWindow, nullptr, TRUE);
 }
 
@@ -287,6 +293,11 @@ LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM W, LPARAM L) {
     case WM_COMMAND:
       OnCommand(LOWORD(W), HIWORD(W));
       return 0;
+    case WM_NOTIFY: {
+      const auto* Notice = reinterpret_cast<const NMHDR*>(L);
+      if (FTable && FCore && Notice->hwndFrom == FTable->List()) return OnTableNotify(*Notice);
+      break;
+    }
     case WM_INITMENUPOPUP:
       if (reinterpret_cast<HMENU>(W) == FFileMenu && FCore) FCore->File1Click();
       return 0;
@@ -347,9 +358,10 @@ void TMainWindow::OnCommand(int Id, int Notification) {
       FCore->Button1Click();
       break;
     case idFind:
-      OpenFindDialog();
+      if (!FindInTable()) OpenFindDialog();
       break;
     case idFindNext:
+      if (FindInTable()) break;
       if (FFindUsed && FFindText[0] != L'\0') {
         FindInMemo();
       } else {
@@ -397,6 +409,7 @@ void TMainWindow::OnCommand(int Id, int Notification) {
       FCore->About1Click();
       break;
     default:
+      OnTableCommand(Id, Notification);
       break;
   }
 }
@@ -521,12 +534,5 @@ void TMainWindow::ShowAboutModal() {
   ::RedrawWindow(FWindow, nullptr, nullptr, RDW_UPDATENOW);
   FAbout->ShowModal();
 }
-
-// The table is not shown yet: the list area always shows the text list.
-void TMainWindow::SetTableRows(const inspect::TTableOrder&) {}
-void TMainWindow::SetTableCountLine(const std::u16string&) {}
-void TMainWindow::ShowTable(bool) {}
-std::vector<std::size_t> TMainWindow::SelectedTableRows() const { return {}; }
-void TMainWindow::CopyToClipboard(const std::u16string&) {}
 
 }  // namespace lintwell::viewer::win32

@@ -15,12 +15,13 @@
 #include "viewer/win32/AboutWindow.h"
 #include "viewer/win32/Fonts.h"
 #include "viewer/win32/KeptSettings.h"
+#include "viewer/win32/TableView.h"
 
 namespace lintwell::viewer::win32 {
 
 // The main window's Win32 controls over the toolkit-free core. The window grows from its designed
-// size (the memo takes the room), takes files dropped on it, and finds text in the list with the
-// system's Find dialog.
+// size (the memo takes the room), takes files dropped on it, finds text in the list with the
+// system's Find dialog, and shows the listing as a table in the memo's place.
 class TMainWindow final : public TMainView {
  public:
   // UserFolder: where a list goes when ProgramFolder cannot be written.
@@ -92,6 +93,15 @@ class TMainWindow final : public TMainView {
   // The file name line: the whole name while it has the keyboard (to be selected), else cut in
   // the middle when it is too long for its place; and its tool tip.
   void ShowFileNameText();
+  // The table in the memo's place (MainWindowTable.cpp): the View menu, the controls, and what
+  // their commands and notifications ask of the core.
+  HMENU CreateViewMenu();
+  void CreateTable();
+  void OnTableCommand(int Id, int Notification);
+  LRESULT OnTableNotify(const NMHDR& Notice);
+  // Ctrl+F and F3 while the table is shown: the keyboard goes to its filter field, which finds
+  // rows there. False while the text list is shown.
+  bool FindInTable();
 
   HINSTANCE FInstance;
   std::u16string FProgramFolder;
@@ -109,6 +119,7 @@ class TMainWindow final : public TMainView {
   HMENU FRecentMenu = nullptr;
   HWND FFileNameTip = nullptr;
   std::u16string FFileNameText;
+  HMENU FViewMenu = nullptr;
   HACCEL FShortcuts = nullptr;
   // The designed window size: the smallest the window may be made.
   SIZE FMinimum{};
@@ -125,6 +136,8 @@ class TMainWindow final : public TMainView {
   std::mutex FPostedLock;
   std::deque<TUiUpdate> FPosted;
   std::unique_ptr<TAboutWindow> FAbout;
+  std::unique_ptr<TTableView> FTable;
+  bool FTableShown = false;
   std::unique_ptr<TMainWindowCore> FCore;
 };
 

@@ -1,0 +1,114 @@
+// The main window's table: the View menu that switches the memo's place between the text list
+// and the table, the table's controls, and the core's handlers its events call.
+#include "viewer/win32/MainWindow.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "viewer/win32/Clipboard.h"
+#include "viewer/win32/ControlIds.h"
+
+namespace lintwell::viewer::win32 {
+
+HMENU TMainWindow::CreateViewMenu() {
+  FViewMenu = ::CreatePopupMenu();
+  ::AppendMenuW(FViewMenu, MF_STRING, idViewTextList, L"Te&xt List");
+  ::AppendMenuW(FViewMenu, MF_STRING, idViewTable, L"&Table\tCtrl+T");
+  ::CheckMenuRadioItem(FViewMenu, idViewTextList, idViewTable, idViewTextList, MF_BYCOMMAND);
+  return FViewMenu;
+}
+
+void TMainWindow::CreateTable() {
+  FTable = std::make_unique<TTableView>(FWindow, FInstance, FFont.Handle());
+  RECT Client{};
+  ::GetClientRect(FWindow, &Client);
+  LayOutControls(Client.right, Client.bottom);
+}
+
+void TMainWindow::OnTableCommand(int Id, int Notification) {
+  switch (Id) {
+    case idViewTextList:
+      if (FCore->TableShown()) FCore->ViewTableToggled();
+      break;
+    case idViewTable:
+      if (!FCore->TableShown()) FCore->ViewTableToggled();
+      break;
+    case idToggleTable:
+      FCore->ViewTableToggled();
+      break;
+    case idTableFilter:
+      if (Notification == EN_CHANGE) FCore->TableFilterChanged(FTable->FilterText());
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT TMainWindow::OnTableNotify(const NMHDR& Notice) {
+  switch (Notice.code) {
+    case LVN_GETDISPINFOW:
+      FTable->FillCell(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&Notice)));
+      return 0;
+    case LVN_ODFINDITEMW:
+      return -1;  // typing in the list finds nothing rather than jumping to the first row
+    case LVN_COLUMNCLICK: {
+      const auto& Click = reinterpret_cast<const NMLISTVIEW&>(Notice);
+      if (Click.iSubItem >= 0) FCore->TableHeaderClicked(static_cast<std::size_t>(Click.iSubItem));
+      return 0;
+    }
+    case LVN_GETINFOTIPW: {
+      // Resting on a row shows the name as the file stores it and its whole signature.
+      auto& Tip = *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&Notice));
+      if (Tip.iItem >= 0 && Tip.pszText != nullptr && Tip.cchTextMax > 0) {
+        const std::u16string Text = FCore->TableRowTip(static_cast<std::size_t>(Tip.iItem));
+        const std::size_t Length =
+            std::min(Text.size(), static_cast<std::size_t>(Tip.cchTextMax - 1));
+        std::copy_n(Text.data(), Length, reinterpret_cast<char16_t*>(Tip.pszText));
+        Tip.pszText[Length] = L'\0';
+      }
+      return 0;
+    }
+    case LVN_KEYDOWN: {
+      const auto& Key = reinterpret_cast<const NMLVKEYDOWN&>(Notice);
+      if (Key.wVKey == 'C' && ::GetKeyState(VK_CONTROL) < 0) FCore->CopyTableRows();
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+bool TMainWindow::FindInTable() {
+  if (!FCore->TableShown()) return false;
+  ::SetFocus(FTable->Filter());
+  ::SendMessageW(FTable->Filter(), EM_SETSEL, 0, -1);
+  return true;
+}
+
+void TMainWindow::SetTableRows(const inspect::TTableOrder& Order) { FTable->SetRows(Order); }
+
+void TMainWindow::SetTableCountLine(const std::u16string& Text) { FTable->SetCountLine(Text); }
+
+void TMainWindow::ShowTable(bool Table) {
+  ::CheckMenuRadioItem(FViewMenu, idViewTextList, idViewTable, Table ? idViewTable : idViewTextList,
+                       MF_BYCOMMAND);
+  if (Table == FTableShown) return;
+  FTableShown = Table;
+  // The Find dialog finds in the text list; the table has its filter field.
+  if (Table && FFindDialog != nullptr) ::SendMessageW(FFindDialog, WM_COMMAND, IDCANCEL, 0);
+  HWND Focus = ::GetFocus();
+  const bool FocusInTable = FTable->Owns(Focus);
+  FTable->Show(Table);
+  ::ShowWindow(FMemo1, Table ? SW_HIDE : SW_SHOW);
+  // The view shown takes the keyboard from the one hidden, so that Ctrl+C and the arrow keys
+  // work in it at once; a window in the background keeps its focus as it is.
+  if (Table && ::GetActiveWindow() == FWindow && !FocusInTable) ::SetFocus(FTable->List());
+  if (!Table && FocusInTable) ::SetFocus(FMemo1);
+}
+
+std::vector<std::size_t> TMainWindow::SelectedTableRows() const { return FTable->SelectedRows(); }
+
+void TMainWindow::CopyToClipboard(const std::u16string& Text) { PutOnClipboard(FWindow, Text); }
+
+}  // namespace lintwell::viewer::win32
