@@ -27,10 +27,11 @@ inline void Passed(const std::string& What) {
   std::fflush(stdout);
 }
 
-// Polls Condition every 50 ms for up to 30 seconds; a failure says what Seen() then tells.
+// Polls Condition every 50 ms for up to Seconds (30 by default); a failure says what Seen()
+// then tells.
 inline void WaitFor(const std::string& What, const std::function<bool()>& Condition,
-                    const std::function<std::string()>& Seen = nullptr) {
-  for (int Round = 0; Round < 600; ++Round) {
+                    const std::function<std::string()>& Seen = nullptr, int Seconds = 30) {
+  for (int Round = 0; Round < Seconds * 20; ++Round) {
     if (Condition()) return;
     ::Sleep(50);
   }

@@ -124,14 +124,21 @@ BOOL CALLBACK MatchWindow(HWND Window, LPARAM Parameter) {
 }
 
 HWND WaitForWindow(const std::string& What, DWORD Process, const wchar_t* Class,
-                   const std::u16string& Caption = u"") {
+                   const std::u16string& Caption = u"", int Seconds = 30) {
   TWindowSearch Search{Process, Class, Caption};
-  WaitFor(What, [&] {
-    ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&Search));
-    return Search.Found != nullptr;
-  });
+  WaitFor(
+      What,
+      [&] {
+        ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&Search));
+        return Search.Found != nullptr;
+      },
+      nullptr, Seconds);
   return Search.Found;
 }
+
+// A program's first window under emulated Wine on a busy machine can take more than half a
+// minute: the process starts, loads and draws through the emulator.
+constexpr int kFirstWindowSeconds = 120;
 
 // Drops File on a main window made in this process, as the shell does: a DROPFILES block in
 // global memory, which only the process that owns it can read (so the viewer driven from outside
@@ -247,7 +254,8 @@ int wmain(int argc, wchar_t** argv) {
   // Whatever happens, the viewer does not outlive the check.
   static HANDLE ViewerProcess = Process.hProcess;
   std::atexit([] { ::TerminateProcess(ViewerProcess, 1); });
-  HWND Main = WaitForWindow("the main window", Process.dwProcessId, kMainWindowClass);
+  HWND Main = WaitForWindow("the main window", Process.dwProcessId, kMainWindowClass, u"",
+                            kFirstWindowSeconds);
   TViewerDriver Driver(Main);
   // The caption names the version of this build ("Corvane Lintwell v0.2"), then the file.
   if (TextOf(Main).rfind(lintwell::viewer::kMainCaption, 0) != 0) {
@@ -475,7 +483,8 @@ int wmain(int argc, wchar_t** argv) {
       Fail("could not start the viewer again");
     }
     ViewerProcess = Again.hProcess;
-    HWND Next = WaitForWindow("the main window again", Again.dwProcessId, kMainWindowClass);
+    HWND Next = WaitForWindow("the main window again", Again.dwProcessId, kMainWindowClass, u"",
+                              kFirstWindowSeconds);
     TViewerDriver(Next).WaitForListing("the options kept from the last run",
                                        Expect(Fixture, inspect::TInspectMode::imExports, false));
     ::SetForegroundWindow(Next);
