@@ -404,7 +404,11 @@ class ViewerWiringTest : public QObject {
         QTRY_COMPARE(Window.StatusLine(), FromQ("Status: Could not open " + Home + "."));
       }
       Window.Core().OpenChangelog1Click();
-      if (!Case.Opens) {
+      if (Case.Opens) {
+        // The launch ends before the launcher does: nothing of it outlives the test.
+        QTest::qWait(300);
+        QCOMPARE(Window.Label4->text(), QString("Status: Ready."));
+      } else {
         QTRY_COMPARE(Window.StatusLine(),
                      FromQ("Status: Could not open " + Text(Folder / "Changelog.txt") + "."));
       }

@@ -1,6 +1,7 @@
 #include "viewer/qt/ShellLauncher.h"
 
 #include <QDesktopServices>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -33,20 +34,25 @@ void TShellLauncher::Open(const QUrl& Url) {
     return;
   }
   // Not a child of the window: xdg-open may wait for the program it starts, which goes on when
-  // the viewer ends.
+  // the viewer ends. The process object goes when xdg-open ends, whether or not the launcher is
+  // still there to hear how it ended.
   auto* Process = new QProcess;
   Process->setProgram(XdgOpen);
   Process->setArguments({Url.isLocalFile() ? Url.toLocalFile() : Url.toString()});
   Process->setStandardInputFile(QProcess::nullDevice());
-  connect(Process, &QProcess::finished, this,
-          [this, Process, Url](int Code, QProcess::ExitStatus Status) {
-            if (Status != QProcess::NormalExit || Code != 0) FFailed(TargetText(Url));
+  const QPointer<TShellLauncher> Launcher(this);
+  const auto Fail = [Launcher, Url] {
+    if (Launcher) Launcher->FFailed(TargetText(Url));
+  };
+  connect(Process, &QProcess::finished, Process,
+          [Process, Fail](int Code, QProcess::ExitStatus Status) {
+            if (Status != QProcess::NormalExit || Code != 0) Fail();
             Process->deleteLater();
           });
-  connect(Process, &QProcess::errorOccurred, this,
-          [this, Process, Url](QProcess::ProcessError Error) {
+  connect(Process, &QProcess::errorOccurred, Process,
+          [Process, Fail](QProcess::ProcessError Error) {
             if (Error != QProcess::FailedToStart) return;
-            FFailed(TargetText(Url));
+            Fail();
             Process->deleteLater();
           });
   Process->start();
