@@ -58,7 +58,8 @@ class TMainView {
   virtual void PostUpdate(TUiUpdate Update) = 0;
 
   virtual void SetSaveEnabled(bool Enabled) = 0;
-  // File > Compare with...: enabled while a file is shown and no run goes on.
+  // File > Compare with...: enabled while a file is shown as exports or imports and no run
+  // goes on.
   virtual void SetCompareEnabled(bool Enabled) = 0;
   // Opens a file or web address in its default application; false when that cannot be done.
   virtual bool OpenWithShell(const std::u16string& Target) = 0;
