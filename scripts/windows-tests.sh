@@ -33,7 +33,10 @@ step() {
 # The 32-bit steps, run inside the session (see the end of this script).
 if [ "${1:-}" = --win32-steps ]; then
   echo "==> win32 tests under emulated Wine"
-  step 900 ctest --test-dir build/win32 --output-on-failure --timeout 600
+  # Once in a while a program under the emulator dies on a signal of qemu's own just after a
+  # new prefix is made ("wine client error", then qemu's "uncaught target signal 11"): a test
+  # that fails is run once more, and fails the step if it fails again.
+  step 900 ctest --test-dir build/win32 --output-on-failure --timeout 600 --repeat until-pass:2
   echo "==> Lintwell32.exe driven under emulated Wine and Xvfb"
   step 300 "${xvfb[@]}" scripts/wine-run.sh 32 build/win32/tests/lintwell-viewer-check.exe \
     "$(windows_path build/win32/Lintwell32.exe)" "$(windows_path build/default/tests/fixtures/exports32.dll)"
