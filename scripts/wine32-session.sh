@@ -156,14 +156,29 @@ start_wine() {
       return 1
     fi
     touch "$ready"
+    made=1
     echo "wine32-session.sh: the prefix was made in $((SECONDS - begun)) s" >&2
   fi
 }
+made=
 if ! start_wine; then
   echo "wine32-session.sh: trying once more with a fresh prefix" >&2
   rm -rf "$WINEPREFIX"
   if ! start_wine; then
     echo "wine32-session.sh: Wine did not start twice; giving up" >&2
+    exit 1
+  fi
+fi
+# A prefix just made is used by a Wine started afresh, as one made earlier is: under the Wine
+# that had made it, the first test program to open a window found no desktop to open it on.
+if [ -n "$made" ]; then
+  "$wineserver" -k 2>/dev/null || true
+  for _ in {1..40}; do
+    server_running || break
+    sleep 0.25
+  done
+  if ! start_wine; then
+    echo "wine32-session.sh: Wine did not start again in the new prefix; giving up" >&2
     exit 1
   fi
 fi

@@ -55,7 +55,8 @@ failed=0
 case_() {
   local plan=$1 expected=$2 starts=$3 status=0 begun=$SECONDS
   shift 3
-  rm -rf "$scratch/prefix" "$scratch/starts" "$scratch/ran"
+  rm -rf "$scratch/starts" "$scratch/ran"
+  [ -n "${keep_prefix:-}" ] || rm -rf "$scratch/prefix"
   tr ' ' '\n' <<<"$plan" >"$scratch/plan"
   env -u LINTWELL_WINE32_SESSION LINTWELL_TEST_SCRATCH="$scratch" LINTWELL_WINE="$scratch/bin/wine" \
     LINTWELL_WINESERVER="$scratch/bin/wineserver64" LINTWELL_WINEPREFIX="$scratch/prefix" \
@@ -86,18 +87,19 @@ case_() {
   echo "ok ($plan): status $status after $((SECONDS - begun)) s"
 }
 
-case_ "ok" 0 1 "making the Wine prefix" "COMMAND ran"
-case_ "hang ok" 0 2 "Wine did not start: nothing progressed for 4 s" "sleep 100000" \
+case_ "ok" 0 2 "making the Wine prefix" "COMMAND ran"
+case_ "hang ok" 0 3 "Wine did not start: nothing progressed for 4 s" "sleep 100000" \
   "trying once more with a fresh prefix" "COMMAND ran"
-case_ "lose-server ok" 0 2 "Wine did not start: the wineserver ended while the first program ran" \
+case_ "lose-server ok" 0 3 "Wine did not start: the wineserver ended while the first program ran" \
   "COMMAND ran"
 case_ "hang hang" 1 2 "Wine did not start twice; giving up"
 if [ -e "$scratch/ran" ]; then
   echo "FAILED (hang hang): COMMAND ran without Wine"
   failed=1
 fi
-case_ "late-registry" 0 1 "the prefix was made" "COMMAND ran"
-# A prefix that was made once is used again without a new set-up.
-case_ "ok" 0 1 "COMMAND ran"
+case_ "late-registry" 0 2 "the prefix was made" "COMMAND ran"
+# A prefix that was made once is used again without a new set-up, by one start. (A new prefix
+# takes two: Wine starts again once it is made.)
+keep_prefix=1 case_ "ok" 0 1 "COMMAND ran"
 rm -rf "$scratch"
 exit $failed
