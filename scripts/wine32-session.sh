@@ -172,6 +172,12 @@ fi
 # A prefix just made is used by a Wine started afresh, as one made earlier is: under the Wine
 # that had made it, the first test program to open a window found no desktop to open it on.
 if [ -n "$made" ]; then
+  # The registry first, which the lasting server writes every 30 s: a Wine started on a prefix
+  # without it sets the prefix up again.
+  for _ in {1..45}; do
+    [ -e "$WINEPREFIX/system.reg" ] && break
+    sleep 1
+  done
   "$wineserver" -k 2>/dev/null || true
   for _ in {1..40}; do
     server_running || break
