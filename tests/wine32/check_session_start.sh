@@ -45,7 +45,7 @@ case "$step" in
     mkdir -p "$WINEPREFIX/drive_c/windows/system32"
     (sleep 3; touch "$WINEPREFIX/system.reg") </dev/null >/dev/null 2>&1 &
     ;;
-  *) mkdir -p "$WINEPREFIX/drive_c/windows/system32" ;;
+  *) mkdir -p "$WINEPREFIX/drive_c/windows/system32" && touch "$WINEPREFIX/system.reg" ;;
 esac
 WINE
 chmod +x "$scratch/bin/wineserver64" "$scratch/bin/wine"
