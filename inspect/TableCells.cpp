@@ -88,16 +88,4 @@ const char16_t* SchemeText(reader::TNameMangling Mangling) {
   return u"";
 }
 
-const char16_t* ImportKindText(reader::TPeImportKind Kind) {
-  switch (Kind) {
-    case reader::TPeImportKind::ikDelayImport:
-      return u"delay";
-    case reader::TPeImportKind::ikBoundImport:
-      return u"bound";
-    case reader::TPeImportKind::ikImport:
-      break;
-  }
-  return u"import";
-}
-
 }  // namespace lintwell::inspect

@@ -24,7 +24,5 @@ std::u16string RvaText(std::uint32_t Rva);
 
 // "microsoft", "itanium", "borland"; empty for a plain name.
 const char16_t* SchemeText(reader::TNameMangling Mangling);
-// "import", "delay", "bound".
-const char16_t* ImportKindText(reader::TPeImportKind Kind);
 
 }  // namespace lintwell::inspect
