@@ -1,6 +1,5 @@
 #include "cli/JsonReport.h"
 
-#include "cli/SchemeWord.h"
 #include "platform/Utf8.h"
 #include "reader/PeImageWords.h"
 
@@ -13,9 +12,9 @@ using Json = nlohmann::ordered_json;
 
 // The scheme the entry's name is mangled in; null for a plain name.
 Json Mangling(const inspect::TListedEntry& Entry) {
-  const reader::TNameMangling Mangling = Entry.Mangling();
-  if (Mangling == reader::TNameMangling::nmNone) return nullptr;
-  return SchemeWord(Mangling);
+  const names::TNameMangling Mangling = Entry.Mangling();
+  if (Mangling == names::TNameMangling::nmNone) return nullptr;
+  return names::WordsOf(Mangling).Json;
 }
 
 template <typename T>

@@ -74,18 +74,4 @@ std::u16string RvaText(std::uint32_t Rva) {
   return Text;
 }
 
-const char16_t* SchemeText(reader::TNameMangling Mangling) {
-  switch (Mangling) {
-    case reader::TNameMangling::nmMicrosoft:
-      return u"microsoft";
-    case reader::TNameMangling::nmItanium:
-      return u"itanium";
-    case reader::TNameMangling::nmBorland:
-      return u"borland";
-    case reader::TNameMangling::nmNone:
-      break;
-  }
-  return u"";
-}
-
 }  // namespace lintwell::inspect

@@ -7,8 +7,8 @@
 
 #include "inspect/FileListing.h"
 #include "inspect/ListingTable.h"
+#include "names/Unmangle.h"
 #include "reader/PeImports.h"
-#include "reader/Unmangle.h"
 
 namespace lintwell::inspect {
 
@@ -21,8 +21,5 @@ std::vector<TColumnInfo> ColumnInfos(std::span<const TTableColumn> Columns);
 // A number in decimal; an RVA as 0x and eight upper-case hex digits.
 std::u16string DecimalText(std::uint64_t Value);
 std::u16string RvaText(std::uint32_t Rva);
-
-// "microsoft", "itanium", "borland"; empty for a plain name.
-const char16_t* SchemeText(reader::TNameMangling Mangling);
 
 }  // namespace lintwell::inspect

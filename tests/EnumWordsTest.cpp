@@ -8,6 +8,7 @@
 #include "inspect/InspectMode.h"
 #include "inspect/ListingDiff.h"
 #include "inspect/LoadTree.h"
+#include "names/Unmangle.h"
 #include "reader/PeImageWords.h"
 
 namespace lintwell {
@@ -36,6 +37,7 @@ void ExpectWholeTable(const platform::TEnumWords<TEnum> (&Table)[N], bool Shared
 TEST(EnumWordsTest, EveryTableNamesEachValueOnce) {
   // The status: a file not named and one that could not be read are both "error" in JSON.
   ExpectWholeTable(reader::kPeImageStatusWords, true);
+  ExpectWholeTable(names::kNameManglingWords);
   ExpectWholeTable(reader::kPeTargetWords);
   ExpectWholeTable(reader::kPeImportKindWords);
   ExpectWholeTable(inspect::kInspectModeWords);
