@@ -217,7 +217,7 @@ struct TLoadTreeChecker::TState {
     TResolved Result;
     const auto Try = [&](const std::u16string& Folder, TModuleVia Via) {
       const std::optional<std::u16string> Found =
-          platform::FindExistingFile(WithSeparator(Folder) + Name, &Session);
+          platform::FindExistingFile(platform::FileInFolder(Folder, Name), &Session);
       if (!Found) return false;
       TModuleFile& File = Open(*Found);
       if (!File.Usable || File.Is64 != Is64) return false;
