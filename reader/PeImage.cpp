@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/NameBytes.h"
 #include "platform/Utf8.h"
 #include "reader/Arm64XFixups.h"
 #include "reader/HeaderDamage.h"
 #include "reader/ImageAddresses.h"
-#include "reader/NameText.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeErrors.h"
 #include "reader/PeExports.h"
@@ -176,7 +176,7 @@ void TPeImage::LoadSectionList() {
     if (Name.size() > layout::kSectionNameSize) {
       Name = Name.substr(0, layout::kSectionNameSize);
     }
-    FImageSections.push_back({DecodeNameBytes(Name), Header});
+    FImageSections.push_back({platform::DecodeNameBytes(Name), Header});
   }
 }
 
