@@ -311,10 +311,6 @@ const std::u16string& TListedEntry::RawName() const {
   return Export() != nullptr ? Export()->Name() : Import()->Name();
 }
 
-const char16_t* ModeText(TInspectMode Mode) {
-  return Mode == TInspectMode::imExports ? u"Exports" : u"Imports";
-}
-
 namespace {
 
 // Fails Result with Failure, keeping nothing of what was listed.
@@ -332,6 +328,10 @@ void FailListing(TInspection& Result, std::u16string Failure) {
 template <typename TOpen>
 TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options) {
   TInspection Result;
+  if (Mode == TInspectMode::imDependencies) {
+    Result.Failure = u"the dependencies are checked by the load check, not listed";
+    return Result;
+  }
   std::shared_ptr<reader::TPeImage> Image;
   try {
     Image = Open();

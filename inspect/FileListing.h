@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "inspect/InspectMode.h"
 #include "platform/FileMapping.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
@@ -15,11 +16,6 @@
 #include "reader/Unmangle.h"
 
 namespace lintwell::inspect {
-
-enum class TInspectMode : std::uint8_t { imExports, imImports };
-
-// The mode's name as the combo box shows it: "Exports" or "Imports".
-const char16_t* ModeText(TInspectMode Mode);
 
 // The two options of the Options menu, read once per listed entry so that a change during a run
 // affects the entries after it. Any thread may read and write them.
@@ -130,6 +126,8 @@ struct TInspection {
 // Lists FileName in Mode as the viewer's memo shows it: exports sorted ignoring case under the
 // user's locale, imports as "library-->function" in name order, names unmangled and forwarders
 // noted as the options say. The file is opened once; forwarders are found through an index.
+// The dependency mode lists no entries (its run is the load check, TLoadTreeChecker, and its
+// memo DependencyLines): a run in it fails.
 TInspection Inspect(const std::u16string& FileName, TInspectMode Mode,
                     const TRunOptions& Options = {});
 
