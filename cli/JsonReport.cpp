@@ -10,8 +10,8 @@ namespace {
 
 // The scheme the entry's name is mangled in; null for a plain name.
 void WriteMangling(TJsonWriter& Json, const inspect::TListedEntry& Entry) {
-  const reader::TNameMangling Mangling = Entry.Mangling();
-  if (Mangling == reader::TNameMangling::nmNone) {
+  const names::TNameMangling Mangling = Entry.Mangling();
+  if (Mangling == names::TNameMangling::nmNone) {
     Json.Null();
   } else {
     Json.Utf8(SchemeWord(Mangling));

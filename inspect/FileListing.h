@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "inspect/InspectMode.h"
+#include "names/Unmangle.h"
 #include "platform/FileMapping.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
 #include "reader/PeImports.h"
-#include "reader/Unmangle.h"
 
 namespace lintwell::inspect {
 
@@ -35,7 +35,7 @@ class TRunOptions {
 // the name is mangled in as unmangling read it (nmNone for a plain name).
 struct TRewrite {
   std::u16string Text;
-  reader::TNameMangling Mangling = reader::TNameMangling::nmNone;
+  names::TNameMangling Mangling = names::TNameMangling::nmNone;
   // Where the forwarder note starts in Text; npos when there is none.
   std::size_t NoteAt = std::u16string::npos;
 };
@@ -74,7 +74,7 @@ class TListedEntry {
   }
   // The scheme the function name is mangled in, as unmangling reads it; nmNone for a plain
   // name. Kept from the listing when it unmangled the name, read now otherwise.
-  reader::TNameMangling Mangling() const;
+  names::TNameMangling Mangling() const;
   // One of the two is set, by the mode.
   const reader::TPeExportFuncItem* Export() const {
     return (FItem & kImportTag) != 0
