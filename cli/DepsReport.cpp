@@ -7,30 +7,6 @@ namespace lintwell::cli {
 
 namespace {
 
-const char* ViaName(inspect::TModuleVia Via) {
-  switch (Via) {
-    case inspect::TModuleVia::mvApplication:
-      return "application";
-    case inspect::TModuleVia::mvDllPath:
-      return "dllPath";
-    case inspect::TModuleVia::mvSystem:
-      break;
-  }
-  return "system";
-}
-
-const char* ReasonName(inspect::TMissingReason Reason) {
-  switch (Reason) {
-    case inspect::TMissingReason::mrLibraryNotFound:
-      return "libraryNotFound";
-    case inspect::TMissingReason::mrExportNotFound:
-      return "exportNotFound";
-    case inspect::TMissingReason::mrForwarderBroken:
-      break;
-  }
-  return "forwarderBroken";
-}
-
 void TextOrNull(TJsonWriter& Json, const std::u16string& Text) {
   if (Text.empty()) {
     Json.Null();
@@ -48,7 +24,7 @@ void WriteModule(TJsonWriter& Json, const inspect::TLoadModule& Module) {
   TextOrNull(Json, Module.Path);
   Json.Key("via");
   if (Found) {
-    Json.Utf8(ViaName(Module.Via));
+    Json.Utf8(inspect::WordsOf(Module.Via).Json);
   } else {
     Json.Null();
   }
@@ -90,7 +66,7 @@ void WriteMissing(TJsonWriter& Json, const inspect::TMissingImport& Missing) {
     Json.Null();
   }
   Json.Key("reason");
-  Json.Utf8(ReasonName(Missing.Reason));
+  Json.Utf8(inspect::WordsOf(Missing.Reason).Json);
   Json.Key("delayed");
   Json.Bool(Missing.Delayed);
   Json.Key("detail");

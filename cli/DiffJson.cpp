@@ -10,48 +10,6 @@ namespace lintwell::cli {
 
 namespace {
 
-const char* ChangeKindName(inspect::TChangeKind Kind) {
-  switch (Kind) {
-    case inspect::TChangeKind::ckRemoved:
-      return "removed";
-    case inspect::TChangeKind::ckAdded:
-      return "added";
-    case inspect::TChangeKind::ckOrdinalMoved:
-      return "ordinalMoved";
-    case inspect::TChangeKind::ckMadeOrdinalOnly:
-      return "madeOrdinalOnly";
-    case inspect::TChangeKind::ckNameGiven:
-      return "nameGiven";
-    case inspect::TChangeKind::ckNowForwarder:
-      return "nowForwarder";
-    case inspect::TChangeKind::ckNoLongerForwarder:
-      return "noLongerForwarder";
-    case inspect::TChangeKind::ckForwarderRetargeted:
-      return "forwarderRetargeted";
-    case inspect::TChangeKind::ckFunctionToData:
-      return "functionToData";
-    case inspect::TChangeKind::ckDataToFunction:
-      return "dataToFunction";
-    case inspect::TChangeKind::ckSignatureChanged:
-      break;
-  }
-  return "signatureChanged";
-}
-
-const char* OutcomeName(inspect::TDiffOutcome Outcome) {
-  switch (Outcome) {
-    case inspect::TDiffOutcome::doIdentical:
-      return "identical";
-    case inspect::TDiffOutcome::doCompatible:
-      return "compatible";
-    case inspect::TDiffOutcome::doBreaking:
-      return "breaking";
-    case inspect::TDiffOutcome::doUnreadable:
-      break;
-  }
-  return "unreadable";
-}
-
 void WriteSummary(TJsonWriter& Json, std::string_view Path,
                   const inspect::TInspection& Inspection) {
   Json.BeginObject();
@@ -112,7 +70,7 @@ void WriteChange(TJsonWriter& Json, const inspect::TChange& Change) {
   const bool Signature = Change.Kind == inspect::TChangeKind::ckSignatureChanged;
   Json.BeginObject();
   Json.Key("kind");
-  Json.Utf8(ChangeKindName(Change.Kind));
+  Json.Utf8(inspect::WordsOf(Change.Kind).Json);
   Json.Key("breaking");
   Json.Bool(Change.Breaking);
   Json.Key("text");
@@ -156,7 +114,7 @@ void WriteDiffReport(TJsonWriter& Json, std::string_view OldPath, std::string_vi
   Json.Key("new");
   WriteSummary(Json, NewPath, Diff.New);
   Json.Key("outcome");
-  Json.Utf8(OutcomeName(Diff.Outcome()));
+  Json.Utf8(inspect::WordsOf(Diff.Outcome()).Json);
   Json.Key("changes");
   Json.BeginArray();
   for (const inspect::TChange& Change : Diff.Changes) WriteChange(Json, Change);

@@ -1,8 +1,8 @@
 #include "cli/JsonReport.h"
 
 #include "cli/JsonWriter.h"
-#include "cli/SchemeWord.h"
 #include "platform/Utf8.h"
+#include "reader/PeImageWords.h"
 
 namespace lintwell::cli {
 
@@ -14,7 +14,7 @@ void WriteMangling(TJsonWriter& Json, const inspect::TListedEntry& Entry) {
   if (Mangling == names::TNameMangling::nmNone) {
     Json.Null();
   } else {
-    Json.Utf8(SchemeWord(Mangling));
+    Json.Utf8(names::WordsOf(Mangling).Json);
   }
 }
 
@@ -87,13 +87,6 @@ void WriteImport(TJsonWriter& Json, const inspect::TListedEntry& Entry,
   WriteMangling(Json, Entry);
 }
 
-// Why the listing left an entry out: a 32-bit image's exported data, or an import without a
-// name (one by ordinal that no library named, or one whose name entry is empty or unreadable).
-const char* UnlistedReason(const inspect::TListedEntry& Entry) {
-  if (Entry.Export() != nullptr) return "data";
-  return Entry.Import()->IsByOrdinal() ? "unnamedOrdinal" : "noName";
-}
-
 // Each entry an object; an unlisted one ends with its reason.
 void WriteEntries(TJsonWriter& Json, const std::vector<inspect::TListedEntry>& Entries,
                   bool WithReason) {
@@ -109,7 +102,7 @@ void WriteEntries(TJsonWriter& Json, const std::vector<inspect::TListedEntry>& E
     }
     if (WithReason) {
       Json.Key("reason");
-      Json.Utf8(UnlistedReason(Entry));
+      Json.Utf8(inspect::WordsOf(inspect::UnlistedReason(Entry)).Json);
     }
     Json.EndObject();
   }
@@ -118,50 +111,13 @@ void WriteEntries(TJsonWriter& Json, const std::vector<inspect::TListedEntry>& E
 
 }  // namespace
 
-const char* StatusName(reader::TPeImageStatus Status) {
-  switch (Status) {
-    case reader::TPeImageStatus::stOk:
-      return "ok";
-    case reader::TPeImageStatus::stNotPE:
-      return "notPE";
-    case reader::TPeImageStatus::stNotSupported:
-      return "notSupported";
-    case reader::TPeImageStatus::stNotFound:
-      return "notFound";
-    case reader::TPeImageStatus::stNotLoaded:
-    case reader::TPeImageStatus::stError:
-      break;
-  }
-  return "error";
-}
+const char* StatusName(reader::TPeImageStatus Status) { return reader::WordsOf(Status).Json; }
 
-const char* TargetName(reader::TPeTarget Target) {
-  switch (Target) {
-    case reader::TPeTarget::taWin32:
-      return "win32";
-    case reader::TPeTarget::taWin64:
-      return "win64";
-    case reader::TPeTarget::taUnknown:
-      break;
-  }
-  return "unknown";
-}
+const char* TargetName(reader::TPeTarget Target) { return reader::WordsOf(Target).Json; }
 
-const char* ImportKindName(reader::TPeImportKind Kind) {
-  switch (Kind) {
-    case reader::TPeImportKind::ikDelayImport:
-      return "delay";
-    case reader::TPeImportKind::ikBoundImport:
-      return "bound";
-    case reader::TPeImportKind::ikImport:
-      break;
-  }
-  return "import";
-}
+const char* ImportKindName(reader::TPeImportKind Kind) { return reader::WordsOf(Kind).Json; }
 
-const char* ModeName(inspect::TInspectMode Mode) {
-  return Mode == inspect::TInspectMode::imExports ? "exports" : "imports";
-}
+const char* ModeName(inspect::TInspectMode Mode) { return inspect::WordsOf(Mode).Json; }
 
 void WriteFileHead(TJsonWriter& Json, std::string_view Path, reader::TPeImageStatus Status,
                    reader::TPeTarget Target, bool Listed, const std::u16string& Failure) {
