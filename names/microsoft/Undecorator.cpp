@@ -31,8 +31,6 @@ using platform::Utf8ToUtf16;
 // The Microsoft compiler writes no decorated name longer than this (it replaces a longer one
 // by a hash of it); a longer name is not read.
 constexpr std::size_t kMaxNameLength = 4096;
-// The system's buffer: a text that does not fit with its terminating zero is a failure.
-constexpr std::size_t kTextLimit = 512;
 // Symbols inside symbols (the function a local static belongs to) nest at most this deep.
 constexpr int kMaxNesting = 4;
 
@@ -54,8 +52,11 @@ std::string WithoutHandleMarks(std::string_view Name) {
   return Out;
 }
 
+// One name read into a buffer of Limit characters: a text that does not fit with its
+// terminating zero is a failure.
 class TUndecorator {
  public:
+  explicit TUndecorator(std::size_t Limit) : FLimit(Limit) {}
   std::optional<std::string> NameOnly(std::string_view Name, int Depth);
   std::optional<std::string> Full(std::string_view Name);
 
@@ -65,6 +66,7 @@ class TUndecorator {
   bool WithLocalScopes(std::string& Text, std::string_view Name, int Depth);
   std::optional<std::string> LocalScopeDeclaration(std::string_view Name);
 
+  std::size_t FLimit;
   TRenderBudget FBudget;
 };
 
@@ -82,7 +84,7 @@ std::optional<std::string> TUndecorator::NameOnlyOfParse(std::string_view Name, 
   const ms::SymbolNode* Symbol = Demangler.ParseSymbol(Name, Used);
   // Bytes after the symbol are ignored, as the system does.
   if (Symbol == nullptr) return FunctionTemplateName(Name);
-  std::optional<std::string> Text = PrintNameOnly(*Symbol, kTextLimit, Demangler);
+  std::optional<std::string> Text = PrintNameOnly(*Symbol, FLimit, Demangler);
   if (!Text || !WithLocalScopes(*Text, Name, Depth)) return std::nullopt;
   return Text;
 }
@@ -90,7 +92,7 @@ std::optional<std::string> TUndecorator::NameOnlyOfParse(std::string_view Name, 
 std::optional<std::string> TUndecorator::FunctionTemplateName(std::string_view Name) {
   TFunctionTemplate Template(FBudget);
   if (!Template.Read(Name)) return std::nullopt;
-  return PrintQualifiedName(*Template.Name(), kTextLimit, Template.Parse());
+  return PrintQualifiedName(*Template.Name(), FLimit, Template.Parse());
 }
 
 // LLVM writes the function a local static belongs to in full ("`int __cdecl f(void)'::`2'::x");
@@ -112,7 +114,7 @@ bool TUndecorator::WithLocalScopes(std::string& Text, std::string_view Name, int
   std::optional<std::string> Inner = NameOnly(*Scope, Depth + 1);
   if (!Inner) return false;
   Text.replace(1, End - 1, *Inner);
-  return Text.size() < kTextLimit;
+  return Text.size() < FLimit;
 }
 
 // The declaration of the function a local static belongs to, read in its place
@@ -120,7 +122,7 @@ bool TUndecorator::WithLocalScopes(std::string& Text, std::string_view Name, int
 std::optional<std::string> TUndecorator::LocalScopeDeclaration(std::string_view Name) {
   TLocalScopeFunction Scope(FBudget);
   if (!Scope.Read(Name) || HasLocalScope(*Scope.Function())) return std::nullopt;
-  return PrintDeclaration(*Scope.Function(), {}, kTextLimit, Scope.Parse());
+  return PrintDeclaration(*Scope.Function(), {}, FLimit, Scope.Parse());
 }
 
 // The whole declaration. Bytes after the symbol are ignored, as for the name only; C++/CX
@@ -134,7 +136,7 @@ std::optional<std::string> TUndecorator::Full(std::string_view Name) {
     if (!Template.Read(Name)) return std::nullopt;
     TDeclarationParts Parts;
     Parts.Name = Template.Name();
-    return PrintDeclaration(*Template.Signature(), Parts, kTextLimit, Template.Parse());
+    return PrintDeclaration(*Template.Signature(), Parts, FLimit, Template.Parse());
   }
   TDeclarationParts Parts;
   if (HasLocalScope(*Symbol)) {
@@ -151,13 +153,14 @@ std::optional<std::string> TUndecorator::Full(std::string_view Name) {
       Parts.DataStorage = Data.Storage();
     }
   }
-  return PrintDeclaration(*Symbol, Parts, kTextLimit, Demangler);
+  return PrintDeclaration(*Symbol, Parts, FLimit, Demangler);
 }
 
-std::optional<std::string> Undecorate(const std::string& Name, std::uint32_t Flags) {
+std::optional<std::string> Undecorate(const std::string& Name, std::uint32_t Flags,
+                                      std::uint32_t Length) {
   const std::string_view Text(Name.c_str());  // the name ends at its first zero
   if (Text.empty() || Text[0] != '?' || Text.size() > kMaxNameLength) return std::nullopt;
-  TUndecorator Undecorator;
+  TUndecorator Undecorator(Length);
   if ((Flags & kUndnameNameOnly) == 0) return Undecorator.Full(Text);
   return Undecorator.NameOnly(Text, 0);
 }
@@ -174,13 +177,14 @@ std::uint32_t CopyOut(const std::basic_string<TChar>& Text, TChar* Out, std::uin
 std::uint32_t UnDecorateSymbolNameW(const char16_t* Name, char16_t* Out, std::uint32_t Length,
                                     std::uint32_t Flags) {
   const std::u16string Wide(Name);
-  const std::optional<std::string> Text = Undecorate(Utf16ToUtf8(Wide), Flags);
+  const std::optional<std::string> Text = Undecorate(Utf16ToUtf8(Wide), Flags, Length);
   return Text ? CopyOut(Utf8ToUtf16(*Text), Out, Length) : 0;
 }
 
 std::uint32_t UnDecorateSymbolNameA(const char* Name, char* Out, std::uint32_t Length,
                                     std::uint32_t Flags) {
-  const std::optional<std::string> Text = Undecorate(Utf16ToUtf8(AnsiBytesToText(Name)), Flags);
+  const std::optional<std::string> Text =
+      Undecorate(Utf16ToUtf8(AnsiBytesToText(Name)), Flags, Length);
   return Text ? CopyOut(TextToAnsiBytes(Utf8ToUtf16(*Text)), Out, Length) : 0;
 }
 
