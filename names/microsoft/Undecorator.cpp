@@ -14,6 +14,7 @@
 #include "names/microsoft/FunctionTemplate.h"
 #include "names/microsoft/LocalScope.h"
 #include "names/microsoft/NamePrinter.h"
+#include "names/microsoft/TemplateSymbol.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Utf8.h"
 
@@ -72,6 +73,8 @@ class TUndecorator {
 
 std::optional<std::string> TUndecorator::NameOnly(std::string_view Name, int Depth) {
   if (Depth > kMaxNesting) return std::nullopt;
+  if (Name.starts_with("?$"))
+    return TemplateSymbolText(Name, TTextStyle::NameOnly, FLimit, FBudget);
   if (std::optional<std::string> Text = NameOnlyOfParse(Name, Depth)) return Text;
   const std::string Plain = WithoutHandleMarks(Name);
   if (Plain != Name) return NameOnlyOfParse(Plain, Depth);
@@ -117,17 +120,34 @@ bool TUndecorator::WithLocalScopes(std::string& Text, std::string_view Name, int
   return Text.size() < FLimit;
 }
 
+// An extern "C" function decorated without its signature ("?f@@9"), as the name of a local
+// static's scope: the system writes its name alone ("int `f'::`2'::x", and "f" for the function).
+bool IsUnsignedExternC(const ms::SymbolNode& Symbol) {
+  if (Symbol.kind() != ms::NodeKind::FunctionSymbol) return false;
+  const ms::FunctionSignatureNode* Signature =
+      static_cast<const ms::FunctionSymbolNode&>(Symbol).Signature;
+  // A vcall thunk is decorated without a parameter list too, but is not extern "C".
+  const auto Wanted = static_cast<ms::FuncClass>(ms::FC_ExternC | ms::FC_NoParameterList);
+  return Signature != nullptr && (Signature->FunctionClass & Wanted) == Wanted;
+}
+
 // The declaration of the function a local static belongs to, read in its place
 // (LocalScope.h). Scopes inside scopes are not read.
 std::optional<std::string> TUndecorator::LocalScopeDeclaration(std::string_view Name) {
   TLocalScopeFunction Scope(FBudget);
   if (!Scope.Read(Name) || HasLocalScope(*Scope.Function())) return std::nullopt;
+  if (IsUnsignedExternC(*Scope.Function()) && Scope.Function()->Name != nullptr) {
+    return PrintQualifiedName(*Scope.Function()->Name, FLimit, Scope.Parse());
+  }
   return PrintDeclaration(*Scope.Function(), {}, FLimit, Scope.Parse());
 }
 
 // The whole declaration. Bytes after the symbol are ignored, as for the name only; C++/CX
 // handles are not read (the system's undecorator writes no sound text for them).
 std::optional<std::string> TUndecorator::Full(std::string_view Name) {
+  if (Name.starts_with("?$")) {
+    return TemplateSymbolText(Name, TTextStyle::Declaration, FLimit, FBudget);
+  }
   TBoundedDemangler Demangler(FBudget);
   std::size_t Used = 0;
   const ms::SymbolNode* Symbol = Demangler.ParseSymbol(Name, Used);
@@ -137,6 +157,9 @@ std::optional<std::string> TUndecorator::Full(std::string_view Name) {
     TDeclarationParts Parts;
     Parts.Name = Template.Name();
     return PrintDeclaration(*Template.Signature(), Parts, FLimit, Template.Parse());
+  }
+  if (IsUnsignedExternC(*Symbol) && Symbol->Name != nullptr) {
+    return PrintQualifiedName(*Symbol->Name, FLimit, Demangler);
   }
   TDeclarationParts Parts;
   if (HasLocalScope(*Symbol)) {

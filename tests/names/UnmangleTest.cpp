@@ -221,7 +221,16 @@ INSTANTIATE_TEST_SUITE_P(
         TMicrosoftCase{u"?" + std::u16string(510, u'a') + u"@@3HA", std::u16string(510, u'a')},
         TMicrosoftCase{u"?" + std::u16string(511, u'a') + u"@@3HA", u""},
         TMicrosoftCase{u"?f@?$a@PAY03$$CBD@@QAEXXZ", u"a<char const (*)[4]>::f"},
-        TMicrosoftCase{u"?f@?$a@AAY03$$CBD@@QAEXXZ", u"a<char const (&)[4]>::f"}));
+        TMicrosoftCase{u"?f@?$a@AAY03$$CBD@@QAEXXZ", u"a<char const (&)[4]>::f"},
+        // A name that starts "?$" reads as a template name with its arguments, the rest
+        // ignored: the guards of thread-safe local statics.
+        TMicrosoftCase{u"?$TSS0@?1??f@@YAXXZ@4HA", u"TSS0"},
+        TMicrosoftCase{u"?$TSS0@?1??GetInstance@Foo@@SAAEAV2@XZ@4HA", u"TSS0"},
+        TMicrosoftCase{u"?$S1@?1??f@@YAXXZ@4IA", u"S1"}, TMicrosoftCase{u"?$a@H@@4HA", u"a<int>"},
+        TMicrosoftCase{u"?$a@@3HA", u"a<void>"},
+        // Local statics of extern "C" functions, which are decorated without a signature.
+        TMicrosoftCase{u"?f@@9", u"f"}, TMicrosoftCase{u"?x@?1??f@a@@9@4HA", u"`a::f'::`2'::x"},
+        TMicrosoftCase{u"?x@?1??$f@H@@9@4HA", u"`f<int>'::`2'::x"}));
 
 #ifndef _WIN32
 // Names the Windows undecorator under Wine hands back unchanged, though they are well formed:
@@ -427,7 +436,15 @@ INSTANTIATE_TEST_SUITE_P(
         TMicrosoftCase{u"?f@@YAAAY03$$CBDXZ", u"char const (&__cdecl f(void))[4]"},
         TMicrosoftCase{u"?x@@3PAY03$$CBDB", u"char const (* const x)[4]"},
         TMicrosoftCase{u"?f@?$a@PAY03$$CBD@@QAEXXZ",
-                       u"public: void __thiscall a<char const (*)[4]>::f(void)"}));
+                       u"public: void __thiscall a<char const (*)[4]>::f(void)"},
+        // "?$": a template name and its arguments alone, class types with their kind.
+        TMicrosoftCase{u"?$TSS0@?1??f@@YAXXZ@4HA", u"TSS0"},
+        TMicrosoftCase{u"?$a@Vb@@H@ns@@3HA", u"a<class b,int>"},
+        // Extern "C" functions without a signature, and their local statics.
+        TMicrosoftCase{u"?f@@9", u"f"}, TMicrosoftCase{u"?x@?1??f@@9@4HA", u"int `f'::`2'::x"},
+        TMicrosoftCase{u"?x@?1??f@a@@9@4HA", u"int `a::f'::`2'::x"},
+        TMicrosoftCase{u"?x@?1??f@@9@4PEBDEB", u"char const * __ptr64 const __ptr64 `f'::`2'::x"},
+        TMicrosoftCase{u"?x@?1??f@@9@4V?$a@H@@A", u"class a<int> `f'::`2'::x"}));
 
 #ifndef _WIN32
 // Well-formed names Wine's undecorator hands back (or misreads: the template's own name
