@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/FileSearch.h"
+#include "platform/PathParts.h"
 #include "reader/OpenFailure.h"
 
 namespace lintwell::inspect {
@@ -21,7 +22,7 @@ std::u16string WithSeparator(std::u16string Folder) {
 TModuleFile* FindIn(const std::u16string& Folder, const std::u16string& Name, bool Is64,
                     TModuleCache& Cache, platform::TFileSearchSession& Session) {
   const std::optional<std::u16string> Found =
-      platform::FindExistingFile(WithSeparator(Folder) + Name, &Session);
+      platform::FindExistingFile(platform::FileInFolder(Folder, Name), &Session);
   if (!Found) return nullptr;
   TModuleFile& File = Cache.Open(*Found);
   if (!File.Usable || File.Is64 != Is64) return nullptr;

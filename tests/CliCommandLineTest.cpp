@@ -5,6 +5,8 @@
 #include <string>
 
 #include "tests/support/CliRun.h"
+#include "tests/support/ImportBuilder.h"
+#include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 
 namespace {
@@ -13,6 +15,9 @@ namespace fs = std::filesystem;
 using lintwell::testing::Quoted;
 using lintwell::testing::RunCli;
 using lintwell::testing::TCliRun;
+using lintwell::testing::TImportFunction;
+using lintwell::testing::TPeBuilder;
+using lintwell::testing::TPeKind;
 
 const fs::path kDeps = lintwell::testing::FixtureDirectory() / "deps";
 const fs::path kExports32 = lintwell::testing::FixtureDirectory() / "exports32.dll";
@@ -77,6 +82,70 @@ TEST(CliCommandLineTest, AnOptionTakesOneValuePerUse) {
   EXPECT_EQ(Table.ExitCode, 0);
   EXPECT_EQ(Table.Out.substr(0, 5), "File\t");
   fs::remove_all(Empty);
+}
+
+// A 64-bit DLL whose ordinal 1 is named Name (its code RVA outside the export directory).
+std::vector<std::uint8_t> NamingDll(const std::string& Name) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  lintwell::testing::AddExports(Builder, Builder.AddSection(".edata"),
+                                {1, {{0x7000000}}, {{Name, 0}}});
+  return Builder.Build();
+}
+
+// A file gives one answer whatever path names it: absolute, relative, bare, with "./" or
+// "../". Here a program beside ord.dll imports its ordinal 1 and a library by an absolute name;
+// another ord.dll lies beside the lintwell-cli run, where the search for a library looks after
+// the program's folder.
+TEST(CliCommandLineTest, OneAnswerWhateverPathNamesTheFile) {
+  const fs::path Root = lintwell::testing::MakeTempDirectory();
+  const fs::path Bin = Root / "bin";
+  const fs::path Work = Root / "work";
+  const fs::path Elsewhere = Root / "elsewhere";
+  for (const fs::path& Folder : {Bin, Work, Elsewhere}) fs::create_directory(Folder);
+  const fs::path Program = Bin / "lintwell-cli";
+  fs::copy_file(LINTWELL_CLI, Program);
+  lintwell::testing::WriteFile(Bin / "ord.dll", NamingDll("FromTheProgramsFolder"));
+  lintwell::testing::WriteFile(Work / "ord.dll", NamingDll("FromBesideTheFile"));
+  lintwell::testing::WriteFile(Elsewhere / "abs.dll", NamingDll("Elsewhere"));
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  lintwell::testing::AddImports(
+      Builder, Builder.AddSection(".idata"),
+      {{"ord.dll", {TImportFunction::ByOrdinal(1, true)}},
+       {(Elsewhere / "abs.dll").string(), {TImportFunction::ByName("Elsewhere")}}});
+  lintwell::testing::WriteFile(Work / "app.exe", Builder.Build());
+
+  struct TNaming {
+    fs::path Folder;  // the run's current folder
+    std::string File;
+  };
+  const TNaming Namings[] = {{Root, (Work / "app.exe").string()},
+                             {Work, "app.exe"},
+                             {Work, "./app.exe"},
+                             {Root, "work/app.exe"},
+                             {Bin, "../work/app.exe"}};
+  for (const char* Command : {"imports", "deps --missing", "exports --json"}) {
+    std::optional<TCliRun> First;
+    for (const TNaming& Naming : Namings) {
+      TCliRun Run = lintwell::testing::RunProgram(Program.string(),
+                                                  std::string(Command) + " '" + Naming.File + "'",
+                                                  "cd " + Quoted(Naming.Folder) + " && ");
+      // The file's own name, as given, is the one part that may differ.
+      for (std::size_t At = 0; (At = Run.Out.find(Naming.File, At)) != std::string::npos;) {
+        Run.Out.replace(At, Naming.File.size(), "FILE");
+      }
+      if (!First) {
+        First = Run;
+        continue;
+      }
+      EXPECT_EQ(Run.ExitCode, First->ExitCode) << Command << ' ' << Naming.File;
+      EXPECT_EQ(Run.Out, First->Out) << Command << ' ' << Naming.File;
+      EXPECT_EQ(Run.Err, First->Err) << Command << ' ' << Naming.File;
+    }
+    if (std::string(Command) == "imports") {
+      EXPECT_NE(First->Out.find("ord.dll-->FromBesideTheFile"), std::string::npos) << First->Out;
+    }
+  }
+  fs::remove_all(Root);
 }
 
 }  // namespace
