@@ -23,6 +23,12 @@ struct TDefSettings {
 };
 
 int WriteDefinition(const TDefSettings& Settings) {
+  if (Settings.File == "-") {
+    // The LIBRARY line names the DLL that programs will load: an image on a pipe has no name.
+    std::cerr << "lintwell-cli: -: standard input has no file name for the LIBRARY line: name "
+                 "the file\n";
+    return kExitFileFailed;
+  }
   const std::u16string Name = platform::FileNameFromBytes(Settings.File);
   // Kept to the end: the process ends without taking it apart.
   static inspect::TInspection Inspection;
