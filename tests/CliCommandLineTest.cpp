@@ -181,4 +181,25 @@ TEST(CliCommandLineTest, StandardInputIsReadOrRefusedWithWhy) {
   EXPECT_NE(Json.Out.find("\"outcome\": \"identical\""), std::string::npos) << Json.Out;
 }
 
+// def of a file whose name no LIBRARY line can hold writes the exports for a reader, says why on
+// standard error and fails: no import library is made for a DLL of a name chosen by the tool.
+TEST(CliCommandLineTest, DefOfAFileNoLibraryLineCanNameFails) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  lintwell::testing::AddExports(Builder, Builder.AddSection(".edata"),
+                                {1, {{0x7000000}}, {{"Alpha", 0}}});
+  const lintwell::testing::TTempFile File(Builder.Build(), "both\"'.dll");
+  std::string Shell = "'";
+  for (const char C : File.Path().string())
+    Shell += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  Shell += "'";
+  const TCliRun Run = RunCli("def " + Shell);
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(
+      Run.Out.substr(0, Run.Out.find('\n')),
+      "; cannot be written: LIBRARY (a name holding both quote characters or a control character)");
+  EXPECT_EQ(Run.Err, "lintwell-cli: " + File.Path().string() +
+                         ": the LIBRARY line cannot be written: no .def file can hold a name with "
+                         "both quote characters or a control character\n");
+}
+
 }  // namespace
