@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -26,16 +27,19 @@ namespace {
 // accents apart. The POSIX locale's collator does not ignore case, so the root one stands in.
 const icu::Collator& UserCollator() {
   static const std::unique_ptr<icu::Collator> Instance = [] {
-    icu::Locale Locale = icu::Locale::getDefault();
-    if (std::strcmp(Locale.getName(), "en_US_POSIX") == 0) {
-      Locale = icu::Locale::getRoot();
-    }
+    // Referred to, not copied: a copy made without memory leaves a locale ICU cannot read.
+    const icu::Locale& Default = icu::Locale::getDefault();
+    if (Default.isBogus()) throw std::bad_alloc();
+    const icu::Locale& Locale =
+        std::strcmp(Default.getName(), "en_US_POSIX") == 0 ? icu::Locale::getRoot() : Default;
     UErrorCode Status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> Made(icu::Collator::createInstance(Locale, Status));
     if (U_FAILURE(Status) || !Made) {
       Status = U_ZERO_ERROR;
       Made.reset(icu::Collator::createInstance(icu::Locale::getRoot(), Status));
     }
+    // The root order's data is always there: no collator at all means no memory for one.
+    if (!Made) throw std::bad_alloc();
     Made->setStrength(icu::Collator::SECONDARY);
     return Made;
   }();
