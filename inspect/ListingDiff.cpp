@@ -279,9 +279,11 @@ struct TImportKey {
 TImportKey KeyOf(const TListedEntry* Entry) {
   const reader::TPeImportFuncItem& Item = *Entry->Import();
   const bool ByOrdinal = Item.IsByOrdinal();
-  return {Item.ImportLib().ImportKind(), Item.ImportLib().Name(), ByOrdinal,
-          ByOrdinal ? Item.Ordinal() : std::uint16_t{0},
-          ByOrdinal ? std::u16string_view() : std::u16string_view(Item.Name())};
+  return {.Kind = Item.ImportLib().ImportKind(),
+          .Library = Item.ImportLib().Name(),
+          .ByOrdinal = ByOrdinal,
+          .Ordinal = ByOrdinal ? Item.Ordinal() : std::uint16_t{0},
+          .Name = ByOrdinal ? std::u16string_view() : std::u16string_view(Item.Name())};
 }
 
 std::vector<std::pair<TImportKey, const TListedEntry*>> ImportsOf(const TInspection& Inspection) {
