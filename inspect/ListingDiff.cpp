@@ -334,10 +334,15 @@ std::vector<TChange> PairImports(const TInspection& Old, const TInspection& New)
 
 TListingDiff DiffFiles(const std::u16string& OldFile, const std::u16string& NewFile,
                        TInspectMode Mode) {
+  return DiffInspections(Inspect(OldFile, Mode, ReadableNameOptions()),
+                         Inspect(NewFile, Mode, ReadableNameOptions()), Mode);
+}
+
+TListingDiff DiffInspections(TInspection Old, TInspection New, TInspectMode Mode) {
   TListingDiff Diff;
   Diff.Mode = Mode;
-  Diff.Old = Inspect(OldFile, Mode, ReadableNameOptions());
-  Diff.New = Inspect(NewFile, Mode, ReadableNameOptions());
+  Diff.Old = std::move(Old);
+  Diff.New = std::move(New);
   Diff.Changes = Mode == TInspectMode::imExports ? PairExports(Diff.Old, Diff.New)
                                                  : PairImports(Diff.Old, Diff.New);
   return Diff;

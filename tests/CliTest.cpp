@@ -815,19 +815,19 @@ TEST(CliTest, UnmangleNamesTheSchemeAndTheText) {
   EXPECT_EQ(Run.Out, "borland\tUnit.TFoo.Bar\nmicrosoft\tBar::Foo\nnone\tplain\nnone\t?\n");
 }
 
-// --full gives Microsoft names their whole declaration, or the name as stored when there is
-// none (here: it would not fit the undecorator's buffer, while the name alone does); the
-// other schemes read as without it.
+// --full gives Microsoft names their whole declaration, however much longer than the name-only
+// form's 511 characters, or the name as stored when there is none; the other schemes read as
+// without it.
 TEST(CliTest, UnmangleFullWritesTheWholeDeclarationOfMicrosoftNames) {
   const std::string Long(507, 'a');
   const TRun Run =
       RunCli("unmangle --full '@Unit@TFoo@Bar$qqrv' '?Foo@Bar@@QAEXXZ' '?x@@3PEBDEB' '?" + Long +
-             "@@3HA' _ZTVSt9exception plain");
+             "@@3HA' '?f@@garbage' _ZTVSt9exception plain");
   EXPECT_EQ(Run.ExitCode, 0);
   EXPECT_EQ(Run.Out,
             "borland\tUnit.TFoo.Bar\nmicrosoft\tpublic: void __thiscall Bar::Foo(void)\n"
-            "microsoft\tchar const * __ptr64 const __ptr64 x\nmicrosoft\t?" +
-                Long + "@@3HA\nitanium\tvtable for std::exception\nnone\tplain\n");
+            "microsoft\tchar const * __ptr64 const __ptr64 x\nmicrosoft\tint " +
+                Long + "\nnone\t?f@@garbage\nitanium\tvtable for std::exception\nnone\tplain\n");
 }
 
 TEST(CliTest, UnmangleReadsGccNamesAndJsonSaysItanium) {
@@ -947,7 +947,7 @@ TEST(CliTest, TableFormatsGiveEveryEntryUnderOneHeader) {
   const TRun Tsv = RunCli("exports --format tsv " + Quoted(Image.Path()));
   EXPECT_EQ(Tsv.ExitCode, 0);
   // Every slot, the data the 32-bit listing leaves out last; a line break or tab in a name is
-  // a space, other control characters stay as they are.
+  // a space, other control characters are written as the text listing writes them.
   EXPECT_EQ(Tsv.Out,
             "Ordinal\tName\tSignature\tRVA\tHint\tForwarder\tKind\tScheme\tStored Name\n"
             "5\t\t\t\t\t\tfunction\t\t\n"
@@ -955,12 +955,10 @@ TEST(CliTest, TableFormatsGiveEveryEntryUnderOneHeader) {
             "2\tBar::Foo\tpublic: void __thiscall Bar::Foo(void)\t0x00001010\t0\t\tfunction\t"
             "microsoft\t?Foo@Bar@@QAEXXZ\n"
             "7\tLine Break\t\t0x00001030\t3\t\tfunction\t\tLine Break\n"
-            "9\tNext\xC2\x85Line\t\t0x00001050\t4\t\tfunction\t\tNext\xC2\x85Line\n"
+            "9\tNext\\x85Line\t\t0x00001050\t4\t\tfunction\t\tNext\\x85Line\n"
             "1\tPlain\t\t0x00001000\t5\t\tfunction\t\tPlain\n"
             "6\tSleepy\t\t0x00003080\t6\tKERNEL32.Sleep\tfunction\t\tSleepy\n"
-            "8\tTab Bell\x07"
-            "Del\x7F\t\t0x00001040\t7\t\tfunction\t\tTab Bell\x07"
-            "Del\x7F\n"
+            "8\tTab Bell\\x07Del\\x7F\t\t0x00001040\t7\t\tfunction\t\tTab Bell\\x07Del\\x7F\n"
             "3\tUnit.Proc\t\t0x00001020\t1\t\tfunction\tborland\t@Unit@Proc$qqrv\n"
             "4\tCounter\t\t0x00002000\t2\t\tdata\t\tCounter\n");
   // CSV quotes a cell with a line break and ends each line with CR LF.
