@@ -22,8 +22,8 @@ std::u16string WithSeparator(std::u16string Folder) {
 // read at all (the loader stops at it: its open fails); null when there is neither.
 TModuleFile* FindIn(const std::u16string& Folder, const std::u16string& Name, bool Is64,
                     TModuleCache& Cache, platform::TFileSearchSession& Session) {
-  const std::optional<std::u16string> Found =
-      platform::FindExistingFile(platform::FileInFolder(Folder, Name), &Session);
+  const std::optional<std::u16string> Found = platform::FindExistingFile(
+      platform::FileInFolder(Folder, Name), &Session, platform::TNameCase::ncUnicode);
   if (!Found) return nullptr;
   TModuleFile& File = Cache.Open(*Found);
   if (File.Image->Status() == reader::TPeImageStatus::stError) return &File;
