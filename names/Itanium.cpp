@@ -482,6 +482,30 @@ bool ReadItaniumName(std::string_view Name, bool Whole, std::string& Text) {
   return Render(Name, {}, Whole, Text);
 }
 
+// Name's bytes when it is ASCII, copied and checked in one pass (an ASCII text is its own
+// 8-bit form in every encoding); false, Bytes unusable, when a unit is beyond ASCII.
+bool NarrowAscii(std::u16string_view Name, std::string& Bytes) {
+  Bytes.resize(Name.size());
+  char16_t Seen = 0;
+  for (std::size_t I = 0; I < Name.size(); ++I) {
+    Seen |= Name[I];
+    Bytes[I] = static_cast<char>(Name[I]);
+  }
+  return Seen < 0x80;
+}
+
+// The same the other way: ASCII bytes are their own text.
+bool WidenAscii(std::string_view Bytes, std::u16string& Text) {
+  Text.resize(Bytes.size());
+  unsigned char Seen = 0;
+  for (std::size_t I = 0; I < Bytes.size(); ++I) {
+    const auto Byte = static_cast<unsigned char>(Bytes[I]);
+    Seen |= Byte;
+    Text[I] = Byte;
+  }
+  return Seen < 0x80;
+}
+
 // The same for a name as text.
 bool ReadItaniumSymbol(std::u16string_view Name, bool Whole, std::u16string& Text) {
   Text.clear();
@@ -496,19 +520,9 @@ bool ReadItaniumSymbol(std::u16string_view Name, bool Whole, std::u16string& Tex
       if (Readable.capacity() > kItaniumNameLimit) std::string().swap(Readable);
     }
   } Trim;
-  const bool Ascii = std::all_of(Name.begin(), Name.end(), [](char16_t C) { return C < 0x80; });
-  if (Ascii) {
-    Bytes.assign(Name.begin(), Name.end());
-  } else {
-    Bytes = platform::EncodeNameBytes(Name);
-  }
+  if (!NarrowAscii(Name, Bytes)) Bytes = platform::EncodeNameBytes(Name);
   if (!ReadItaniumName(Bytes, Whole, Readable)) return false;
-  if (std::all_of(Readable.begin(), Readable.end(),
-                  [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
-    Text.assign(Readable.begin(), Readable.end());
-  } else {
-    Text = platform::DecodeNameBytes(Readable);
-  }
+  if (!WidenAscii(Readable, Text)) Text = platform::DecodeNameBytes(Readable);
   return true;
 }
 
