@@ -414,6 +414,8 @@ struct TPrintBuffer {
 // A 32-bit __stdcall function's name carries the size of its arguments after an "@"
 // ("_Z1fii@8"), which is no part of the mangled name.
 std::string_view WithoutStdcallSuffix(std::string_view Name) {
+  // A suffix ends in a digit: a name that does not (most do not) is not searched for an "@".
+  if (Name.empty() || Name.back() < '0' || Name.back() > '9') return Name;
   const std::size_t At = Name.rfind('@');
   if (At == std::string_view::npos || At + 1 == Name.size()) return Name;
   for (std::size_t I = At + 1; I < Name.size(); ++I) {
@@ -486,10 +488,12 @@ bool ReadItaniumName(std::string_view Name, bool Whole, std::string& Text) {
 // 8-bit form in every encoding); false, Bytes unusable, when a unit is beyond ASCII.
 bool NarrowAscii(std::u16string_view Name, std::string& Bytes) {
   Bytes.resize(Name.size());
-  char16_t Seen = 0;
-  for (std::size_t I = 0; I < Name.size(); ++I) {
-    Seen |= Name[I];
-    Bytes[I] = static_cast<char>(Name[I]);
+  char* Out = Bytes.data();
+  const char16_t* In = Name.data();
+  unsigned Seen = 0;
+  for (std::size_t I = 0, N = Name.size(); I < N; ++I) {
+    Seen |= In[I];
+    Out[I] = static_cast<char>(In[I]);
   }
   return Seen < 0x80;
 }
@@ -497,11 +501,12 @@ bool NarrowAscii(std::u16string_view Name, std::string& Bytes) {
 // The same the other way: ASCII bytes are their own text.
 bool WidenAscii(std::string_view Bytes, std::u16string& Text) {
   Text.resize(Bytes.size());
-  unsigned char Seen = 0;
-  for (std::size_t I = 0; I < Bytes.size(); ++I) {
-    const auto Byte = static_cast<unsigned char>(Bytes[I]);
-    Seen |= Byte;
-    Text[I] = Byte;
+  char16_t* Out = Text.data();
+  const auto* In = reinterpret_cast<const unsigned char*>(Bytes.data());
+  unsigned Seen = 0;
+  for (std::size_t I = 0, N = Bytes.size(); I < N; ++I) {
+    Seen |= In[I];
+    Out[I] = In[I];
   }
   return Seen < 0x80;
 }
