@@ -10,6 +10,7 @@
 #include "cli/JsonReport.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
+#include "cli/ViewOption.h"
 #include "inspect/DiffText.h"
 #include "inspect/ListingDiff.h"
 #include "platform/CommandLine.h"
@@ -28,6 +29,7 @@ constexpr int kExitBreaking = 4;
 struct TDiffSettings {
   std::string Old;
   std::string New;
+  std::string View;
   bool Imports = false;
   bool Json = false;
 };
@@ -42,7 +44,8 @@ int RunDiff(const TDiffSettings& Settings) {
   // Kept to the end: the process ends without taking it apart.
   static inspect::TListingDiff Diff;
   Diff = inspect::DiffFiles(platform::FileNameFromBytes(Settings.Old),
-                            platform::FileNameFromBytes(Settings.New), Mode);
+                            platform::FileNameFromBytes(Settings.New), Mode,
+                            ViewChoice(Settings.View));
   int Exit = kExitIdentical;
   for (const auto& [Path, Inspection] :
        {std::pair{&Settings.Old, &Diff.Old}, std::pair{&Settings.New, &Diff.New}}) {
@@ -67,6 +70,10 @@ int RunDiff(const TDiffSettings& Settings) {
     // Compared all the same: a port to the other width keeps the names it exports.
     std::cerr << "lintwell-cli: note: " << Settings.Old << " is " << WidthText(Diff.Old.Target)
               << ", " << Settings.New << " " << WidthText(Diff.New.Target) << '\n';
+  } else if (Exit != kExitFileFailed && Diff.Old.Machine != Diff.New.Machine) {
+    std::cerr << "lintwell-cli: note: " << Settings.Old << " is "
+              << reader::MachineName(Diff.Old.Machine) << ", " << Settings.New << " "
+              << reader::MachineName(Diff.New.Machine) << '\n';
   }
   TOutput Out;
   if (Settings.Json) {
@@ -94,6 +101,7 @@ TRun DefineDiff(CLI::App& Command) {
   Command.add_flag("--imports", Settings->Imports,
                    "Compare the imports instead: what NEW needs that OLD did not, and the reverse");
   Command.add_flag("--json", Settings->Json, "Print one JSON document with every change");
+  AddViewOption(Command, Settings->View);
   Command.add_option("OLD", Settings->Old, "The earlier version of the file")->required();
   Command.add_option("NEW", Settings->New, "The later version")->required();
   return [Settings] { return RunDiff(*Settings); };

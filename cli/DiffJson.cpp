@@ -8,6 +8,8 @@
 
 namespace lintwell::cli {
 
+using reader::MachineWord;
+
 namespace {
 
 using platform::Utf16ToUtf8;
@@ -57,11 +59,14 @@ const char* OutcomeName(inspect::TDiffOutcome Outcome) {
 
 Json FileSummary(std::string_view Path, const inspect::TInspection& Inspection) {
   const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
-  return {{"path", Utf16ToUtf8(platform::Utf8ToUtf16(Path))},
-          {"status", StatusName(Inspection.Status)},
-          {"target", TargetName(Inspection.Target)},
-          {"listed", Listed},
-          {"error", Listed ? Json(nullptr) : Json(Utf16ToUtf8(Inspection.Failure))}};
+  return {
+      {"path", Utf16ToUtf8(platform::Utf8ToUtf16(Path))},
+      {"status", StatusName(Inspection.Status)},
+      {"target", TargetName(Inspection.Target)},
+      {"machine", MachineWord(Inspection.Machine) != nullptr ? Json(MachineWord(Inspection.Machine))
+                                                             : Json(nullptr)},
+      {"listed", Listed},
+      {"error", Listed ? Json(nullptr) : Json(Utf16ToUtf8(Inspection.Failure))}};
 }
 
 // One side of a change: the export or import as that file has it.

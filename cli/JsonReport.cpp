@@ -119,18 +119,45 @@ Json UnlistedReport(const inspect::TListedEntry& Entry) {
   return Report;
 }
 
-// The report of one file with the entries and unlisted entries given.
-Json FileReportWith(std::string_view Path, const inspect::TInspection& Inspection, Json Entries,
-                    Json Unlisted) {
+// The file's machine, null when it was not read.
+Json MachineReport(reader::TMachine Machine) {
+  const char* Word = reader::MachineWord(Machine);
+  return Word != nullptr ? Json(Word) : Json(nullptr);
+}
+
+// The report of one file with the entries and unlisted entries empty, and 0 in place of an
+// ARM64X file's EC view (written after them).
+Json FileReportHead(std::string_view Path, const inspect::TInspection& Inspection) {
   const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
-  return {{"path", Utf16ToUtf8(platform::Utf8ToUtf16(Path))},
-          {"status", StatusName(Inspection.Status)},
-          {"target", TargetName(Inspection.Target)},
+  Json Head = {{"path", Utf16ToUtf8(platform::Utf8ToUtf16(Path))},
+               {"status", StatusName(Inspection.Status)},
+               {"target", TargetName(Inspection.Target)},
+               {"machine", MachineReport(Inspection.Machine)}};
+  // Only an ARM64X file has two views: which one is listed, and the EC one beside the native.
+  if (Inspection.Machine == reader::TMachine::maArm64X) {
+    Head["view"] = inspect::ViewWord(Inspection.View);
+  }
+  Head["listed"] = Listed;
+  Head["error"] = Listed ? Json(nullptr) : Json(Utf16ToUtf8(Inspection.Failure));
+  Head["count"] = Inspection.Entries.size();
+  Head["entries"] = Json::array();
+  Head["unlisted"] = Json::array();
+  if (Inspection.Machine == reader::TMachine::maArm64X) {
+    const bool Beside = Inspection.EcView != nullptr || !Inspection.EcViewFailure.empty();
+    Head["ecView"] = Beside ? Json(0) : Json(nullptr);
+  }
+  return Head;
+}
+
+// The EC view beside an ARM64X file's native one: its own machine, entries and failure.
+Json EcViewHead(const inspect::TInspection& EcView) {
+  const bool Listed = EcView.Outcome == inspect::TInspectionOutcome::ioListed;
+  return {{"machine", MachineReport(EcView.Machine)},
           {"listed", Listed},
-          {"error", Listed ? Json(nullptr) : Json(Utf16ToUtf8(Inspection.Failure))},
-          {"count", Inspection.Entries.size()},
-          {"entries", std::move(Entries)},
-          {"unlisted", std::move(Unlisted)}};
+          {"error", Listed ? Json(nullptr) : Json(Utf16ToUtf8(EcView.Failure))},
+          {"count", EcView.Entries.size()},
+          {"entries", Json::array()},
+          {"unlisted", Json::array()}};
 }
 
 // Writes Entries' reports as the array DumpJson would write at the second level of nesting.
@@ -163,24 +190,59 @@ void WriteArray(const std::vector<inspect::TListedEntry>& Entries, int Indent, T
 
 }  // namespace
 
-void WriteFileReport(std::string_view Path, const inspect::TInspection& Inspection, int Indent,
-                     const nlohmann::ordered_json& Leading,
-                     const std::function<void(std::string_view)>& Write) {
-  // The report with both arrays empty, cut where they stand: a key's quotes inside a string
-  // would be escaped, so the keys are found only where they are keys.
-  Json Head = Leading;
-  Head.update(FileReportWith(Path, Inspection, Json::array(), Json::array()));
+namespace {
+
+// Writes Head with its empty arrays replaced by Inspection's entries and unlisted entries, and
+// its "ecView" of 0 by the EC view's own report (an EC view that could not be made is one not
+// listed, with the reason).
+void WriteReport(const Json& Head, const inspect::TInspection& Inspection, int Indent,
+                 const std::function<void(std::string_view)>& Write) {
+  // The report cut where the arrays stand: a key's quotes inside a string would be escaped, so
+  // the keys are found only where they are keys.
   const std::string Text = DumpJson(Head, Indent);
   const std::string Separator = Indent < 0 ? ":" : ": ";
   const std::string EntriesKey = "\"entries\"" + Separator;
   const std::string UnlistedKey = "\"unlisted\"" + Separator;
+  const std::string EcKey = "\"ecView\"" + Separator + "0";
   const std::size_t EntriesAt = Text.find(EntriesKey) + EntriesKey.size();
   const std::size_t UnlistedAt = Text.find(UnlistedKey, EntriesAt) + UnlistedKey.size();
   Write(std::string_view(Text).substr(0, EntriesAt));
   WriteArray(Inspection.Entries, Indent, EntryReport, Write);
   Write(std::string_view(Text).substr(EntriesAt + 2, UnlistedAt - EntriesAt - 2));
   WriteArray(Inspection.Unlisted, Indent, UnlistedReport, Write);
-  Write(std::string_view(Text).substr(UnlistedAt + 2));
+  const std::size_t EcAt = Text.find(EcKey, UnlistedAt);
+  if (EcAt == std::string::npos) {
+    Write(std::string_view(Text).substr(UnlistedAt + 2));
+    return;
+  }
+  const std::size_t EcValueAt = EcAt + EcKey.size() - 1;
+  Write(std::string_view(Text).substr(UnlistedAt + 2, EcValueAt - UnlistedAt - 2));
+  inspect::TInspection Missing;
+  Missing.Outcome = inspect::TInspectionOutcome::ioFailed;
+  Missing.Machine = reader::TMachine::maArm64EC;
+  Missing.Failure = Inspection.EcViewFailure;
+  const inspect::TInspection& EcView = Inspection.EcView ? *Inspection.EcView : Missing;
+  // One level deeper: each of its lines indented once more.
+  std::string Piece;
+  WriteReport(EcViewHead(EcView), EcView, Indent, [&](std::string_view Part) {
+    Piece.clear();
+    for (const char C : Part) {
+      Piece += C;
+      if (C == '\n') Piece.append(static_cast<std::size_t>(Indent), ' ');
+    }
+    Write(Piece);
+  });
+  Write(std::string_view(Text).substr(EcValueAt + 1));
+}
+
+}  // namespace
+
+void WriteFileReport(std::string_view Path, const inspect::TInspection& Inspection, int Indent,
+                     const nlohmann::ordered_json& Leading,
+                     const std::function<void(std::string_view)>& Write) {
+  Json Head = Leading;
+  Head.update(FileReportHead(Path, Inspection));
+  WriteReport(Head, Inspection, Indent, Write);
 }
 
 std::string DumpJson(const nlohmann::ordered_json& Value, int Indent) {

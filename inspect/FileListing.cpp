@@ -324,9 +324,57 @@ void FailListing(TInspection& Result, std::u16string Failure) {
   Result.StatusFormat.clear();
 }
 
+std::u16string ErrorText(const std::exception& Error) {
+  return dynamic_cast<const std::bad_alloc*>(&Error) != nullptr
+             ? u"not enough memory to list this file"
+             : platform::Utf8ToUtf16(Error.what());
+}
+
+void ListView(reader::TPeImage& View, TInspectMode Mode, const TRunOptions& Options,
+              TInspection& Result) {
+  if (Mode == TInspectMode::imExports) {
+    ListExports(View, Options, Result);
+  } else {
+    ListImports(View, Options, Result);
+  }
+  Result.Outcome = TInspectionOutcome::ioListed;
+}
+
+// The listing of an ARM64X file's EC view beside its native one: its damage is its own.
+std::shared_ptr<const TInspection> ListEcView(reader::TPeImage& View, TInspectMode Mode,
+                                              const TRunOptions& Options) {
+  auto Result = std::make_shared<TInspection>();
+  Result->Status = View.Status();
+  Result->Target = View.Target();
+  Result->Machine = View.Machine();
+  Result->View = TImageView::ivEc;
+  try {
+    ListView(View, Mode, Options, *Result);
+    Result->StatusFormat = Mode == TInspectMode::imExports ? kExportedFormat : kImportedFormat;
+  } catch (const std::exception& Error) {
+    FailListing(*Result, ErrorText(Error));
+  }
+  return Result;
+}
+
+// The image of the view Choice names, or null with Failure set.
+reader::TPeImage* ChosenView(reader::TPeImage& Image, TViewChoice Choice, std::u16string& Failure) {
+  if (Choice == TViewChoice::vcDefault) return &Image;
+  if (Image.Machine() != reader::TMachine::maArm64X) {
+    Failure = u"the file is " + platform::Utf8ToUtf16(reader::MachineName(Image.Machine())) +
+              u": only an ARM64X file has native and EC views";
+    return nullptr;
+  }
+  if (Choice == TViewChoice::vcNative) return &Image;
+  reader::TPeImage* Ec = Image.EcView();
+  if (Ec == nullptr) Failure = Image.EcViewFailure();
+  return Ec;
+}
+
 // Lists the image that Open makes; a file that is not there is reported before anything else.
 template <typename TOpen>
-TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options) {
+TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options,
+                         TViewChoice Choice) {
   TInspection Result;
   if (Mode == TInspectMode::imDependencies) {
     Result.Failure = u"the dependencies are checked by the load check, not listed";
@@ -342,21 +390,25 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
     }
     Result.Image = Image;
     Result.Target = Image->Target();
-    if (Image->StatusOK()) {
-      if (Mode == TInspectMode::imExports) {
-        ListExports(*Image, Options, Result);
-      } else {
-        ListImports(*Image, Options, Result);
-      }
-      Result.Outcome = TInspectionOutcome::ioListed;
-    } else {
-      Result.Failure = reader::DescribeOpenFailure(*Image);
-    }
+    Result.Machine = Image->Machine();
     Result.StatusFormat = Mode == TInspectMode::imExports ? kExportedFormat : kImportedFormat;
+    if (!Image->StatusOK()) {
+      Result.Failure = reader::DescribeOpenFailure(*Image);
+    } else if (reader::TPeImage* View = ChosenView(*Image, Choice, Result.Failure)) {
+      if (Choice == TViewChoice::vcEc) Result.View = TImageView::ivEc;
+      ListView(*View, Mode, Options, Result);
+      if (Choice == TViewChoice::vcDefault && Image->Machine() == reader::TMachine::maArm64X) {
+        if (reader::TPeImage* Ec = Image->EcView()) {
+          Result.EcView = ListEcView(*Ec, Mode, Options);
+        } else {
+          Result.EcViewFailure = Image->EcViewFailure();
+        }
+      }
+    } else {
+      FailListing(Result, std::move(Result.Failure));
+    }
   } catch (const std::exception& Error) {
-    FailListing(Result, dynamic_cast<const std::bad_alloc*>(&Error) != nullptr
-                            ? u"not enough memory to list this file"
-                            : platform::Utf8ToUtf16(Error.what()));
+    FailListing(Result, ErrorText(Error));
   }
   // A file cut shorter while it was read gave zeros for what it lost: whatever was listed or
   // went wrong, that is the reason.
@@ -367,7 +419,27 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
 
 }  // namespace
 
-TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options) {
+const char* ViewWord(TImageView View) { return View == TImageView::ivEc ? "ec" : "native"; }
+
+const char16_t* ViewText(TImageView View) {
+  return View == TImageView::ivEc ? u"EC (x64)" : u"Native";
+}
+
+std::u16string EcViewNote(const TInspection& Inspection, TInspectMode Mode) {
+  const TInspection* Ec = Inspection.EcView.get();
+  if (Ec == nullptr && Inspection.EcViewFailure.empty()) return {};
+  std::u16string Note = u"EC view (x64 and ARM64EC processes): ";
+  if (Ec == nullptr) return Note + Inspection.EcViewFailure;
+  if (Ec->Outcome != TInspectionOutcome::ioListed) return Note + u"not listed: " + Ec->Failure;
+  const std::size_t Count = Ec->Entries.size();
+  Note += platform::Utf8ToUtf16(std::to_string(Count));
+  const bool Exports = Mode == TInspectMode::imExports;
+  Note += Count == 1 ? (Exports ? u" export" : u" import") : (Exports ? u" exports" : u" imports");
+  return Note;
+}
+
+TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options,
+                    TViewChoice View) {
   if (FileName.empty()) {
     TInspection Result;
     Result.Status = reader::TPeImageStatus::stNotFound;
@@ -376,18 +448,18 @@ TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRu
   }
   return InspectImage(
       [&] { return std::shared_ptr<reader::TPeImage>(reader::CreatePeImageForFile(FileName)); },
-      Mode, Options);
+      Mode, Options, View);
 }
 
 TInspection InspectBytes(const std::u16string& Name,
                          std::shared_ptr<const std::vector<std::uint8_t>> Bytes, TInspectMode Mode,
-                         const TRunOptions& Options) {
+                         const TRunOptions& Options, TViewChoice View) {
   return InspectImage(
       [&] {
         return std::shared_ptr<reader::TPeImage>(
             reader::CreatePeImageForBytes(Name, std::move(Bytes)));
       },
-      Mode, Options);
+      Mode, Options, View);
 }
 
 std::u16string StandardInputTooLarge(std::uint64_t Limit) {
@@ -395,8 +467,8 @@ std::u16string StandardInputTooLarge(std::uint64_t Limit) {
          u" bytes, more than a PE image can: it was not read past that";
 }
 
-TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options,
-                                 std::uint64_t Limit) {
+TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options, std::uint64_t Limit,
+                                 TViewChoice View) {
   auto Bytes = std::make_shared<std::vector<std::uint8_t>>();
   platform::TMapResult Read;
   try {
@@ -420,7 +492,7 @@ TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options,
     Result.Failure = platform::DescribeOpenError(Read.Code);
     return Result;
   }
-  return InspectBytes(u"-", std::move(Bytes), Mode, Options);
+  return InspectBytes(u"-", std::move(Bytes), Mode, Options, View);
 }
 
 std::u16string FormatCount(const std::u16string& Format, std::size_t Count) {

@@ -331,11 +331,14 @@ std::vector<TChange> PairImports(const TInspection& Old, const TInspection& New)
 }
 
 TListingDiff DiffFiles(const std::u16string& OldFile, const std::u16string& NewFile,
-                       TInspectMode Mode) {
+                       TInspectMode Mode, TViewChoice View) {
   TListingDiff Diff;
   Diff.Mode = Mode;
-  Diff.Old = Inspect(OldFile, Mode, ReadableNameOptions());
-  Diff.New = Inspect(NewFile, Mode, ReadableNameOptions());
+  Diff.Old = Inspect(OldFile, Mode, ReadableNameOptions(), View);
+  Diff.New = Inspect(NewFile, Mode, ReadableNameOptions(), View);
+  // The EC views beside the native ones are not compared: only the views named are.
+  Diff.Old.EcView.reset();
+  Diff.New.EcView.reset();
   Diff.Changes = Mode == TInspectMode::imExports ? PairExports(Diff.Old, Diff.New)
                                                  : PairImports(Diff.Old, Diff.New);
   return Diff;
