@@ -307,6 +307,12 @@ names::TNameMangling TListedEntry::Mangling() const {
   return names::UnmangleSymbol(Name, Text);
 }
 
+TUnlistedReason UnlistedReason(const TListedEntry& Entry) {
+  if (Entry.Export() != nullptr) return TUnlistedReason::urData;
+  return Entry.Import()->IsByOrdinal() ? TUnlistedReason::urUnnamedOrdinal
+                                       : TUnlistedReason::urNoName;
+}
+
 const std::u16string& TListedEntry::RawName() const {
   return Export() != nullptr ? Export()->Name() : Import()->Name();
 }
@@ -418,12 +424,6 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
 }
 
 }  // namespace
-
-const char* ViewWord(TImageView View) { return View == TImageView::ivEc ? "ec" : "native"; }
-
-const char16_t* ViewText(TImageView View) {
-  return View == TImageView::ivEc ? u"EC (x64)" : u"Native";
-}
 
 std::u16string EcViewNote(const TInspection& Inspection, TInspectMode Mode) {
   const TInspection* Ec = Inspection.EcView.get();

@@ -10,6 +10,7 @@
 
 #include "inspect/InspectMode.h"
 #include "names/Unmangle.h"
+#include "platform/EnumWords.h"
 #include "platform/FileMapping.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
@@ -107,9 +108,38 @@ enum class TImageView : std::uint8_t { ivNative, ivEc };
 // it (TInspection::EcView); a view named lists that view alone, of an ARM64X file only.
 enum class TViewChoice : std::uint8_t { vcDefault, vcNative, vcEc };
 
-// The view's word ("native", "ec") and its name in the viewer ("Native", "EC (x64)").
-const char* ViewWord(TImageView View);
-const char16_t* ViewText(TImageView View);
+// The words of a view: the JSON "view" and its name in the viewer.
+inline constexpr platform::TEnumWords<TImageView> kImageViewWords[] = {
+    {.Value = TImageView::ivNative, .Json = "native", .Text = u"Native"},
+    {.Value = TImageView::ivEc, .Json = "ec", .Text = u"EC (x64)"},
+};
+
+constexpr const platform::TEnumWords<TImageView>& WordsOf(TImageView View) {
+  return platform::WordsIn(kImageViewWords, View);
+}
+
+// Why a listing left an entry out.
+enum class TUnlistedReason : std::uint8_t {
+  urData,            // exported data of a 32-bit image
+  urUnnamedOrdinal,  // an import by ordinal that no library named
+  urNoName,          // an import whose name entry is empty or cannot be read
+};
+
+// The words of why an entry was left out: the JSON "reason" and its text.
+inline constexpr platform::TEnumWords<TUnlistedReason> kUnlistedReasonWords[] = {
+    {.Value = TUnlistedReason::urData, .Json = "data", .Text = u"exported data"},
+    {.Value = TUnlistedReason::urUnnamedOrdinal,
+     .Json = "unnamedOrdinal",
+     .Text = u"import by ordinal without a name"},
+    {.Value = TUnlistedReason::urNoName, .Json = "noName", .Text = u"import without a name"},
+};
+
+constexpr const platform::TEnumWords<TUnlistedReason>& WordsOf(TUnlistedReason Reason) {
+  return platform::WordsIn(kUnlistedReasonWords, Reason);
+}
+
+// Why the listing left Entry (one of TInspection::Unlisted) out.
+TUnlistedReason UnlistedReason(const TListedEntry& Entry);
 
 enum class TInspectionOutcome : std::uint8_t {
   ioListed,     // the file was read as a PE image (the list may be empty)
