@@ -1,5 +1,8 @@
 #include "cli/JsonReport.h"
 
+#include <vector>
+
+#include "cli/JsonWriter.h"
 #include "platform/Utf8.h"
 #include "reader/PeImageWords.h"
 
@@ -7,54 +10,105 @@ namespace lintwell::cli {
 
 namespace {
 
-using platform::Utf16ToUtf8;
-using Json = nlohmann::ordered_json;
-
 // The scheme the entry's name is mangled in; null for a plain name.
-Json Mangling(const inspect::TListedEntry& Entry) {
+void WriteMangling(TJsonWriter& Json, const inspect::TListedEntry& Entry) {
   const names::TNameMangling Mangling = Entry.Mangling();
-  if (Mangling == names::TNameMangling::nmNone) return nullptr;
-  return names::WordsOf(Mangling).Json;
+  if (Mangling == names::TNameMangling::nmNone) {
+    Json.Null();
+  } else {
+    Json.Utf8(names::WordsOf(Mangling).Json);
+  }
 }
 
 template <typename T>
-Json ValueOrNull(bool Present, T Value) {
-  return Present ? Json(Value) : Json(nullptr);
+void NumberOrNull(TJsonWriter& Json, bool Present, T Value) {
+  if (Present) {
+    Json.Number(Value);
+  } else {
+    Json.Null();
+  }
 }
 
-Json ExportReport(const inspect::TListedEntry& Entry, const reader::TPeExportFuncItem& Export) {
-  return {{"name", Utf16ToUtf8(Export.Name())},
-          {"text", Utf16ToUtf8(Entry.Text())},
-          {"ordinal", Export.Ordinal()},
-          {"hint", ValueOrNull(Export.HasHint(), Export.Hint())},
-          // A slot that holds 0 is a gap in the table: it has no address.
-          {"rva", ValueOrNull(Export.Address() != 0, Export.Address())},
-          {"forwarder", Export.IsForwarded() ? Json(Utf16ToUtf8(Export.ForwardedName())) : nullptr},
-          {"variable", Export.IsExportedVariable()},
-          {"mangling", Mangling(Entry)}};
+void WriteExport(TJsonWriter& Json, const inspect::TListedEntry& Entry,
+                 const reader::TPeExportFuncItem& Export) {
+  Json.Key("name");
+  Json.Text(Export.Name());
+  Json.Key("text");
+  Json.Text(Entry.ShownName());
+  Json.Key("ordinal");
+  Json.Number(Export.Ordinal());
+  Json.Key("hint");
+  NumberOrNull(Json, Export.HasHint(), Export.Hint());
+  // A slot that holds 0 is a gap in the table: it has no address.
+  Json.Key("rva");
+  NumberOrNull(Json, Export.Address() != 0, Export.Address());
+  Json.Key("forwarder");
+  if (Export.IsForwarded()) {
+    Json.Text(Export.ForwardedName());
+  } else {
+    Json.Null();
+  }
+  Json.Key("variable");
+  Json.Bool(Export.IsExportedVariable());
+  Json.Key("mangling");
+  WriteMangling(Json, Entry);
 }
 
-Json ImportReport(const inspect::TListedEntry& Entry, const reader::TPeImportFuncItem& Import) {
+void WriteImport(TJsonWriter& Json, const inspect::TListedEntry& Entry,
+                 const reader::TPeImportFuncItem& Import, std::u16string& Line) {
   const bool Named = !Import.Name().empty();
   const bool ByOrdinal = Import.IsByOrdinal();
   // An import without a name makes no line: it has no text either.
-  return {{"name", ValueOrNull(Named || !ByOrdinal, Utf16ToUtf8(Import.Name()))},
-          {"text", ValueOrNull(Named, Utf16ToUtf8(Entry.Text()))},
-          {"library", Utf16ToUtf8(Import.ImportLib().OriginalName())},
-          {"kind", ImportKindName(Import.ImportLib().ImportKind())},
-          {"ordinal", ValueOrNull(ByOrdinal, Import.Ordinal())},
-          // The hint comes with the name of an import by name; an entry whose name could not
-          // be read has none either.
-          {"hint", ValueOrNull(!ByOrdinal && Named, Import.Hint())},
-          {"nameFromLibrary", Import.IndirectImportName()},
-          {"mangling", Mangling(Entry)}};
+  Json.Key("name");
+  if (Named || !ByOrdinal) {
+    Json.Text(Import.Name());
+  } else {
+    Json.Null();
+  }
+  Json.Key("text");
+  if (Named) {
+    Line.clear();
+    Entry.AppendText(Line);
+    Json.Text(Line);
+  } else {
+    Json.Null();
+  }
+  Json.Key("library");
+  Json.Text(Import.ImportLib().OriginalName());
+  Json.Key("kind");
+  Json.Utf8(ImportKindName(Import.ImportLib().ImportKind()));
+  Json.Key("ordinal");
+  NumberOrNull(Json, ByOrdinal, Import.Ordinal());
+  // The hint comes with the name of an import by name; an entry whose name could not be read
+  // has none either.
+  Json.Key("hint");
+  NumberOrNull(Json, !ByOrdinal && Named, Import.Hint());
+  Json.Key("nameFromLibrary");
+  Json.Bool(Import.IndirectImportName());
+  Json.Key("mangling");
+  WriteMangling(Json, Entry);
 }
 
-Json EntryReport(const inspect::TListedEntry& Entry) {
-  if (const reader::TPeExportFuncItem* Export = Entry.Export()) {
-    return ExportReport(Entry, *Export);
+// Each entry an object; an unlisted one ends with its reason.
+void WriteEntries(TJsonWriter& Json, const std::vector<inspect::TListedEntry>& Entries,
+                  bool WithReason) {
+  // The line of an import, composed in one buffer for all.
+  std::u16string Line;
+  Json.BeginArray();
+  for (const inspect::TListedEntry& Entry : Entries) {
+    Json.BeginObject();
+    if (const reader::TPeExportFuncItem* Export = Entry.Export()) {
+      WriteExport(Json, Entry, *Export);
+    } else {
+      WriteImport(Json, Entry, *Entry.Import(), Line);
+    }
+    if (WithReason) {
+      Json.Key("reason");
+      Json.Utf8(inspect::WordsOf(inspect::UnlistedReason(Entry)).Json);
+    }
+    Json.EndObject();
   }
-  return ImportReport(Entry, *Entry.Import());
+  Json.EndArray();
 }
 
 }  // namespace
@@ -69,140 +123,91 @@ const char* ModeName(inspect::TInspectMode Mode) { return inspect::WordsOf(Mode)
 
 namespace {
 
-Json UnlistedReport(const inspect::TListedEntry& Entry) {
-  Json Report = EntryReport(Entry);
-  Report["reason"] = inspect::WordsOf(inspect::UnlistedReason(Entry)).Json;
-  return Report;
-}
-
-// The file's machine, null when it was not read.
-Json MachineReport(reader::TMachine Machine) {
-  const char* Word = reader::MachineWord(Machine);
-  return Word != nullptr ? Json(Word) : Json(nullptr);
-}
-
-// The report of one file with the entries and unlisted entries empty, and 0 in place of an
-// ARM64X file's EC view (written after them).
-Json FileReportHead(std::string_view Path, const inspect::TInspection& Inspection) {
-  const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
-  Json Head = {{"path", Utf16ToUtf8(platform::Utf8ToUtf16(Path))},
-               {"status", StatusName(Inspection.Status)},
-               {"target", TargetName(Inspection.Target)},
-               {"machine", MachineReport(Inspection.Machine)}};
-  // Only an ARM64X file has two views: which one is listed, and the EC one beside the native.
-  if (Inspection.Machine == reader::TMachine::maArm64X) {
-    Head["view"] = WordsOf(Inspection.View).Json;
+void WriteMachine(TJsonWriter& Json, reader::TMachine Machine) {
+  Json.Key("machine");
+  if (const char* Word = reader::MachineWord(Machine)) {
+    Json.Utf8(Word);
+  } else {
+    Json.Null();
   }
-  Head["listed"] = Listed;
-  Head["error"] = Listed ? Json(nullptr) : Json(Utf16ToUtf8(Inspection.Failure));
-  Head["count"] = Inspection.Entries.size();
-  Head["entries"] = Json::array();
-  Head["unlisted"] = Json::array();
-  if (Inspection.Machine == reader::TMachine::maArm64X) {
-    const bool Beside = Inspection.EcView != nullptr || !Inspection.EcViewFailure.empty();
-    Head["ecView"] = Beside ? Json(0) : Json(nullptr);
-  }
-  return Head;
-}
-
-// The EC view beside an ARM64X file's native one: its own machine, entries and failure.
-Json EcViewHead(const inspect::TInspection& EcView) {
-  const bool Listed = EcView.Outcome == inspect::TInspectionOutcome::ioListed;
-  return {{"machine", MachineReport(EcView.Machine)},
-          {"listed", Listed},
-          {"error", Listed ? Json(nullptr) : Json(Utf16ToUtf8(EcView.Failure))},
-          {"count", EcView.Entries.size()},
-          {"entries", Json::array()},
-          {"unlisted", Json::array()}};
-}
-
-// Writes Entries' reports as the array DumpJson would write at the second level of nesting.
-template <typename TReport>
-void WriteArray(const std::vector<inspect::TListedEntry>& Entries, int Indent, TReport&& Report,
-                const std::function<void(std::string_view)>& Write) {
-  if (Entries.empty()) {
-    Write("[]");
-    return;
-  }
-  Write("[");
-  // Built by appends: GCC 12 at -O3 warns falsely (-Wrestrict) on "\n" + std::string.
-  std::string Inner;
-  if (Indent >= 0) Inner.append(1, '\n').append(2 * static_cast<std::size_t>(Indent), ' ');
-  std::string Text;
-  for (std::size_t I = 0; I < Entries.size(); ++I) {
-    Text.clear();
-    if (I > 0) Text += ',';
-    Text += Inner;
-    for (const char C : DumpJson(Report(Entries[I]), Indent)) {
-      Text += C;
-      if (C == '\n') Text.append(Inner, 1);
-    }
-    Write(Text);
-  }
-  std::string Close;
-  if (Indent >= 0) Close.append(1, '\n').append(static_cast<std::size_t>(Indent), ' ');
-  Write(Close.append(1, ']'));
 }
 
 }  // namespace
+
+void WriteFileHead(TJsonWriter& Json, std::string_view Path, reader::TPeImageStatus Status,
+                   reader::TPeTarget Target, bool Listed, const std::u16string& Failure,
+                   std::optional<reader::TMachine> Machine) {
+  Json.Key("path");
+  Json.Text(platform::Utf8ToUtf16(Path));
+  Json.Key("status");
+  Json.Utf8(StatusName(Status));
+  Json.Key("target");
+  Json.Utf8(TargetName(Target));
+  if (Machine) WriteMachine(Json, *Machine);
+  Json.Key("listed");
+  Json.Bool(Listed);
+  Json.Key("error");
+  if (Listed) {
+    Json.Null();
+  } else {
+    Json.Text(Failure);
+  }
+}
 
 namespace {
 
-// Writes Head with its empty arrays replaced by Inspection's entries and unlisted entries, and
-// its "ecView" of 0 by the EC view's own report (an EC view that could not be made is one not
-// listed, with the reason).
-void WriteReport(const Json& Head, const inspect::TInspection& Inspection, int Indent,
-                 const std::function<void(std::string_view)>& Write) {
-  // The report cut where the arrays stand: a key's quotes inside a string would be escaped, so
-  // the keys are found only where they are keys.
-  const std::string Text = DumpJson(Head, Indent);
-  const std::string Separator = Indent < 0 ? ":" : ": ";
-  const std::string EntriesKey = "\"entries\"" + Separator;
-  const std::string UnlistedKey = "\"unlisted\"" + Separator;
-  const std::string EcKey = "\"ecView\"" + Separator + "0";
-  const std::size_t EntriesAt = Text.find(EntriesKey) + EntriesKey.size();
-  const std::size_t UnlistedAt = Text.find(UnlistedKey, EntriesAt) + UnlistedKey.size();
-  Write(std::string_view(Text).substr(0, EntriesAt));
-  WriteArray(Inspection.Entries, Indent, EntryReport, Write);
-  Write(std::string_view(Text).substr(EntriesAt + 2, UnlistedAt - EntriesAt - 2));
-  WriteArray(Inspection.Unlisted, Indent, UnlistedReport, Write);
-  const std::size_t EcAt = Text.find(EcKey, UnlistedAt);
-  if (EcAt == std::string::npos) {
-    Write(std::string_view(Text).substr(UnlistedAt + 2));
-    return;
+// An ARM64X file's EC view beside its native one: its machine, whether it was listed (an EC
+// view that could not be made is one not listed, with the reason), and its entries.
+void WriteEcView(TJsonWriter& Json, const inspect::TInspection& Inspection) {
+  Json.BeginObject();
+  const inspect::TInspection* EcView = Inspection.EcView.get();
+  WriteMachine(Json, reader::TMachine::maArm64EC);
+  const bool Listed = EcView != nullptr && EcView->Outcome == inspect::TInspectionOutcome::ioListed;
+  Json.Key("listed");
+  Json.Bool(Listed);
+  Json.Key("error");
+  if (Listed) {
+    Json.Null();
+  } else {
+    Json.Text(EcView != nullptr ? EcView->Failure : Inspection.EcViewFailure);
   }
-  const std::size_t EcValueAt = EcAt + EcKey.size() - 1;
-  Write(std::string_view(Text).substr(UnlistedAt + 2, EcValueAt - UnlistedAt - 2));
-  inspect::TInspection Missing;
-  Missing.Outcome = inspect::TInspectionOutcome::ioFailed;
-  Missing.Machine = reader::TMachine::maArm64EC;
-  Missing.Failure = Inspection.EcViewFailure;
-  const inspect::TInspection& EcView = Inspection.EcView ? *Inspection.EcView : Missing;
-  // One level deeper: each of its lines indented once more.
-  std::string Piece;
-  WriteReport(EcViewHead(EcView), EcView, Indent, [&](std::string_view Part) {
-    Piece.clear();
-    for (const char C : Part) {
-      Piece += C;
-      if (C == '\n') Piece.append(static_cast<std::size_t>(Indent), ' ');
-    }
-    Write(Piece);
-  });
-  Write(std::string_view(Text).substr(EcValueAt + 1));
+  Json.Key("count");
+  Json.Number(Listed ? EcView->Entries.size() : 0);
+  static const std::vector<inspect::TListedEntry> kNone;
+  Json.Key("entries");
+  WriteEntries(Json, Listed ? EcView->Entries : kNone, false);
+  Json.Key("unlisted");
+  WriteEntries(Json, Listed ? EcView->Unlisted : kNone, true);
+  Json.EndObject();
 }
 
 }  // namespace
 
-void WriteFileReport(std::string_view Path, const inspect::TInspection& Inspection, int Indent,
-                     const nlohmann::ordered_json& Leading,
-                     const std::function<void(std::string_view)>& Write) {
-  Json Head = Leading;
-  Head.update(FileReportHead(Path, Inspection));
-  WriteReport(Head, Inspection, Indent, Write);
-}
-
-std::string DumpJson(const nlohmann::ordered_json& Value, int Indent) {
-  return Value.dump(Indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+void WriteFileReport(TJsonWriter& Json, std::string_view Path,
+                     const inspect::TInspection& Inspection) {
+  const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
+  // Only an ARM64X file has two views: which one is listed, and the EC one beside the native.
+  const bool Hybrid = Inspection.Machine == reader::TMachine::maArm64X;
+  WriteFileHead(Json, Path, Inspection.Status, Inspection.Target, Listed, Inspection.Failure,
+                Inspection.Machine);
+  if (Hybrid) {
+    Json.Key("view");
+    Json.Utf8(inspect::WordsOf(Inspection.View).Json);
+  }
+  Json.Key("count");
+  Json.Number(Inspection.Entries.size());
+  Json.Key("entries");
+  WriteEntries(Json, Inspection.Entries, false);
+  Json.Key("unlisted");
+  WriteEntries(Json, Inspection.Unlisted, true);
+  if (Hybrid) {
+    Json.Key("ecView");
+    if (Inspection.EcView != nullptr || !Inspection.EcViewFailure.empty()) {
+      WriteEcView(Json, Inspection);
+    } else {
+      Json.Null();
+    }
+  }
 }
 
 }  // namespace lintwell::cli

@@ -40,11 +40,7 @@ int ListFiles(inspect::TInspectMode Mode, TListSettings& Settings) {
   Options.SetIdentifyForwarders(!Settings.NoForwarders);
   const inspect::TViewChoice View = ViewChoice(Settings.View);
   TListingForm Form;
-  Form.Format = Settings.JsonLines         ? TFormat::fmJsonLines
-                : Settings.Json            ? TFormat::fmJson
-                : Settings.Format == "tsv" ? TFormat::fmTsv
-                : Settings.Format == "csv" ? TFormat::fmCsv
-                                           : TFormat::fmText;
+  Form.Format = FormatOf(Settings.Json, Settings.JsonLines, Settings.Format);
   Form.Headers = MayGiveSeveral(Settings.Files, Settings.Recursive);
   Form.Count = Settings.Count;
   Form.Save = Settings.Save;
