@@ -25,11 +25,17 @@ struct TDefSettings {
 };
 
 int WriteDefinition(const TDefSettings& Settings) {
+  if (Settings.File == "-") {
+    // The LIBRARY line names the DLL that programs will load: an image on a pipe has no name.
+    std::cerr << "lintwell-cli: -: standard input has no file name for the LIBRARY line: name "
+                 "the file\n";
+    return kExitFileFailed;
+  }
   const std::u16string Name = platform::FileNameFromBytes(Settings.File);
   // Kept to the end: the process ends without taking it apart.
   static inspect::TInspection Inspection;
   Inspection = inspect::Inspect(Name, inspect::TInspectMode::imExports,
-                                inspect::ReadableNameOptions(), ViewChoice(Settings.View));
+                                inspect::ReadableNameOptions(), nullptr, ViewChoice(Settings.View));
   if (Inspection.Outcome != inspect::TInspectionOutcome::ioListed) {
     std::cerr << "lintwell-cli: " << Settings.File << ": "
               << platform::Utf16ToUtf8(Inspection.Failure) << '\n';
@@ -39,10 +45,17 @@ int WriteDefinition(const TDefSettings& Settings) {
     std::cerr << "lintwell-cli: note: " << Settings.File
               << " is ARM64X: this is its native view (--view ec writes its EC view's)\n";
   }
+  const std::u16string Library = platform::LastPathComponent(Name);
   TOutput Out;
-  Out.Write(
-      inspect::ModuleDefinition(Inspection, platform::LastPathComponent(Name), Settings.Comments));
+  Out.Write(inspect::ModuleDefinition(Inspection, Library, Settings.Comments));
   Out.Close();
+  if (!inspect::CanNameLibrary(Library)) {
+    // The exports are written all the same, for a reader; the file is no import library's.
+    std::cerr << "lintwell-cli: " << Settings.File
+              << ": the LIBRARY line cannot be written: no .def file can hold a name with both "
+                 "quote characters or a control character\n";
+    return StatusAfterOutput(Out, kExitFileFailed);
+  }
   return StatusAfterOutput(Out, kExitOk);
 }
 

@@ -9,11 +9,13 @@
 #include "cli/ExitStatus.h"
 #include "cli/JsonWriter.h"
 #include "cli/ListingWriter.h"
+#include "cli/NamedFile.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
 #include "cli/ViewOption.h"
 #include "inspect/DiffText.h"
 #include "inspect/ListingDiff.h"
+#include "inspect/ReadableNames.h"
 #include "platform/CommandLine.h"
 #include "platform/Utf8.h"
 #include "reader/PeImageWords.h"
@@ -45,9 +47,14 @@ int RunDiff(const TDiffSettings& Settings) {
       Settings.Imports ? inspect::TInspectMode::imImports : inspect::TInspectMode::imExports;
   // Kept to the end: the process ends without taking it apart.
   static inspect::TListingDiff Diff;
-  Diff = inspect::DiffFiles(platform::FileNameFromBytes(Settings.Old),
-                            platform::FileNameFromBytes(Settings.New), Mode,
-                            ViewChoice(Settings.View));
+  if (Settings.Old == "-" && Settings.New == "-") {
+    std::cerr << "lintwell-cli: OLD and NEW cannot both be standard input\n";
+    return kExitUsage;
+  }
+  const inspect::TViewChoice View = ViewChoice(Settings.View);
+  Diff = inspect::DiffInspections(
+      InspectNamed(Settings.Old, Mode, inspect::ReadableNameOptions(), View),
+      InspectNamed(Settings.New, Mode, inspect::ReadableNameOptions(), View), Mode);
   int Exit = kExitIdentical;
   for (const auto& [Path, Inspection] :
        {std::pair{&Settings.Old, &Diff.Old}, std::pair{&Settings.New, &Diff.New}}) {
@@ -106,8 +113,10 @@ TRun DefineDiff(CLI::App& Command) {
                    "Compare the imports instead: what NEW needs that OLD did not, and the reverse");
   Command.add_flag("--json", Settings->Json, "Print one JSON document with every change");
   AddViewOption(Command, Settings->View);
-  Command.add_option("OLD", Settings->Old, "The earlier version of the file")->required();
-  Command.add_option("NEW", Settings->New, "The later version")->required();
+  Command
+      .add_option("OLD", Settings->Old, "The earlier version of the file (\"-\": standard input)")
+      ->required();
+  Command.add_option("NEW", Settings->New, "The later version (\"-\": standard input)")->required();
   return [Settings] { return RunDiff(*Settings); };
 }
 

@@ -47,6 +47,9 @@ int ListFiles(inspect::TInspectMode Mode, TListSettings& Settings) {
   TOutput Out;
   TListingWriter Writer(Mode, Form, Out);
   std::optional<inspect::TInspection>& Last = Settings.Last;
+  // One search for the libraries that name imports by ordinal, for the whole run: each folder
+  // is read once, whatever number of files look there.
+  platform::TFileSearchSession LibrarySearch;
   // Files under a folder that are not PE images, passed over without a word.
   std::size_t PassedOver = 0;
   TWalkVisitor Visitor;
@@ -60,7 +63,7 @@ int ListFiles(inspect::TInspectMode Mode, TListSettings& Settings) {
       return !Out.Failed();
     }
     const inspect::TInspection& Inspection =
-        Last.emplace(inspect::Inspect(File.Name, Mode, Options, View));
+        Last.emplace(inspect::Inspect(File.Name, Mode, Options, &LibrarySearch, View));
     if (File.Kind == TWalkedFile::TKind::wkUnderFolder &&
         Inspection.Status == reader::TPeImageStatus::stNotPE) {
       ++PassedOver;

@@ -244,12 +244,13 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   reader::OrderByRank(Entries, TextOf, Texts.size());
 }
 
-void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
+void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result,
+                 platform::TFileSearchSession* LibrarySearch) {
   // The entries first, each with its name as read; then the options' rewrites, which may look
   // up every listed name at once.
   Result.Entries.reserve(static_cast<std::size_t>(Image.ImportList().AllItemCount()));
   {
-    TLibrarySearch Libraries;
+    TLibrarySearch Libraries(LibrarySearch);
     reader::ForEachImportedItem(
         Image, u"", &Libraries,
         [&Result](const reader::TPeImportFuncItem& Item) {
@@ -337,25 +338,26 @@ std::u16string ErrorText(const std::exception& Error) {
 }
 
 void ListView(reader::TPeImage& View, TInspectMode Mode, const TRunOptions& Options,
-              TInspection& Result) {
+              TInspection& Result, platform::TFileSearchSession* LibrarySearch) {
   if (Mode == TInspectMode::imExports) {
     ListExports(View, Options, Result);
   } else {
-    ListImports(View, Options, Result);
+    ListImports(View, Options, Result, LibrarySearch);
   }
   Result.Outcome = TInspectionOutcome::ioListed;
 }
 
 // The listing of an ARM64X file's EC view beside its native one: its damage is its own.
 std::shared_ptr<const TInspection> ListEcView(reader::TPeImage& View, TInspectMode Mode,
-                                              const TRunOptions& Options) {
+                                              const TRunOptions& Options,
+                                              platform::TFileSearchSession* LibrarySearch) {
   auto Result = std::make_shared<TInspection>();
   Result->Status = View.Status();
   Result->Target = View.Target();
   Result->Machine = View.Machine();
   Result->View = TImageView::ivEc;
   try {
-    ListView(View, Mode, Options, *Result);
+    ListView(View, Mode, Options, *Result, LibrarySearch);
     Result->StatusFormat = Mode == TInspectMode::imExports ? kExportedFormat : kImportedFormat;
   } catch (const std::exception& Error) {
     FailListing(*Result, ErrorText(Error));
@@ -380,7 +382,7 @@ reader::TPeImage* ChosenView(reader::TPeImage& Image, TViewChoice Choice, std::u
 // Lists the image that Open makes; a file that is not there is reported before anything else.
 template <typename TOpen>
 TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options,
-                         TViewChoice Choice) {
+                         TViewChoice Choice, platform::TFileSearchSession* LibrarySearch) {
   TInspection Result;
   if (Mode == TInspectMode::imDependencies) {
     Result.Failure = u"the dependencies are checked by the load check, not listed";
@@ -402,10 +404,10 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
       Result.Failure = reader::DescribeOpenFailure(*Image);
     } else if (reader::TPeImage* View = ChosenView(*Image, Choice, Result.Failure)) {
       if (Choice == TViewChoice::vcEc) Result.View = TImageView::ivEc;
-      ListView(*View, Mode, Options, Result);
+      ListView(*View, Mode, Options, Result, LibrarySearch);
       if (Choice == TViewChoice::vcDefault && Image->Machine() == reader::TMachine::maArm64X) {
         if (reader::TPeImage* Ec = Image->EcView()) {
-          Result.EcView = ListEcView(*Ec, Mode, Options);
+          Result.EcView = ListEcView(*Ec, Mode, Options, LibrarySearch);
         } else {
           Result.EcViewFailure = Image->EcViewFailure();
         }
@@ -439,7 +441,7 @@ std::u16string EcViewNote(const TInspection& Inspection, TInspectMode Mode) {
 }
 
 TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options,
-                    TViewChoice View) {
+                    platform::TFileSearchSession* LibrarySearch, TViewChoice View) {
   if (FileName.empty()) {
     TInspection Result;
     Result.Status = reader::TPeImageStatus::stNotFound;
@@ -448,7 +450,7 @@ TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRu
   }
   return InspectImage(
       [&] { return std::shared_ptr<reader::TPeImage>(reader::CreatePeImageForFile(FileName)); },
-      Mode, Options, View);
+      Mode, Options, View, LibrarySearch);
 }
 
 TInspection InspectBytes(const std::u16string& Name,
@@ -459,7 +461,7 @@ TInspection InspectBytes(const std::u16string& Name,
         return std::shared_ptr<reader::TPeImage>(
             reader::CreatePeImageForBytes(Name, std::move(Bytes)));
       },
-      Mode, Options, View);
+      Mode, Options, View, nullptr);
 }
 
 std::u16string StandardInputTooLarge(std::uint64_t Limit) {

@@ -79,14 +79,14 @@ TEST(HybridImageTest, AnArm64XFileListsItsNativeViewWithItsEcViewBeside) {
 
   const auto EcOnly =
       inspect::Inspect(testing::PathText(Fixture("arm64x/econly.dll")),
-                       inspect::TInspectMode::imImports, {}, inspect::TViewChoice::vcEc);
+                       inspect::TInspectMode::imImports, {}, nullptr, inspect::TViewChoice::vcEc);
   EXPECT_EQ(EcOnly.View, inspect::TImageView::ivEc);
   EXPECT_EQ(EcOnly.EcView, nullptr);
   EXPECT_EQ(Lines(EcOnly), (std::vector<std::u16string>{u"kernel32.dll-->GetTickCount"}));
 
-  const auto NotHybrid =
-      inspect::Inspect(testing::PathText(Fixture("arm64/armlib.dll")),
-                       inspect::TInspectMode::imExports, {}, inspect::TViewChoice::vcNative);
+  const auto NotHybrid = inspect::Inspect(testing::PathText(Fixture("arm64/armlib.dll")),
+                                          inspect::TInspectMode::imExports, {}, nullptr,
+                                          inspect::TViewChoice::vcNative);
   EXPECT_EQ(NotHybrid.Outcome, inspect::TInspectionOutcome::ioFailed);
   EXPECT_EQ(NotHybrid.Failure, u"the file is ARM64: only an ARM64X file has native and EC views");
 }
