@@ -295,10 +295,11 @@ TEST(CliTest, JsonFieldsOfEachKindOfEntry) {
     EXPECT_EQ(Listed["LateOne"]["kind"], "delay");
     EXPECT_EQ(Listed["LateOne"]["library"], "Delayed.dll");
     EXPECT_EQ(Listed["Func"]["library"], "Odd\nLib.dll");
-    // In the listing's order: by name (all empty), library, then ordinal.
+    // In the listing's order: by name (all empty), library, then ordinal. The ordinal flag with
+    // ordinal 0 is an import of ordinal 0.
     const json Unnamed = json::parse(R"([
-        {"name": "", "text": null, "library": "NoSuchLib.dll", "kind": "import", "ordinal": null,
-         "hint": null, "nameFromLibrary": false, "mangling": null, "reason": "noName"},
+        {"name": null, "text": null, "library": "NoSuchLib.dll", "kind": "import", "ordinal": 0,
+         "hint": null, "nameFromLibrary": false, "mangling": null, "reason": "unnamedOrdinal"},
         {"name": "", "text": null, "library": "NoSuchLib.dll", "kind": "import", "ordinal": null,
          "hint": null, "nameFromLibrary": false, "mangling": null, "reason": "noName"},
         {"name": null, "text": null, "library": "NoSuchLib.dll", "kind": "import", "ordinal": 3,
@@ -815,19 +816,19 @@ TEST(CliTest, UnmangleNamesTheSchemeAndTheText) {
   EXPECT_EQ(Run.Out, "borland\tUnit.TFoo.Bar\nmicrosoft\tBar::Foo\nnone\tplain\nnone\t?\n");
 }
 
-// --full gives Microsoft names their whole declaration, or the name as stored when there is
-// none (here: it would not fit the undecorator's buffer, while the name alone does); the
-// other schemes read as without it.
+// --full gives Microsoft names their whole declaration, however much longer than the name-only
+// form's 511 characters, or the name as stored when there is none; the other schemes read as
+// without it.
 TEST(CliTest, UnmangleFullWritesTheWholeDeclarationOfMicrosoftNames) {
   const std::string Long(507, 'a');
   const TRun Run =
       RunCli("unmangle --full '@Unit@TFoo@Bar$qqrv' '?Foo@Bar@@QAEXXZ' '?x@@3PEBDEB' '?" + Long +
-             "@@3HA' _ZTVSt9exception plain");
+             "@@3HA' '?f@@garbage' _ZTVSt9exception plain");
   EXPECT_EQ(Run.ExitCode, 0);
   EXPECT_EQ(Run.Out,
             "borland\tUnit.TFoo.Bar\nmicrosoft\tpublic: void __thiscall Bar::Foo(void)\n"
-            "microsoft\tchar const * __ptr64 const __ptr64 x\nmicrosoft\t?" +
-                Long + "@@3HA\nitanium\tvtable for std::exception\nnone\tplain\n");
+            "microsoft\tchar const * __ptr64 const __ptr64 x\nmicrosoft\tint " +
+                Long + "\nnone\t?f@@garbage\nitanium\tvtable for std::exception\nnone\tplain\n");
 }
 
 TEST(CliTest, UnmangleReadsGccNamesAndJsonSaysItanium) {
