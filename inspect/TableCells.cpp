@@ -34,6 +34,8 @@ TColumnInfo InfoOf(TTableColumn Column) {
       return {Column, u"Found in", false, true};
     case TTableColumn::tcVia:
       return {Column, u"Via", false, false};
+    case TTableColumn::tcUsed:
+      return {Column, u"Used", false, false};
     case TTableColumn::tcMissing:
       break;
   }

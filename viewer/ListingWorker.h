@@ -10,6 +10,7 @@
 #include "inspect/FileListing.h"
 #include "inspect/ListingTable.h"
 #include "inspect/LoadTree.h"
+#include "viewer/DependencyTree.h"
 
 namespace lintwell::viewer {
 
@@ -33,6 +34,11 @@ struct TUiUpdate {
   std::uint64_t Run = 0;
   // The run's listing as a table, posted with its lines; none for a comparison.
   std::shared_ptr<const inspect::TListingTable> Table = nullptr;
+  // The Dependencies mode's tree, posted with its lines.
+  std::shared_ptr<const TDependencyTree> Tree = nullptr;
+  // The status line of a listed run when it says more than "Status: Done." (the load tree's
+  // verdict); empty otherwise.
+  std::u16string Status = {};
 };
 
 // Hands updates from the worker to the user-interface thread, which applies them in the order
@@ -57,6 +63,11 @@ void RunGuarded(TUiSink& Sink, std::atomic<std::int32_t>& Busy, const std::funct
 // The "Dependencies" mode's memo: the unresolved imports first (UnresolvedLines), a blank line,
 // "Load tree (N modules):" and the tree, indented.
 std::vector<std::u16string> DependencyLines(const inspect::TLoadCheck& Check);
+
+// The dependency view's model of a checked load tree, with each module's exports listed as the
+// options say.
+std::shared_ptr<const TDependencyTree> MakeDependencyTree(
+    std::shared_ptr<const inspect::TLoadCheck> Check, const inspect::TRunOptions& Options);
 
 // One inspection run on the calling (worker) thread: ask for the processing status, clear the
 // memo, list FileName in the mode of ModeIndex (0 Exports, 1 Imports, 2 Dependencies: the

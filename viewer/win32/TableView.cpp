@@ -31,6 +31,7 @@ int ColumnWidth(TTableColumn Column) {
       return 90;
     case TTableColumn::tcKind:
     case TTableColumn::tcScheme:
+    case TTableColumn::tcUsed:
       return 75;
     case TTableColumn::tcNamedFromLibrary:
       return 120;
