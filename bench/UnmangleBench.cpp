@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "inspect/FileListing.h"
+#include "names/Itanium.h"
+#include "names/Unmangle.h"
 #include "platform/Utf8.h"
-#include "reader/ItaniumNames.h"
-#include "reader/Unmangle.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::vector<std::u16string> LibstdcxxNames() {
         lintwell::inspect::Inspect(lintwell::platform::Utf8ToUtf16(Dll.string()),
                                    lintwell::inspect::TInspectMode::imExports, Options);
     for (const auto& Entry : Listing.Entries) {
-      if (lintwell::reader::LooksItaniumMangled(Entry.RawName())) {
+      if (lintwell::names::LooksItaniumMangled(Entry.RawName())) {
         Names.push_back(Entry.RawName());
       }
     }
@@ -50,8 +50,8 @@ void BM_ItaniumNames100k(benchmark::State& State) {
     Read = 0;
     std::u16string Text;
     for (std::size_t I = 0; I < 100000; ++I) {
-      Read += lintwell::reader::UnmangleSymbol(Names[I % Names.size()], Text) ==
-              lintwell::reader::TNameMangling::nmItanium;
+      Read += lintwell::names::UnmangleSymbol(Names[I % Names.size()], Text) ==
+              lintwell::names::TNameMangling::nmItanium;
     }
     benchmark::DoNotOptimize(Read);
   }
@@ -67,7 +67,7 @@ std::u16string Repeat(std::u16string_view Part, std::size_t Times) {
 
 // Names of 64 KB that nest, repeat or refer back without end.
 std::u16string Hostile(std::int64_t Kind) {
-  const std::size_t Size = lintwell::reader::kItaniumNameLimit;
+  const std::size_t Size = lintwell::names::kItaniumNameLimit;
   switch (Kind) {
     case 0:  // pointers nested 64K deep
       return u"_Z1f" + Repeat(u"P", Size - 5) + u"i";
@@ -100,14 +100,14 @@ std::u16string Hostile(std::int64_t Kind) {
 
 void BM_HostileItaniumName(benchmark::State& State) {
   const std::u16string Name = Hostile(State.range(0));
-  lintwell::reader::TNameMangling Mangling{};
+  lintwell::names::TNameMangling Mangling{};
   for (auto _ : State) {
     std::u16string Text;
-    Mangling = lintwell::reader::UnmangleSymbol(Name, Text);
+    Mangling = lintwell::names::UnmangleSymbol(Name, Text);
     benchmark::DoNotOptimize(Text);
   }
   State.counters["bytes"] = static_cast<double>(Name.size());
-  State.counters["read"] = Mangling == lintwell::reader::TNameMangling::nmItanium;
+  State.counters["read"] = Mangling == lintwell::names::TNameMangling::nmItanium;
 }
 BENCHMARK(BM_HostileItaniumName)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "reader/NameText.h"
-#include "reader/Unmangle.h"
+#include "names/Unmangle.h"
+#include "platform/NameBytes.h"
 
 namespace {
 
@@ -54,13 +54,13 @@ bool RunChild(const std::string& Bytes, bool Unmangle, double& Milliseconds, lon
   if (Child < 0) return false;
   if (Child == 0) {
     close(Pipe[0]);
-    const std::u16string Name = lintwell::reader::DecodeNameBytes(Bytes);
+    const std::u16string Name = lintwell::platform::DecodeNameBytes(Bytes);
     std::u16string Text;
     // The fastest of a few runs: the first pays for the process's first use of the code.
     double Elapsed = 0;
     for (int Run = 0; Run < 5 && Unmangle; ++Run) {
       const auto Start = std::chrono::steady_clock::now();
-      lintwell::reader::UnmangleSymbol(Name, Text);
+      lintwell::names::UnmangleSymbol(Name, Text);
       const double Time =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start)
               .count();

@@ -12,6 +12,7 @@
 #include "cli/FormatOption.h"
 #include "cli/JsonReport.h"
 #include "cli/ListingWriter.h"
+#include "cli/OptionRules.h"
 #include "cli/StandardOutput.h"
 #include "cli/TableWriter.h"
 #include "cli/TextLine.h"
@@ -165,9 +166,11 @@ int CheckFiles(const TDepsSettings& Settings) {
 
 TRun DefineDeps(CLI::App& Command) {
   auto Settings = std::make_shared<TDepsSettings>();
-  Command.add_option("--dll-path", Settings->DllPaths,
-                     "A folder to look for DLLs in after the file's own folder and before the "
-                     "system folder (may be given more than once, searched in order)");
+  Command
+      .add_option("--dll-path", Settings->DllPaths,
+                  "A folder to look for DLLs in after the file's own folder and before the "
+                  "system folder (one per use; may be given more than once, searched in order)")
+      ->check(ExistingFolder());
   Command.add_flag("--missing", Settings->Missing,
                    "Print only the imports that do not resolve, one a line (a table: only the "
                    "rows that say what is missing)");

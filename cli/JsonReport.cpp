@@ -12,8 +12,8 @@ using Json = nlohmann::ordered_json;
 
 // The scheme the entry's name is mangled in; null for a plain name.
 Json Mangling(const inspect::TListedEntry& Entry) {
-  const reader::TNameMangling Mangling = Entry.Mangling();
-  if (Mangling == reader::TNameMangling::nmNone) return nullptr;
+  const names::TNameMangling Mangling = Entry.Mangling();
+  if (Mangling == names::TNameMangling::nmNone) return nullptr;
   return SchemeWord(Mangling);
 }
 

@@ -2,15 +2,15 @@
 
 namespace lintwell::cli {
 
-const char* SchemeWord(reader::TNameMangling Mangling) {
+const char* SchemeWord(names::TNameMangling Mangling) {
   switch (Mangling) {
-    case reader::TNameMangling::nmBorland:
+    case names::TNameMangling::nmBorland:
       return "borland";
-    case reader::TNameMangling::nmMicrosoft:
+    case names::TNameMangling::nmMicrosoft:
       return "microsoft";
-    case reader::TNameMangling::nmItanium:
+    case names::TNameMangling::nmItanium:
       return "itanium";
-    case reader::TNameMangling::nmNone:
+    case names::TNameMangling::nmNone:
       break;
   }
   return "none";

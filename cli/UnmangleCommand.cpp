@@ -9,9 +9,9 @@
 #include "cli/SchemeWord.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
+#include "names/Microsoft.h"
+#include "names/Unmangle.h"
 #include "platform/Utf8.h"
-#include "reader/MsvcUndecorator.h"
-#include "reader/Unmangle.h"
 
 namespace lintwell::cli {
 
@@ -26,7 +26,7 @@ struct TUnmangleSettings {
 // name as stored when it gives none.
 std::u16string FullDeclaration(const std::u16string& Name) {
   std::u16string Text;
-  if (!reader::UndecorateMsvcSymbol(Name, Text, 0)) Text = Name;
+  if (!names::UndecorateMicrosoftSymbol(Name, Text, 0)) Text = Name;
   return Text;
 }
 
@@ -35,8 +35,8 @@ int UnmangleNames(const TUnmangleSettings& Settings) {
   for (const std::string& Name : Settings.Names) {
     const std::u16string Stored = platform::Utf8ToUtf16(Name);
     std::u16string Readable;
-    const auto Mangling = reader::UnmangleSymbol(Stored, Readable);
-    if (Settings.Full && Mangling == reader::TNameMangling::nmMicrosoft) {
+    const auto Mangling = names::UnmangleSymbol(Stored, Readable);
+    if (Settings.Full && Mangling == names::TNameMangling::nmMicrosoft) {
       Readable = FullDeclaration(Stored);
     }
     Text += SchemeWord(Mangling);

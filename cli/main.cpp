@@ -1,6 +1,6 @@
 // lintwell-cli: lists what PE files export or import, as the viewer shows it, and unmangles
 // names. Scriptable: one listing per file, JSON or JSON lines on request, exit status 0 when
-// every file was listed, 1 when any could not be (or the listing could not be written), 2 for
+// every file was listed, 1 when any could not be (or the listing could not be written), 64 for
 // bad usage. A listing saved with --save goes beside the program or, when that folder cannot be
 // written (an installed program), to the user's data folder; standard error says where.
 //
@@ -15,6 +15,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "cli/OptionRules.h"
 #include "cli/StandardOutput.h"
 #include "cli/UnknownCommand.h"
 #include "lintwell/Version.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     CLI::App* Parser = App.add_subcommand(Command.Name, Command.Description);
     Parser->set_version_flag("--version,-v", Version);
     Defined.push_back({Parser, Command.Define(*Parser)});
+    cli::TakeOneValuePerUse(*Parser);
   }
   lintwell::platform::PrepareHeapForLargeLists();
   lintwell::platform::UseBinaryStandardStreams();

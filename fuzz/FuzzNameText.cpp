@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "reader/NameText.h"
+#include "platform/NameBytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
-  const std::u16string Decoded = lintwell::reader::DecodeNameBytes(Bytes);
-  const std::string Encoded = lintwell::reader::EncodeNameBytes(Decoded);
+  const std::u16string Decoded = lintwell::platform::DecodeNameBytes(Bytes);
+  const std::string Encoded = lintwell::platform::EncodeNameBytes(Decoded);
   std::u16string Wide(Size / 2, u'\0');
   for (std::size_t I = 0; I < Wide.size(); ++I) {
     Wide[I] = static_cast<char16_t>(Data[2 * I] | (Data[2 * I + 1] << 8));
   }
-  const std::string WideEncoded = lintwell::reader::EncodeNameBytes(Wide);
+  const std::string WideEncoded = lintwell::platform::EncodeNameBytes(Wide);
   bool PairedOnly = true;
   for (std::size_t I = 0; I < Wide.size(); ++I) {
     const char16_t C = Wide[I];
@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       PairedOnly = false;
     }
   }
-  if (PairedOnly && lintwell::reader::DecodeNameBytes(WideEncoded) != Wide) std::abort();
+  if (PairedOnly && lintwell::platform::DecodeNameBytes(WideEncoded) != Wide) std::abort();
   return 0;
 }

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "reader/BorlandUnmangler.h"
-#include "reader/ItaniumNames.h"
-#include "reader/MsvcUndecorator.h"
-#include "reader/NameText.h"
-#include "reader/Signature.h"
-#include "reader/Unmangle.h"
+#include "names/Borland.h"
+#include "names/Itanium.h"
+#include "names/Microsoft.h"
+#include "names/Signature.h"
+#include "names/Unmangle.h"
+#include "platform/NameBytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   std::u16string Wide(Size / 2, u'\0');
@@ -19,25 +19,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Wide[I] = static_cast<char16_t>(Data[2 * I] | (Data[2 * I + 1] << 8));
   }
   std::u16string Text;
-  lintwell::reader::SignatureOf(Wide, lintwell::reader::UnmangleSymbol(Wide, Text));
+  lintwell::names::SignatureOf(Wide, lintwell::names::UnmangleSymbol(Wide, Text));
   const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
-  const std::u16string Narrow = lintwell::reader::DecodeNameBytes(Bytes);
-  lintwell::reader::TBorlandSymbolKind Kind{};
-  lintwell::reader::TBorlandSymbolFlags Flags;
+  const std::u16string Narrow = lintwell::platform::DecodeNameBytes(Bytes);
+  lintwell::names::TBorlandSymbolKind Kind{};
+  lintwell::names::TBorlandSymbolFlags Flags;
   std::int32_t AfterFirstDot = 0;
-  lintwell::reader::UnmangleBorlandSymbol(Narrow, Text, Kind, Flags, AfterFirstDot);
+  lintwell::names::UnmangleBorlandSymbol(Narrow, Text, Kind, Flags, AfterFirstDot);
   for (const auto Scheme :
-       {lintwell::reader::TNameMangling::nmMicrosoft, lintwell::reader::TNameMangling::nmItanium}) {
-    lintwell::reader::SignatureOf(Narrow, Scheme);
+       {lintwell::names::TNameMangling::nmMicrosoft, lintwell::names::TNameMangling::nmItanium}) {
+    lintwell::names::SignatureOf(Narrow, Scheme);
   }
-  lintwell::reader::UnmangleSymbol(Narrow, Text);
+  lintwell::names::UnmangleSymbol(Narrow, Text);
   std::string Readable;
-  lintwell::reader::UndecorateMsvcSymbol(Wide, Text, 0);
-  lintwell::reader::UndecorateMsvcSymbol(Narrow.starts_with(u"?") ? Narrow : u"?" + Narrow, Text,
-                                         0);
+  lintwell::names::UndecorateMicrosoftSymbol(Wide, Text, 0);
+  lintwell::names::UndecorateMicrosoftSymbol(Narrow.starts_with(u"?") ? Narrow : u"?" + Narrow,
+                                             Text, 0);
   if (!Bytes.starts_with("_Z")) {
-    lintwell::reader::UnmangleItaniumName("_Z" + std::string(Bytes), Readable);
-    lintwell::reader::DemangleItaniumName("_Z" + std::string(Bytes), Readable);
+    lintwell::names::UnmangleItaniumName("_Z" + std::string(Bytes), Readable);
+    lintwell::names::DemangleItaniumName("_Z" + std::string(Bytes), Readable);
   }
   return 0;
 }

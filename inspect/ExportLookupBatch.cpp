@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "platform/NameBytes.h"
 #include "platform/NameHashTable.h"
 #include "reader/ExportSlotNames.h"
-#include "reader/NameText.h"
 #include "reader/SmartNames.h"
 
 namespace lintwell::inspect {
@@ -203,7 +203,7 @@ void TForwarderSearch::OfferAscii(std::string_view Bytes, std::uint32_t Slot) {
 }
 
 void TForwarderSearch::OfferDecoded(std::string_view Bytes, std::uint32_t Slot) {
-  const std::u16string Text = reader::DecodeNameBytes(Bytes);
+  const std::u16string Text = platform::DecodeNameBytes(Bytes);
   const std::u16string_view Stripped = reader::StripAnsiWideSuffix(Text);
   for (const std::u16string_view Key : {std::u16string_view(Text), Stripped}) {
     Settle(FTable.Find(platform::HashName(Key),

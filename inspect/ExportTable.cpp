@@ -26,7 +26,7 @@ const std::vector<TColumnInfo>& ExportColumns() {
 struct TExportRow {
   const TListedEntry* Entry;
   std::uint32_t Signature;
-  reader::TNameMangling Mangling;
+  names::TNameMangling Mangling;
   bool Data;
   bool Unlisted;
 };
@@ -40,7 +40,7 @@ class TExportTable final : public TListingTable {
     for (const bool Unlisted : {false, true}) {
       for (const TListedEntry& Entry : Unlisted ? FListing->Unlisted : FListing->Entries) {
         if (Entry.Export() == nullptr) continue;
-        const reader::TNameMangling Mangling = Entry.Mangling();
+        const names::TNameMangling Mangling = Entry.Mangling();
         FRows.push_back({&Entry, FSignatures.Add(Entry.RawName(), Mangling), Mangling,
                          Entry.Export()->IsExportedVariable(), Unlisted});
       }

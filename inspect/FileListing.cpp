@@ -7,6 +7,7 @@
 #include "inspect/ExportLookupBatch.h"
 #include "inspect/ExportNameIndex.h"
 #include "inspect/LibrarySearch.h"
+#include "names/Unmangle.h"
 #include "platform/FileMapping.h"
 #include "platform/NameHashTable.h"
 #include "platform/TextCompare.h"
@@ -18,7 +19,6 @@
 #include "reader/PeErrors.h"
 #include "reader/PeExports.h"
 #include "reader/RankOrder.h"
-#include "reader/Unmangle.h"
 
 namespace lintwell::inspect {
 
@@ -40,11 +40,11 @@ std::unique_ptr<TRewrite> Rewrite(bool Resolve, bool Forwarders, const std::u16s
   std::unique_ptr<TRewrite> Result;
   // Only names of a mangling scheme can change: the others skip the copy that UnmangleSymbol
   // would hand back.
-  if (Resolve && reader::MayBeMangled(Raw)) {
+  if (Resolve && names::MayBeMangled(Raw)) {
     std::u16string Unmangled;
-    const reader::TNameMangling Mangling = reader::UnmangleSymbol(Raw, Unmangled);
+    const names::TNameMangling Mangling = names::UnmangleSymbol(Raw, Unmangled);
     const bool Changed = !Unmangled.empty() && Unmangled != Raw;
-    if (Changed || Mangling != reader::TNameMangling::nmNone) {
+    if (Changed || Mangling != names::TNameMangling::nmNone) {
       Result = std::make_unique<TRewrite>();
       Result->Text = Changed ? std::move(Unmangled) : Raw;
       Result->Mangling = Mangling;
@@ -296,23 +296,19 @@ void TListedEntry::AppendText(std::u16string& Out) const {
   AppendReplacingEquals(Out, ShownName());
 }
 
-reader::TNameMangling TListedEntry::Mangling() const {
+names::TNameMangling TListedEntry::Mangling() const {
   if ((FItem & kUnmangledTag) != 0) {
-    return FRewrite != nullptr ? FRewrite->Mangling : reader::TNameMangling::nmNone;
+    return FRewrite != nullptr ? FRewrite->Mangling : names::TNameMangling::nmNone;
   }
   // Only names of a mangling scheme can be unmangled: the others need no attempt.
   const std::u16string& Name = RawName();
-  if (!reader::MayBeMangled(Name)) return reader::TNameMangling::nmNone;
+  if (!names::MayBeMangled(Name)) return names::TNameMangling::nmNone;
   std::u16string Text;
-  return reader::UnmangleSymbol(Name, Text);
+  return names::UnmangleSymbol(Name, Text);
 }
 
 const std::u16string& TListedEntry::RawName() const {
   return Export() != nullptr ? Export()->Name() : Import()->Name();
-}
-
-const char16_t* ModeText(TInspectMode Mode) {
-  return Mode == TInspectMode::imExports ? u"Exports" : u"Imports";
 }
 
 namespace {
@@ -332,6 +328,10 @@ void FailListing(TInspection& Result, std::u16string Failure) {
 template <typename TOpen>
 TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options) {
   TInspection Result;
+  if (Mode == TInspectMode::imDependencies) {
+    Result.Failure = u"the dependencies are checked by the load check, not listed";
+    return Result;
+  }
   std::shared_ptr<reader::TPeImage> Image;
   try {
     Image = Open();

@@ -8,18 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "inspect/InspectMode.h"
+#include "names/Unmangle.h"
 #include "platform/FileMapping.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
 #include "reader/PeImports.h"
-#include "reader/Unmangle.h"
 
 namespace lintwell::inspect {
-
-enum class TInspectMode : std::uint8_t { imExports, imImports };
-
-// The mode's name as the combo box shows it: "Exports" or "Imports".
-const char16_t* ModeText(TInspectMode Mode);
 
 // The two options of the Options menu, read once per listed entry so that a change during a run
 // affects the entries after it. Any thread may read and write them.
@@ -39,7 +35,7 @@ class TRunOptions {
 // the name is mangled in as unmangling read it (nmNone for a plain name).
 struct TRewrite {
   std::u16string Text;
-  reader::TNameMangling Mangling = reader::TNameMangling::nmNone;
+  names::TNameMangling Mangling = names::TNameMangling::nmNone;
   // Where the forwarder note starts in Text; npos when there is none.
   std::size_t NoteAt = std::u16string::npos;
 };
@@ -78,7 +74,7 @@ class TListedEntry {
   }
   // The scheme the function name is mangled in, as unmangling reads it; nmNone for a plain
   // name. Kept from the listing when it unmangled the name, read now otherwise.
-  reader::TNameMangling Mangling() const;
+  names::TNameMangling Mangling() const;
   // One of the two is set, by the mode.
   const reader::TPeExportFuncItem* Export() const {
     return (FItem & kImportTag) != 0
@@ -130,6 +126,8 @@ struct TInspection {
 // Lists FileName in Mode as the viewer's memo shows it: exports sorted ignoring case under the
 // user's locale, imports as "library-->function" in name order, names unmangled and forwarders
 // noted as the options say. The file is opened once; forwarders are found through an index.
+// The dependency mode lists no entries (its run is the load check, TLoadTreeChecker, and its
+// memo DependencyLines): a run in it fails.
 TInspection Inspect(const std::u16string& FileName, TInspectMode Mode,
                     const TRunOptions& Options = {});
 

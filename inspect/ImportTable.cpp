@@ -40,7 +40,7 @@ class TImportTable final : public TListingTable {
         if (Entry.Import() == nullptr) continue;
         const std::u16string& Name = Entry.RawName();
         const std::uint32_t Signature =
-            reader::MayBeMangled(Name) ? FSignatures.Add(Name, Entry.Mangling()) : 0;
+            names::MayBeMangled(Name) ? FSignatures.Add(Name, Entry.Mangling()) : 0;
         FRows.push_back({&Entry, Signature, Unlisted});
       }
     }

@@ -34,12 +34,8 @@ std::u16string TLibrarySearch::LocateImportedModule(const reader::TPeImage& Impo
 std::u16string TLibrarySearch::ExpandBySearchPath(const std::u16string& ModuleName,
                                                   const std::u16string& BasePath,
                                                   platform::TFileSearchSession* Session) {
-  std::u16string Directory = platform::DirectoryPart(BasePath);
-  if (Directory.empty() || Directory.back() != platform::kPathSeparator) {
-    Directory += platform::kPathSeparator;
-  }
-  if (std::optional<std::u16string> Found =
-          platform::FindExistingFile(Directory + ModuleName, Session)) {
+  if (std::optional<std::u16string> Found = platform::FindExistingFile(
+          platform::FileInFolder(platform::DirectoryPart(BasePath), ModuleName), Session)) {
     return std::move(*Found);
   }
   if (std::optional<std::u16string> Found = platform::SearchDefaultPath(ModuleName, Session)) {

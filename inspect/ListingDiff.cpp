@@ -7,9 +7,9 @@
 #include <unordered_map>
 
 #include "inspect/ReadableNames.h"
+#include "names/Unmangle.h"
 #include "reader/PeExports.h"
 #include "reader/PeImports.h"
-#include "reader/Unmangle.h"
 
 namespace lintwell::inspect {
 
@@ -41,7 +41,7 @@ std::uint16_t OrdinalOf(const TListedEntry* Entry) { return Entry->Export()->Ord
 // The readable form of a mangled name (the listing's unmangled text); empty for a plain name.
 std::u16string ReadableOf(const TListedEntry* Entry) {
   const std::u16string& Raw = Entry->RawName();
-  if (!reader::MayBeMangled(Raw)) return {};
+  if (!names::MayBeMangled(Raw)) return {};
   std::u16string Text = Entry->Text();
   if (Text == Raw) Text.clear();
   return Text;

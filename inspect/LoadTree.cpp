@@ -1,105 +1,23 @@
 #include "inspect/LoadTree.h"
 
-#include <algorithm>
 #include <deque>
 #include <exception>
-#include <new>
-#include <set>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
-#include "platform/FileSearch.h"
+#include "inspect/ImportBinder.h"
+#include "inspect/LibraryResolver.h"
+#include "inspect/ModuleCache.h"
 #include "platform/PathParts.h"
-#include "platform/SystemFolders.h"
 #include "platform/Utf8.h"
-#include "reader/ApiSetSchema.h"
-#include "reader/ExportLookup.h"
+#include "platform/SystemFolders.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeErrors.h"
-#include "reader/PeImports.h"
 
 namespace lintwell::inspect {
-
-namespace {
-
-std::u16string AsciiLower(std::u16string_view Text) {
-  std::u16string Out(Text);
-  for (char16_t& C : Out) {
-    if (C >= u'A' && C <= u'Z') C = static_cast<char16_t>(C + (u'a' - u'A'));
-  }
-  return Out;
-}
-
-std::u16string ErrorText(const std::exception& Error) {
-  return dynamic_cast<const std::bad_alloc*>(&Error) != nullptr
-             ? u"not enough memory to read it"
-             : platform::Utf8ToUtf16(Error.what());
-}
-
-std::u16string WithSeparator(std::u16string Folder) {
-  if (!Folder.empty() && !platform::IsPathDelimiter(Folder.back())) {
-    Folder += platform::kPathSeparator;
-  }
-  return Folder;
-}
-
-struct TImportedFunction {
-  std::u16string Name;
-  std::uint16_t Ordinal = 0;  // non-zero: an import by ordinal
-  std::uint16_t Hint = 0;
-};
-
-struct TImportedLibrary {
-  std::u16string Name;
-  bool Delayed = false;
-  std::vector<TImportedFunction> Functions;
-};
-
-// One file read for the checker's life: opened once, its imports read once, its exports indexed
-// once, whichever trees it belongs to.
-struct TModuleFile {
-  std::u16string Path;
-  std::u16string FileName;
-  std::unique_ptr<reader::TPeImage> Image;
-  bool Usable = false;
-  bool Is64 = false;
-  bool ImportsRead = false;
-  std::vector<TImportedLibrary> Imports;
-  std::u16string ImportError;
-  bool ExportsRead = false;
-  std::unique_ptr<reader::TExportLookup> Exports;
-  std::u16string ExportError;
-};
-
-// How a library name resolved for one importer.
-struct TResolved {
-  TModuleFile* File = nullptr;  // null: found nowhere
-  TModuleVia Via = TModuleVia::mvApplication;
-  std::u16string ApiSet;
-  std::u16string Detail;  // why it was not found, when there is more to say
-};
-
-// A library a module pulls in: From imports it, or forwards to it.
-struct TEdge {
-  const TModuleFile* From = nullptr;
-  std::u16string Library;
-  TResolved Target;
-};
-
-// What a module's imports come to in one search context: the modules they pull in and the
-// imports that do not resolve (their importer left to be filled).
-struct TBinding {
-  std::vector<TEdge> Edges;
-  std::vector<TMissingImport> Missing;
-  // The pairs of modules an edge joins already.
-  std::set<std::pair<const TModuleFile*, const TModuleFile*>> Linked;
-};
-
-// Forwarder texts and library names are cut to this many characters in a note.
-constexpr std::size_t kLongestNoteText = 256;
-
-}  // namespace
 
 bool TLoadCheck::Loads() const {
   if (!Checked) return false;
@@ -119,272 +37,23 @@ TLoadTreeOptions TLoadTreeOptions::Default() {
   return Options;
 }
 
+// The run's three parts: the files read (kept for the checker's life), the resolver (its
+// search context the checked file's folder) and the binder over both.
 struct TLoadTreeChecker::TState {
-  TLoadTreeOptions Options;
-  platform::TFileSearchSession Session;
-  std::unordered_map<std::u16string, std::unique_ptr<TModuleFile>> Files;
-  // The schema of each width (32, 64), read on first need; none when it cannot be.
-  bool SchemaRead[2] = {false, false};
-  std::optional<reader::TApiSetSchema> Schema[2];
-  std::u16string SchemaProblem[2];
-  // The search context: the checked file's folder. What is resolved and bound in it is kept
-  // while files of one folder are checked.
-  std::optional<std::u16string> AppFolder;
-  std::unordered_map<std::u16string, TResolved> Resolved;
-  std::unordered_map<const TModuleFile*, TBinding> Bindings;
+  TModuleCache Cache;
+  TLibraryResolver Resolver;
+  TImportBinder Binder;
 
-  TModuleFile& Open(const std::u16string& Path) {
-    std::unique_ptr<TModuleFile>& Slot = Files[Path];
-    if (Slot) return *Slot;
-    Slot = std::make_unique<TModuleFile>();
-    Slot->Path = Path;
-    Slot->FileName = platform::LastPathComponent(Path);
-    Slot->Image = reader::CreatePeImageForFile(Path);
-    Slot->Usable = Slot->Image->StatusOK();
-    Slot->Is64 = Slot->Image->Target() == reader::TPeTarget::taWin64;
-    return *Slot;
-  }
-
-  void ReadImports(TModuleFile& File) {
-    if (File.ImportsRead) return;
-    File.ImportsRead = true;
-    try {
-      reader::TPeImportList& List = File.Image->ImportList();
-      for (int I = 0; I < List.Count(); ++I) {
-        reader::TPeImportLibItem& Library = List.Items(I);
-        TImportedLibrary Imported;
-        Imported.Name = Library.OriginalName();
-        Imported.Delayed = Library.ImportKind() == reader::TPeImportKind::ikDelayImport;
-        const int Count = Library.Count();
-        Imported.Functions.reserve(static_cast<std::size_t>(Count));
-        for (int J = 0; J < Count; ++J) {
-          const reader::TPeImportFuncItem& Function = Library.Items(J);
-          Imported.Functions.push_back(
-              {Function.IsByOrdinal() ? std::u16string() : Function.Name(), Function.Ordinal(),
-               Function.Hint()});
-        }
-        File.Imports.push_back(std::move(Imported));
-      }
-    } catch (const std::exception& Error) {
-      File.Imports.clear();
-      File.ImportError = ErrorText(Error);
-    }
-  }
-
-  const reader::TExportLookup* ExportsOf(TModuleFile& File) {
-    if (!File.ExportsRead) {
-      File.ExportsRead = true;
-      try {
-        File.Exports = std::make_unique<reader::TExportLookup>(*File.Image);
-      } catch (const std::exception& Error) {
-        File.ExportError = ErrorText(Error);
-      }
-    }
-    return File.Exports.get();
-  }
-
-  const reader::TApiSetSchema* SchemaFor(bool Is64, std::u16string& Problem) {
-    const int Width = Is64 ? 1 : 0;
-    if (!SchemaRead[Width]) {
-      SchemaRead[Width] = true;
-      SchemaProblem[Width] = u"no API-set schema (apisetschema.dll) in the system folder";
-      for (const std::u16string& Folder :
-           Is64 ? Options.SystemFolders64 : Options.SystemFolders32) {
-        const std::optional<std::u16string> Found =
-            platform::FindExistingFile(WithSeparator(Folder) + u"apisetschema.dll", &Session);
-        if (!Found) continue;
-        TModuleFile& File = Open(*Found);
-        if (!File.Usable) {
-          SchemaProblem[Width] = u"the API-set schema " + *Found + u" is unreadable: " +
-                                 reader::DescribeOpenFailure(*File.Image);
-          break;
-        }
-        try {
-          Schema[Width] = reader::TApiSetSchema::FromImage(*File.Image);
-        } catch (const std::exception& Error) {
-          SchemaProblem[Width] =
-              u"the API-set schema " + *Found + u" is unreadable: " + ErrorText(Error);
-        }
-        break;
-      }
-    }
-    Problem = SchemaProblem[Width];
-    return Schema[Width] ? &*Schema[Width] : nullptr;
-  }
-
-  // The loader's search for a library file by name: the checked file's folder, each --dll-path
-  // folder, the system folder of the width; a file that is not a usable PE image of that width
-  // is passed over.
-  TResolved Locate(const std::u16string& Name, bool Is64) {
-    TResolved Result;
-    const auto Try = [&](const std::u16string& Folder, TModuleVia Via) {
-      const std::optional<std::u16string> Found =
-          platform::FindExistingFile(WithSeparator(Folder) + Name, &Session);
-      if (!Found) return false;
-      TModuleFile& File = Open(*Found);
-      if (!File.Usable || File.Is64 != Is64) return false;
-      Result.File = &File;
-      Result.Via = Via;
-      return true;
-    };
-    if (Name.empty()) return Result;
-    if (Try(*AppFolder, TModuleVia::mvApplication)) return Result;
-    for (const std::u16string& Folder : Options.DllPaths) {
-      if (Try(Folder, TModuleVia::mvDllPath)) return Result;
-    }
-    for (const std::u16string& Folder : Is64 ? Options.SystemFolders64 : Options.SystemFolders32) {
-      if (Try(Folder, TModuleVia::mvSystem)) return Result;
-    }
-    return Result;
-  }
-
-  // Library as Importer imports it: an API set through the schema to its host, any other name
-  // by the search.
-  const TResolved& Resolve(const std::u16string& Library, const TModuleFile& Importer) {
-    const bool ApiSet = reader::IsApiSetName(Library);
-    std::u16string Key = AsciiLower(Library);
-    Key += Importer.Is64 ? u"\x1"
-                           u"64"
-                         : u"\x1"
-                           u"32";
-    // The schema may give each importer its own host.
-    if (ApiSet) Key += u'\x1' + AsciiLower(Importer.FileName);
-    const auto Known = Resolved.find(Key);
-    if (Known != Resolved.end()) return Known->second;
-    TResolved Result;
-    if (!ApiSet) {
-      Result = Locate(Library, Importer.Is64);
-    } else {
-      std::u16string Problem;
-      if (const reader::TApiSetSchema* Schema = SchemaFor(Importer.Is64, Problem)) {
-        const std::optional<std::u16string> Host = Schema->Host(Library, Importer.FileName);
-        if (!Host) {
-          Result.Detail = u"API set not in the schema";
-        } else if (Host->empty()) {
-          Result.Detail = u"API set without a host";
-        } else {
-          Result = Locate(*Host, Importer.Is64);
-          if (!Result.File) Result.Detail = u"its host " + *Host + u" not found";
-        }
-      } else {
-        Result.Detail = Problem;
-      }
-      std::u16string_view Set = Library;
-      if (Set.size() >= 4 && AsciiLower(Set.substr(Set.size() - 4)) == u".dll") {
-        Set.remove_suffix(4);
-      }
-      Result.ApiSet = Set;
-    }
-    return Resolved.emplace(std::move(Key), std::move(Result)).first->second;
-  }
-
-  // Binds one import against the library it resolved to, forwarders followed; appends to Out
-  // the modules forwarders lead to, and returns why it does not resolve (none when it does).
-  std::optional<std::pair<TMissingReason, std::u16string>> Bind(TModuleFile& Library,
-                                                                const TImportedFunction& Function,
-                                                                TBinding& Out) {
-    TModuleFile* Current = &Library;
-    const reader::TExportLookup* Exports = ExportsOf(*Current);
-    if (Exports == nullptr) {
-      return std::pair(TMissingReason::mrExportNotFound, Current->ExportError);
-    }
-    reader::TExportMatch Match = Function.Ordinal != 0 ? Exports->FindOrdinal(Function.Ordinal)
-                                                       : Exports->FindName(Function.Name);
-    // The forwarders met, each as the forwarding module and its text: one met twice is a loop.
-    std::vector<std::pair<const TModuleFile*, std::u16string>> Met;
-    std::u16string Chain;
-    for (int Step = 0;; ++Step) {
-      if (Match.Kind == reader::TExportMatch::TKind::ekExport) return std::nullopt;
-      if (Match.Kind == reader::TExportMatch::TKind::ekNone) {
-        if (Step == 0) return std::pair(TMissingReason::mrExportNotFound, std::u16string());
-        return std::pair(TMissingReason::mrForwarderBroken, Chain + u": no such export");
-      }
-      // A forwarder string may be as long as its file: the note keeps its start.
-      Chain += (Step == 0 ? u"" : u" -> ") + Match.Forwarder.substr(0, kLongestNoteText);
-      if (std::find(Met.begin(), Met.end(),
-                    std::pair(static_cast<const TModuleFile*>(Current), Match.Forwarder)) !=
-          Met.end()) {
-        return std::pair(TMissingReason::mrForwarderBroken, Chain + u": the forwarders loop");
-      }
-      if (Step == kForwarderDepth) {
-        return std::pair(TMissingReason::mrForwarderBroken,
-                         Chain + u": more than 32 forwarders in a row");
-      }
-      Met.emplace_back(Current, Match.Forwarder);
-      const std::optional<reader::TForwarderTarget> Target =
-          reader::ParseForwarder(Match.Forwarder);
-      if (!Target) {
-        return std::pair(TMissingReason::mrForwarderBroken, Chain + u": not a forwarder");
-      }
-      const TResolved& Next = Resolve(Target->Library, *Current);
-      if (Next.File == nullptr) {
-        return std::pair(TMissingReason::mrForwarderBroken,
-                         Chain + u": " + Target->Library.substr(0, kLongestNoteText) +
-                             u" not found" +
-                             (Next.Detail.empty() ? u"" : u" (" + Next.Detail + u")"));
-      }
-      if (Out.Linked.emplace(Current, Next.File).second) {
-        Out.Edges.push_back({Current, Target->Library, Next});
-      }
-      Current = Next.File;
-      Exports = ExportsOf(*Current);
-      if (Exports == nullptr) {
-        return std::pair(TMissingReason::mrForwarderBroken,
-                         Chain + u": " + Current->Path + u": " + Current->ExportError);
-      }
-      Match = Target->Ordinal ? Exports->FindOrdinal(*Target->Ordinal)
-                              : Exports->FindName(Target->Name);
-    }
-  }
-
-  // Binds File's load-time imports, or its delay imports.
-  TBinding BindImports(TModuleFile& File, bool Delayed) {
-    TBinding Binding;
-    std::unordered_set<std::u16string> Missed;
-    for (const TImportedLibrary& Library : File.Imports) {
-      if (Library.Delayed != Delayed) continue;
-      const TResolved& Target = Resolve(Library.Name, File);
-      Binding.Edges.push_back({&File, Library.Name, Target});
-      if (Target.File == nullptr) {
-        if (Missed.insert(AsciiLower(Library.Name)).second) {
-          Binding.Missing.push_back({{},
-                                     Library.Name,
-                                     std::nullopt,
-                                     std::nullopt,
-                                     TMissingReason::mrLibraryNotFound,
-                                     Delayed,
-                                     Target.Detail});
-        }
-        continue;
-      }
-      for (const TImportedFunction& Function : Library.Functions) {
-        if (auto Why = Bind(*Target.File, Function, Binding)) {
-          TMissingImport Missing{{},         Library.Name, std::nullopt,          std::nullopt,
-                                 Why->first, Delayed,      std::move(Why->second)};
-          if (Function.Ordinal != 0) {
-            Missing.Ordinal = Function.Ordinal;
-          } else {
-            Missing.Name = Function.Name;
-          }
-          Binding.Missing.push_back(std::move(Missing));
-        }
-      }
-    }
-    return Binding;
-  }
-
-  const TBinding& BindingOf(TModuleFile& File) {
-    const auto Known = Bindings.find(&File);
-    if (Known != Bindings.end()) return Known->second;
-    TBinding Binding = BindImports(File, false);
-    return Bindings.emplace(&File, std::move(Binding)).first->second;
-  }
+  explicit TState(TLoadTreeOptions Options)
+      : Resolver(Cache, std::move(Options.DllPaths),
+                 Options.System
+                     ? std::move(Options.System)
+                     : std::make_shared<TSystemFolders>(std::move(Options.SystemFolders32),
+                                                        std::move(Options.SystemFolders64))),
+        Binder(Cache, Resolver) {}
 
   void EnterFolder(const std::u16string& Folder) {
-    if (AppFolder && *AppFolder == Folder) return;
-    AppFolder = Folder;
-    Resolved.clear();
-    Bindings.clear();
+    if (Resolver.EnterFolder(Folder)) Binder.Forget();
   }
 };
 
@@ -532,9 +201,8 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
 
 }  // namespace
 
-TLoadTreeChecker::TLoadTreeChecker(TLoadTreeOptions Options) : F(std::make_unique<TState>()) {
-  F->Options = std::move(Options);
-}
+TLoadTreeChecker::TLoadTreeChecker(TLoadTreeOptions Options)
+    : F(std::make_unique<TState>(std::move(Options))) {}
 
 TLoadTreeChecker::~TLoadTreeChecker() = default;
 
@@ -547,7 +215,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
   }
   try {
     F->EnterFolder(platform::DirectoryPart(FileName));
-    TModuleFile& Root = F->Open(FileName);
+    TModuleFile& Root = F->Cache.Open(FileName);
     Result.Status = Root.Image->Status();
     Result.Target = Root.Image->Target();
     if (!Root.Usable) {
@@ -556,7 +224,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
       Result.Failure = reader::DescribeOpenFailure(*Root.Image);
       return Result;
     }
-    F->ReadImports(Root);
+    F->Cache.ReadImports(Root);
     if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
     if (!Root.ImportError.empty()) {
       Result.Failure = Root.ImportError;
@@ -575,16 +243,16 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
       const std::size_t At = Queue.front();
       Queue.pop_front();
       TModuleFile& File = *Tree.FileAt(At);
-      F->ReadImports(File);
+      F->Cache.ReadImports(File);
       if (!File.ImportError.empty()) continue;
-      Apply(F->BindingOf(File), File, false);
+      Apply(F->Binder.BindingOf(File), File, false);
     }
     // Delay imports are the checked file's own: bound, reported as delayed, not walked.
-    Apply(F->BindImports(Root, true), Root, true);
+    Apply(F->Binder.BindImports(Root, true), Root, true);
     for (std::size_t I = 0; I < Result.Modules.size(); ++I) {
       TModuleFile* File = Tree.FileAt(I);
       if (File == nullptr) continue;
-      F->ExportsOf(*File);
+      F->Cache.ExportsOf(*File);
       // A DLL cut shorter while it was read gave zeros for what it lost.
       if (File->Image->FileChanged()) {
         Result.Modules[I].Error = u"it changed while it was read";
@@ -602,7 +270,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     Result.Modules.clear();
     Result.Edges.clear();
     Result.Missing.clear();
-    Result.Failure = ErrorText(Error);
+    Result.Failure = ReadErrorText(Error);
   }
   return Result;
 }

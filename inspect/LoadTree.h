@@ -17,6 +17,8 @@ enum class TModuleVia : std::uint8_t { mvApplication, mvDllPath, mvSystem };
 
 enum class TMissingReason : std::uint8_t { mrLibraryNotFound, mrExportNotFound, mrForwarderBroken };
 
+class TSystemSource;
+
 constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 
 // One module of a load tree: the checked file first, then each library its imports pull in,
@@ -104,6 +106,8 @@ struct TLoadTreeOptions {
   // The system folders of each width, searched last.
   std::vector<std::u16string> SystemFolders32;
   std::vector<std::u16string> SystemFolders64;
+  // Another source of the system's DLLs in place of those folders, when set.
+  std::shared_ptr<TSystemSource> System;
 
   // The system's own folders (platform::SystemDllFolders), no --dll-path.
   static TLoadTreeOptions Default();

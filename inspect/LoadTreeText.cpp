@@ -146,4 +146,13 @@ std::vector<std::u16string> UnresolvedLines(const TLoadCheck& Check) {
   return Lines;
 }
 
+std::vector<std::u16string> DependencyLines(const TLoadCheck& Check) {
+  std::vector<std::u16string> Lines = UnresolvedLines(Check);
+  Lines.push_back(u"");
+  Lines.push_back(u"Load tree (" + platform::Utf8ToUtf16(std::to_string(Check.Modules.size())) +
+                  (Check.Modules.size() == 1 ? u" module):" : u" modules):"));
+  for (std::u16string& Line : ModuleLines(Check, true)) Lines.push_back(std::move(Line));
+  return Lines;
+}
+
 }  // namespace lintwell::inspect

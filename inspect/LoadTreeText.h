@@ -30,6 +30,10 @@ std::vector<std::u16string> MissingLines(const TLoadCheck& Check);
 // not be read; "Unresolved imports: none" when there are none.
 std::vector<std::u16string> UnresolvedLines(const TLoadCheck& Check);
 
+// The memo of the dependency mode: the unresolved imports first (UnresolvedLines), a blank
+// line, "Load tree (N modules):" and the tree, indented.
+std::vector<std::u16string> DependencyLines(const TLoadCheck& Check);
+
 // The reason as words: "library not found", "export not found", "forwarder broken".
 const char16_t* MissingReasonText(TMissingReason Reason);
 

@@ -1,17 +1,17 @@
 #include "inspect/SignatureStore.h"
 
-#include "reader/Signature.h"
+#include "names/Signature.h"
 
 namespace lintwell::inspect {
 
-std::uint32_t TSignatureStore::Add(const std::u16string& Name, reader::TNameMangling Scheme) {
-  if (Scheme == reader::TNameMangling::nmNone || Name.empty() || FLeft == 0) return 0;
+std::uint32_t TSignatureStore::Add(const std::u16string& Name, names::TNameMangling Scheme) {
+  if (Scheme == names::TNameMangling::nmNone || Name.empty() || FLeft == 0) return 0;
   const auto Next = static_cast<std::uint32_t>(FTexts.size());
   const std::uint32_t Place =
       FByName.FindOrInsert(platform::HashPlace(&Name), Next,
                            [&](std::uint32_t Stored) { return FNames[Stored] == &Name; });
   if (Place != Next) return Place;
-  std::u16string Signature = reader::SignatureOf(Name, Scheme);
+  std::u16string Signature = names::SignatureOf(Name, Scheme);
   if (Signature.size() > FLeft) {
     FLeft = 0;
     Signature.clear();

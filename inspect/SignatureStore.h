@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "names/Unmangle.h"
 #include "platform/NameHashTable.h"
-#include "reader/Unmangle.h"
 
 namespace lintwell::inspect {
 
@@ -18,7 +18,7 @@ class TSignatureStore {
   explicit TSignatureStore(std::uint64_t Budget) : FLeft(Budget) {}
 
   // The place of Name's signature (0: empty), reading it the first time Name is met.
-  std::uint32_t Add(const std::u16string& Name, reader::TNameMangling Scheme);
+  std::uint32_t Add(const std::u16string& Name, names::TNameMangling Scheme);
   const std::u16string& At(std::uint32_t Place) const { return FTexts[Place]; }
 
  private:

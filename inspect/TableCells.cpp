@@ -76,15 +76,15 @@ std::u16string RvaText(std::uint32_t Rva) {
   return Text;
 }
 
-const char16_t* SchemeText(reader::TNameMangling Mangling) {
+const char16_t* SchemeText(names::TNameMangling Mangling) {
   switch (Mangling) {
-    case reader::TNameMangling::nmMicrosoft:
+    case names::TNameMangling::nmMicrosoft:
       return u"microsoft";
-    case reader::TNameMangling::nmItanium:
+    case names::TNameMangling::nmItanium:
       return u"itanium";
-    case reader::TNameMangling::nmBorland:
+    case names::TNameMangling::nmBorland:
       return u"borland";
-    case reader::TNameMangling::nmNone:
+    case names::TNameMangling::nmNone:
       break;
   }
   return u"";

@@ -7,8 +7,8 @@
 
 #include "inspect/FileListing.h"
 #include "inspect/ListingTable.h"
+#include "names/Unmangle.h"
 #include "reader/PeImports.h"
-#include "reader/Unmangle.h"
 
 namespace lintwell::inspect {
 
@@ -23,7 +23,7 @@ std::u16string DecimalText(std::uint64_t Value);
 std::u16string RvaText(std::uint32_t Rva);
 
 // "microsoft", "itanium", "borland"; empty for a plain name.
-const char16_t* SchemeText(reader::TNameMangling Mangling);
+const char16_t* SchemeText(names::TNameMangling Mangling);
 // "import", "delay", "bound".
 const char16_t* ImportKindText(reader::TPeImportKind Kind);
 

@@ -20,6 +20,13 @@ std::u16string DirectoryPart(const std::u16string& Path) {
   return Path.substr(0, FolderLength(Path));
 }
 
+std::u16string FileInFolder(const std::u16string& Folder, std::u16string_view Name) {
+  std::u16string Path = Folder.empty() ? std::u16string(u".") : Folder;
+  if (!IsPathDelimiter(Path.back())) Path += kPathSeparator;
+  Path += Name;
+  return Path;
+}
+
 std::u16string LastPathComponent(const std::u16string& Path) {
   return Path.substr(FolderLength(Path));
 }

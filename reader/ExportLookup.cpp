@@ -1,5 +1,6 @@
 #include "reader/ExportLookup.h"
 
+#include "platform/NameBytes.h"
 #include "reader/ByteReader.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
@@ -22,7 +23,7 @@ TExportLookup::TExportLookup(const TPeImage& Image)
     const std::string_view Name = StoredNameBytes(Bytes, *Offset, "An export name");
     TextRead += Name.size();
     if (TextRead > Allowance) throw EPeImageError::RepeatedText("export names");
-    FSlotByName.emplace(DecodeNameBytes(Name), Slot);
+    FSlotByName.emplace(platform::DecodeNameBytes(Name), Slot);
   }
 }
 
@@ -41,7 +42,7 @@ TExportMatch TExportLookup::AtSlot(std::uint32_t Slot) const {
   const std::optional<TFileOffset> Offset = FImage.RvaToVa(Rva);
   if (!Offset) return Match;
   if (const std::optional<std::string_view> Text = Bytes.TerminatedString(*Offset)) {
-    Match.Forwarder = DecodeNameBytes(*Text);
+    Match.Forwarder = platform::DecodeNameBytes(*Text);
   }
   return Match;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/NameBytes.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
 #include "reader/PeImage.h"
@@ -80,7 +81,7 @@ bool TExportSlotNames::NamesMayRepeat() const { return FTables && !NameRvasRise(
 std::u16string TExportSlotNames::ForwardedName(std::uint32_t Slot) const {
   if (Slot >= SlotCount()) return {};
   const std::uint32_t Rva = FImage.MappedAddress()->U32(FTables->Functions + TFileOffset{Slot} * 4);
-  return FTables->IsForwarderRva(Rva) ? DecodeNameBytes(Read(Rva, "A forwarder string"))
+  return FTables->IsForwarderRva(Rva) ? platform::DecodeNameBytes(Read(Rva, "A forwarder string"))
                                       : std::u16string();
 }
 

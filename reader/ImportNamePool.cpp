@@ -1,5 +1,6 @@
 #include "reader/ImportNamePool.h"
 
+#include "platform/NameBytes.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
 
@@ -8,7 +9,7 @@ namespace lintwell::reader {
 std::u16string ImportNameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offset,
                             std::string_view What) {
   if (!Offset) return {};
-  return DecodeNameBytes(StoredNameBytes(Bytes, *Offset, What));
+  return platform::DecodeNameBytes(StoredNameBytes(Bytes, *Offset, What));
 }
 
 const std::u16string& TImportNamePool::NoName() {

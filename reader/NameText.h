@@ -9,11 +9,6 @@
 
 namespace lintwell::reader {
 
-// Names stored in PE files are 8-bit byte runs. Both conversions try UTF-8 first and fall back
-// to the system's ANSI code page for the whole text when UTF-8 does not fit. Neither fails.
-std::u16string DecodeNameBytes(std::string_view Bytes);
-std::string EncodeNameBytes(std::u16string_view Text);
-
 // How many code units of decoded names one table of a file of FileSize bytes may account for.
 // Names laid end to end take at most the file's size; more means names that start inside one
 // another or are read again and again, which could multiply the text (and a listing of it)

@@ -1,5 +1,6 @@
 #include "reader/PeExports.h"
 
+#include "platform/NameBytes.h"
 #include "platform/NameHashTable.h"
 #include "reader/ExportTables.h"
 #include "reader/NameText.h"
@@ -14,7 +15,7 @@ namespace {
 // The text at Rva; empty where no section holds it. Fails when the file ends before it.
 std::u16string DecodedTextAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
   const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, What);
-  return Offset ? DecodeNameBytes(StoredNameBytes(*Image.MappedAddress(), *Offset, What))
+  return Offset ? platform::DecodeNameBytes(StoredNameBytes(*Image.MappedAddress(), *Offset, What))
                 : std::u16string();
 }
 

@@ -1,9 +1,9 @@
 #include "reader/PeImage.h"
 
+#include "platform/NameBytes.h"
 #include "platform/Utf8.h"
 #include "reader/HeaderDamage.h"
 #include "reader/ImageAddresses.h"
-#include "reader/NameText.h"
 #include "reader/PeErrors.h"
 #include "reader/PeExports.h"
 #include "reader/PeImports.h"
@@ -126,7 +126,7 @@ void TPeImage::LoadSectionList() {
     if (Name.size() > layout::kSectionNameSize) {
       Name = Name.substr(0, layout::kSectionNameSize);
     }
-    FImageSections.push_back({DecodeNameBytes(Name), Header});
+    FImageSections.push_back({platform::DecodeNameBytes(Name), Header});
   }
 }
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "reader/SmallSet.h"
+#include "platform/SmallSet.h"
 
 namespace lintwell::reader {
 
 enum class TSmartCompOption : std::uint8_t { scSimpleCompare, scIgnoreCase };
 
 // The empty set asks for the exact name, then the name without a trailing "A" or "W".
-using TSmartCompOptions = TSmallSet<TSmartCompOption>;
+using TSmartCompOptions = platform::TSmallSet<TSmartCompOption>;
 
 // Does the stored name FunctionName answer a search for CompareName? The suffix is only ever
 // taken from the stored name.

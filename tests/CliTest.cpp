@@ -21,6 +21,7 @@
 #include "lintwell/Version.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/ExportModel.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
@@ -36,38 +37,10 @@ using lintwell::testing::TPeBuilder;
 using lintwell::testing::TPeKind;
 using nlohmann::json;
 
-struct TRun {
-  int ExitCode;
-  std::string Out;
-  std::string Err;
-};
-
+using TRun = lintwell::testing::TCliRun;
+using lintwell::testing::Quoted;
 using lintwell::testing::ReadAll;
-
-// Runs lintwell-cli with Arguments (already quoted for the shell, redirections allowed) and
-// gives its standard output and standard error apart. Prefix goes before the program (another
-// user's identity, for instance).
-TRun RunCli(const std::string& Arguments, const std::string& Prefix = "") {
-  const fs::path ErrFile =
-      fs::temp_directory_path() / ("lintwell-cli-test-stderr-" + std::to_string(::getpid()));
-  const std::string Command =
-      Prefix + "'" + LINTWELL_CLI + "' " + Arguments + " 2>'" + ErrFile.string() + "'";
-  FILE* Pipe = ::popen(Command.c_str(), "r");
-  TRun Run{-1, {}, {}};
-  if (Pipe == nullptr) return Run;
-  std::array<char, 4096> Buffer{};
-  std::size_t Got = 0;
-  while ((Got = std::fread(Buffer.data(), 1, Buffer.size(), Pipe)) > 0) {
-    Run.Out.append(Buffer.data(), Got);
-  }
-  const int Status = ::pclose(Pipe);
-  Run.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  Run.Err = ReadAll(ErrFile);
-  fs::remove(ErrFile);
-  return Run;
-}
-
-std::string Quoted(const fs::path& Path) { return "'" + Path.string() + "'"; }
+using lintwell::testing::RunCli;
 
 // The lines of a --json-lines output, each parsed.
 std::vector<json> JsonLines(const std::string& Out) {
@@ -368,7 +341,7 @@ TEST(CliTest, JsonLinesGiveOneFilePerLineAsTheDocumentDoes) {
       EXPECT_EQ(Parsed[I], Expected) << I;
     }
   }
-  EXPECT_EQ(RunCli("exports --json --json-lines " + Quoted(kExports32)).ExitCode, 2);
+  EXPECT_EQ(RunCli("exports --json --json-lines " + Quoted(kExports32)).ExitCode, 64);
 }
 
 // A reader of JSON lines gets each file's line while the next one is still being read: here
@@ -565,7 +538,7 @@ TEST(CliTest, UnknownCommandNamesTheNearest) {
   };
   for (const TCase& Case : Cases) {
     const TRun Run = RunCli(Case.Given + " x.dll");
-    EXPECT_EQ(Run.ExitCode, 2);
+    EXPECT_EQ(Run.ExitCode, 64);
     EXPECT_EQ(Run.Out, "");
     EXPECT_EQ(Run.Err, "lintwell-cli: unknown command \"" + Case.Given + "\"" + Case.Said +
                            "\nRun with --help for more information.\n");
@@ -865,27 +838,6 @@ TEST(CliTest, UnmangleReadsGccNamesAndJsonSaysItanium) {
             "itanium\tvtable for std::exception\nitanium\tf\nnone\t_Zfoo\n");
 }
 
-// Every message of the parser's own starts with the program's name, as the others do.
-TEST(CliTest, UsageErrorsExitWithTwo) {
-  struct TCase {
-    std::string Arguments;
-    std::string FirstLine;
-  };
-  const TCase Cases[] = {
-      {"", "lintwell-cli: A subcommand is required"},
-      {"exports", "lintwell-cli: FILE is required"},
-      {"unmangle", "lintwell-cli: NAME is required"},
-      {"exports --bogus x.dll", "lintwell-cli: The following argument was not expected: --bogus"},
-  };
-  for (const TCase& Case : Cases) {
-    const TRun Run = RunCli(Case.Arguments);
-    EXPECT_EQ(Run.ExitCode, 2) << Case.Arguments;
-    EXPECT_EQ(Run.Out, "") << Case.Arguments;
-    EXPECT_EQ(Run.Err.substr(0, Run.Err.find('\n')), Case.FirstLine) << Case.Arguments;
-  }
-  EXPECT_EQ(RunCli("--help").ExitCode, 0);
-}
-
 // diff's exit status tells what the change means for programs linked against OLD; files that
 // cannot be read say why, each, and compare nothing; a file against itself or the same exports
 // in the other width are identical (the width is noted on standard error).
@@ -930,7 +882,7 @@ TEST(CliTest, DiffExitStatusSaysWhatTheChangeMeans) {
     EXPECT_EQ(Run.Out, Case.Out) << Case.Arguments;
     EXPECT_EQ(Run.Err, Case.Err) << Case.Arguments;
   }
-  EXPECT_EQ(RunCli("diff " + B).ExitCode, 2);
+  EXPECT_EQ(RunCli("diff " + B).ExitCode, 64);
 }
 
 // diff --json holds every change with both sides, and the files' statuses when they cannot be
@@ -1070,9 +1022,9 @@ TEST(CliTest, TableFormatsGiveEveryEntryUnderOneHeader) {
   EXPECT_EQ(RunCli("imports -r --format csv " + Quoted(Empty)).Out,
             "File,Library,Name,Signature,Ordinal,Hint,Kind,Named from Library\r\n");
   fs::remove_all(Empty);
-  EXPECT_EQ(RunCli("exports --format xml " + Quoted(kExports32)).ExitCode, 2);
-  EXPECT_EQ(RunCli("exports --format tsv --json " + Quoted(kExports32)).ExitCode, 2);
-  EXPECT_EQ(RunCli("deps --json-lines --format csv " + Quoted(Cycle)).ExitCode, 2);
+  EXPECT_EQ(RunCli("exports --format xml " + Quoted(kExports32)).ExitCode, 64);
+  EXPECT_EQ(RunCli("exports --format tsv --json " + Quoted(kExports32)).ExitCode, 64);
+  EXPECT_EQ(RunCli("deps --json-lines --format csv " + Quoted(Cycle)).ExitCode, 64);
   EXPECT_EQ(RunCli("exports --format text " + Quoted(kExports32)).Out,
             RunCli("exports " + Quoted(kExports32)).Out);
 }

@@ -9,7 +9,7 @@
 #include "inspect/FileListing.h"
 #include "inspect/ListingTable.h"
 #include "inspect/SignatureStore.h"
-#include "reader/Signature.h"
+#include "names/Signature.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
@@ -81,7 +81,7 @@ std::u16string RvaCell(std::uint32_t Rva) {
 }
 
 const std::u16string kFooSignature =
-    reader::SignatureOf(u"?Foo@Bar@@QAEXXZ", reader::TNameMangling::nmMicrosoft);
+    names::SignatureOf(u"?Foo@Bar@@QAEXXZ", names::TNameMangling::nmMicrosoft);
 
 TEST(ListingTableTest, ExportRowsInTheListingsOrderThenTheDataItLeftOut) {
   const TTempFile File(ExportImage(TPeKind::Pe32));
@@ -258,13 +258,13 @@ TEST(ListingTableTest, SignaturesAreSharedAndBounded) {
   const std::u16string Foo = u"_Z3fooi", Bar = u"_Z3bari", Msvc = u"?Foo@Bar@@QAEXXZ",
                        Plain = u"Plain";
   TSignatureStore Store(30);
-  const std::uint32_t FooAt = Store.Add(Foo, reader::TNameMangling::nmItanium);
+  const std::uint32_t FooAt = Store.Add(Foo, names::TNameMangling::nmItanium);
   EXPECT_EQ(Store.At(FooAt), u"foo(int)");
-  EXPECT_EQ(Store.Add(Foo, reader::TNameMangling::nmItanium), FooAt);
-  EXPECT_EQ(Store.Add(Plain, reader::TNameMangling::nmNone), 0u);
+  EXPECT_EQ(Store.Add(Foo, names::TNameMangling::nmItanium), FooAt);
+  EXPECT_EQ(Store.Add(Plain, names::TNameMangling::nmNone), 0u);
   ASSERT_GT(kFooSignature.size(), 30u - 8u);
-  EXPECT_EQ(Store.At(Store.Add(Msvc, reader::TNameMangling::nmMicrosoft)), u"");
-  EXPECT_EQ(Store.At(Store.Add(Bar, reader::TNameMangling::nmItanium)), u"");
+  EXPECT_EQ(Store.At(Store.Add(Msvc, names::TNameMangling::nmMicrosoft)), u"");
+  EXPECT_EQ(Store.At(Store.Add(Bar, names::TNameMangling::nmItanium)), u"");
   EXPECT_EQ(Store.At(FooAt), u"foo(int)");
   EXPECT_EQ(SignatureBudget(1000), 8000u + (8u << 20));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "inspect/LibraryResolver.h"
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
 #include "platform/Utf8.h"
@@ -384,6 +385,51 @@ TEST_F(LoadTreeTest, ApiSetsResolveThroughTheSystemFoldersSchema) {
   const TLoadCheck Narrow = Check(App / "prog32.exe");
   EXPECT_EQ(MissingOf(Narrow),
             (std::vector<std::string>{"prog32.exe|api-ms-win-test-l1-1-0.dll||library not found"}));
+}
+
+// A system source of its own: it serves from one folder and notes each name asked of it.
+class TNotingSystem final : public TSystemSource {
+ public:
+  explicit TNotingSystem(const fs::path& Folder) : FFolders({}, {testing::PathText(Folder)}) {}
+  TModuleFile* Find(const std::u16string& Name, bool Is64, TModuleCache& Cache,
+                    platform::TFileSearchSession& Session) override {
+    Asked.push_back(platform::Utf16ToUtf8(Name));
+    return FFolders.Find(Name, Is64, Cache, Session);
+  }
+  std::optional<std::u16string> SchemaFile(bool Is64,
+                                           platform::TFileSearchSession& Session) override {
+    return FFolders.SchemaFile(Is64, Session);
+  }
+  std::vector<std::string> Asked;
+
+ private:
+  TSystemFolders FFolders;
+};
+
+TEST_F(LoadTreeTest, ASystemSourceGivenTakesThePlaceOfTheSystemFolders) {
+  const fs::path Other = Root / "other";
+  fs::create_directories(Other);
+  testing::WriteFile(
+      Other / "apisetschema.dll",
+      testing::MakeApiSetSchemaDll({{u"api-ms-win-test-l1-1-0", {{u"", u"host.dll"}}}}));
+  testing::WriteFile(Other / "host.dll", Module(kFG));
+  testing::WriteFile(System / "sys.dll", Module(kFG));
+  testing::WriteFile(App / "own.dll", Module(kFG));
+  testing::WriteFile(App / "prog.exe",
+                     Module({}, {Imports("own.dll", {"F"}), Imports("sys.dll", {"F"}),
+                                 Imports("api-ms-win-test-l1-1-0.dll", {"G"})}));
+  TLoadTreeOptions Settings = Options();
+  const auto Source = std::make_shared<TNotingSystem>(Other);
+  Settings.System = Source;
+  TLoadTreeChecker Checker(std::move(Settings));
+  const TLoadCheck Result = Checker.Check(testing::PathText(App / "prog.exe"));
+  // The folders of the options are not searched; the source is asked only what the program's
+  // folder does not hold.
+  EXPECT_EQ(MissingOf(Result), (std::vector<std::string>{"prog.exe|sys.dll||library not found"}));
+  EXPECT_EQ(Source->Asked, (std::vector<std::string>{"sys.dll", "host.dll"}));
+  ASSERT_EQ(Result.Modules.size(), 4u);
+  EXPECT_EQ(Result.Modules[3].Path, testing::PathText(Other / "host.dll"));
+  EXPECT_EQ(Result.Modules[3].Via, TModuleVia::mvSystem);
 }
 
 }  // namespace

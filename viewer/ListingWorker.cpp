@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
@@ -80,38 +81,29 @@ void RunGuarded(TUiSink& Sink, std::atomic<std::int32_t>& Busy, const std::funct
   Busy.store(kIdle);
 }
 
-std::vector<std::u16string> DependencyLines(const inspect::TLoadCheck& Check) {
-  std::vector<std::u16string> Lines = inspect::UnresolvedLines(Check);
-  Lines.push_back(u"");
-  Lines.push_back(u"Load tree (" + platform::Utf8ToUtf16(std::to_string(Check.Modules.size())) +
-                  (Check.Modules.size() == 1 ? u" module):" : u" modules):"));
-  for (std::u16string& Line : inspect::ModuleLines(Check, true)) Lines.push_back(std::move(Line));
-  return Lines;
-}
-
 void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
                          const inspect::TRunOptions& Options, TUiSink& Sink,
                          std::atomic<std::int32_t>& Busy) {
   RunGuarded(Sink, Busy, [&] {
-    if (ModeIndex == 0 || ModeIndex == 1) {
-      const inspect::TInspectMode Mode =
-          ModeIndex == 0 ? inspect::TInspectMode::imExports : inspect::TInspectMode::imImports;
+    const std::optional<inspect::TInspectMode> Mode = inspect::ModeAt(ModeIndex);
+    if (!Mode) return;
+    if (*Mode != inspect::TInspectMode::imDependencies) {
       // Shared with the table while it is copied; the file is let go when the run ends.
       const auto Inspection =
-          std::make_shared<const inspect::TInspection>(inspect::Inspect(FileName, Mode, Options));
+          std::make_shared<const inspect::TInspection>(inspect::Inspect(FileName, *Mode, Options));
       if (Inspection->Outcome == inspect::TInspectionOutcome::ioListed) {
         Sink.Post(ListedUpdate(LinesOf(*Inspection),
-                               [&] { return inspect::MakeListingTable(Inspection, Mode); }));
+                               [&] { return inspect::MakeListingTable(Inspection, *Mode); }));
         Sink.Post({TUiUpdateKind::uuShowResult, {}, Inspection->StatusFormat, {}});
       } else {
         Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, Inspection->Failure});
       }
-    } else if (ModeIndex == kDependenciesMode) {
+    } else {
       // A checker of its own: the DLLs are read afresh for every run, as they may have changed.
       inspect::TLoadTreeChecker Checker;
       const auto Check = std::make_shared<const inspect::TLoadCheck>(Checker.Check(FileName));
       if (Check->Checked) {
-        TUiUpdate Listed = ListedUpdate(DependencyLines(*Check),
+        TUiUpdate Listed = ListedUpdate(inspect::DependencyLines(*Check),
                                         [&] { return inspect::MakeDependencyTable(Check); });
         Listed.Tree = MakeDependencyTree(Check, Options);
         Sink.Post(std::move(Listed));

@@ -53,16 +53,12 @@ constexpr std::int32_t kIdle = -1;
 constexpr std::int32_t kRunning = 0;
 
 // The mode box's third item: the load tree and the imports that do not resolve.
-constexpr int kDependenciesMode = 2;
+constexpr int kDependenciesMode = static_cast<int>(inspect::TInspectMode::imDependencies);
 
 // Runs a worker's Work on the calling (worker) thread between what every run posts: first the
 // processing status and a cleared memo, and, when Work throws, the result with why. Busy becomes
 // kIdle last, after the last update is posted.
 void RunGuarded(TUiSink& Sink, std::atomic<std::int32_t>& Busy, const std::function<void()>& Work);
-
-// The "Dependencies" mode's memo: the unresolved imports first (UnresolvedLines), a blank line,
-// "Load tree (N modules):" and the tree, indented.
-std::vector<std::u16string> DependencyLines(const inspect::TLoadCheck& Check);
 
 // The dependency view's model of a checked load tree, with each module's exports listed as the
 // options say.
@@ -70,7 +66,7 @@ std::shared_ptr<const TDependencyTree> MakeDependencyTree(
     std::shared_ptr<const inspect::TLoadCheck> Check, const inspect::TRunOptions& Options);
 
 // One inspection run on the calling (worker) thread: ask for the processing status, clear the
-// memo, list FileName in the mode of ModeIndex (0 Exports, 1 Imports, 2 Dependencies: the
+// memo, list FileName in the mode at ModeIndex (inspect::ModeAt; Dependencies: the
 // unresolved imports first, then the load tree, and a status format that already holds their
 // count), fill the memo and the table and ask for the result. A file that cannot be listed
 // (missing, not a PE image, a damaged table) asks for the result with why, and no status format;

@@ -12,7 +12,8 @@ enum class TStartAction : unsigned char {
   saUsageError,  // print Message and end with kUsageErrorExit
 };
 
-inline constexpr int kUsageErrorExit = 2;
+// As lintwell-cli's bad usage (sysexits.h's EX_USAGE): no outcome of a run shares it.
+inline constexpr int kUsageErrorExit = 64;
 
 struct TStartup {
   TStartAction Action = TStartAction::saShowWindow;

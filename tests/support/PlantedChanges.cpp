@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "names/Unmangle.h"
 #include "platform/Utf8.h"
-#include "reader/Unmangle.h"
 
 namespace lintwell::testing {
 
@@ -23,7 +23,7 @@ bool IsFunction(const TModelExport& Export) { return Export.Forwarder.empty() &&
 // The readable form the listing gives a name.
 std::u16string Readable(const std::string& Name) {
   std::u16string Text;
-  reader::UnmangleSymbol(platform::Utf8ToUtf16(Name), Text);
+  names::UnmangleSymbol(platform::Utf8ToUtf16(Name), Text);
   return Text;
 }
 
@@ -76,7 +76,7 @@ std::optional<TExportModel> PlantChange(const TExportModel& Model, TChangeKind K
     case TChangeKind::ckRemoved:
       // A plain name: a C++ name removed beside an overload that stays is a signature change.
       Target = First(Changed, [&](const TModelExport& E) {
-        return Named(E) && !reader::MayBeMangled(platform::Utf8ToUtf16(E.Name));
+        return Named(E) && !names::MayBeMangled(platform::Utf8ToUtf16(E.Name));
       });
       if (Target == nullptr) return std::nullopt;
       Changed.erase(Changed.begin() + (Target - Changed.data()));

@@ -8,11 +8,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "names/Unmangle.h"
+#include "platform/NameBytes.h"
 #include "platform/TextCompare.h"
 #include "platform/Utf8.h"
-#include "reader/NameText.h"
 #include "reader/StringList.h"
-#include "reader/Unmangle.h"
 #include "tests/support/TestPlatform.h"
 
 namespace lintwell::testing {
@@ -131,14 +131,14 @@ std::vector<TPlainExport> ReadExports(const TPlainImage& Image) {
     Slot.Ordinal = static_cast<std::uint16_t>(Base + I);
     if (Slot.Rva >= DirRva && Slot.Rva <= DirRva + DirSize) {
       if (const auto At = Image.Offset(Slot.Rva))
-        Slot.Forwarder = reader::DecodeNameBytes(Image.Text(*At));
+        Slot.Forwarder = platform::DecodeNameBytes(Image.Text(*At));
     }
     Slots.push_back(Slot);
   }
   for (std::uint32_t J = 0; J < Names; ++J) {
     const std::uint16_t Slot = Image.U16(Ordinals + 2 * J);
     if (const auto At = Image.Offset(Image.U32(NameTable + 4 * J))) {
-      Slots.at(Slot).Name = reader::DecodeNameBytes(Image.Text(*At));
+      Slots.at(Slot).Name = platform::DecodeNameBytes(Image.Text(*At));
     } else {
       Slots.at(Slot).Name.clear();
     }
@@ -188,7 +188,7 @@ void ReadThunks(const TPlainImage& Image, std::uint64_t At, bool Delay,
     } else {
       const auto Rva = static_cast<std::uint32_t>(Entry);
       if (const auto HintName = Image.Offset(Delay ? Image.Relative(Rva) : Rva)) {
-        Import.Name = reader::DecodeNameBytes(Image.Text(*HintName + 2));
+        Import.Name = platform::DecodeNameBytes(Image.Text(*HintName + 2));
       }
     }
     Out.push_back(Import);
@@ -197,7 +197,7 @@ void ReadThunks(const TPlainImage& Image, std::uint64_t At, bool Delay,
 
 std::u16string LibraryName(const TPlainImage& Image, std::optional<std::uint64_t> At) {
   if (!At) return {};
-  return platform::LowerCaseText(reader::DecodeNameBytes(Image.Text(*At)));
+  return platform::LowerCaseText(platform::DecodeNameBytes(Image.Text(*At)));
 }
 
 std::vector<TPlainImport> ReadImports(const TPlainImage& Image) {
@@ -285,7 +285,7 @@ std::u16string Rewrite(const std::vector<TPlainExport>& Exports, const std::u16s
   std::u16string Text = Raw;
   if (Unmangle) {
     std::u16string Out;
-    reader::UnmangleSymbol(Raw, Out);
+    names::UnmangleSymbol(Raw, Out);
     if (!Out.empty()) Text = Out;
   }
   // Unnamed exports get no note (the empty name would find the first unnamed slot).

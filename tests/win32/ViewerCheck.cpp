@@ -346,7 +346,7 @@ int wmain(int argc, wchar_t** argv) {
     const inspect::TLoadCheck Check = Checker.Check(File);
     Driver.ChooseMode(2);
     Driver.WaitForListing("dependencies listed after switching modes",
-                          {viewer::DependencyLines(Check),
+                          {inspect::DependencyLines(Check),
                            inspect::FormatCount(inspect::kMissingFormat, Check.Missing.size())});
   }
   Driver.ChooseMode(0);

@@ -1,0 +1,120 @@
+#include "inspect/ImportBinder.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "reader/ExportLookup.h"
+
+namespace lintwell::inspect {
+
+namespace {
+
+// Forwarder texts and library names are cut to this many characters in a note.
+constexpr std::size_t kLongestNoteText = 256;
+
+TBindFailure Broken(std::u16string Detail) {
+  return {.Reason = TMissingReason::mrForwarderBroken, .Detail = std::move(Detail)};
+}
+
+}  // namespace
+
+TImportBinder::TImportBinder(TModuleCache& Cache, TLibraryResolver& Resolver)
+    : FCache(Cache), FResolver(Resolver) {}
+
+std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
+                                                const TImportedFunction& Function, TBinding& Out) {
+  TModuleFile* Current = &Library;
+  const reader::TExportLookup* Exports = FCache.ExportsOf(*Current);
+  if (Exports == nullptr) {
+    return TBindFailure{.Reason = TMissingReason::mrExportNotFound, .Detail = Current->ExportError};
+  }
+  reader::TExportMatch Match = Function.Ordinal != 0 ? Exports->FindOrdinal(Function.Ordinal)
+                                                     : Exports->FindName(Function.Name);
+  // The forwarders met, each as the forwarding module and its text: one met twice is a loop.
+  std::vector<std::pair<const TModuleFile*, std::u16string>> Met;
+  std::u16string Chain;
+  for (int Step = 0;; ++Step) {
+    if (Match.Kind == reader::TExportMatch::TKind::ekExport) return std::nullopt;
+    if (Match.Kind == reader::TExportMatch::TKind::ekNone) {
+      if (Step == 0) return TBindFailure{.Reason = TMissingReason::mrExportNotFound, .Detail = {}};
+      return Broken(Chain + u": no such export");
+    }
+    // A forwarder string may be as long as its file: the note keeps its start.
+    Chain += (Step == 0 ? u"" : u" -> ") + Match.Forwarder.substr(0, kLongestNoteText);
+    if (std::find(Met.begin(), Met.end(),
+                  std::pair(static_cast<const TModuleFile*>(Current), Match.Forwarder)) !=
+        Met.end()) {
+      return Broken(Chain + u": the forwarders loop");
+    }
+    if (Step == kForwarderDepth) return Broken(Chain + u": more than 32 forwarders in a row");
+    Met.emplace_back(Current, Match.Forwarder);
+    const std::optional<reader::TForwarderTarget> Target = reader::ParseForwarder(Match.Forwarder);
+    if (!Target) return Broken(Chain + u": not a forwarder");
+    const TResolved& Next = FResolver.Resolve(Target->Library, *Current);
+    if (Next.File == nullptr) {
+      return Broken(Chain + u": " + Target->Library.substr(0, kLongestNoteText) + u" not found" +
+                    (Next.Detail.empty() ? u"" : u" (" + Next.Detail + u")"));
+    }
+    if (Out.Linked.emplace(Current, Next.File).second) {
+      Out.Edges.push_back({.From = Current, .Library = Target->Library, .Target = Next});
+    }
+    Current = Next.File;
+    Exports = FCache.ExportsOf(*Current);
+    if (Exports == nullptr) {
+      return Broken(Chain + u": " + Current->Path + u": " + Current->ExportError);
+    }
+    Match =
+        Target->Ordinal ? Exports->FindOrdinal(*Target->Ordinal) : Exports->FindName(Target->Name);
+  }
+}
+
+TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
+  TBinding Binding;
+  std::unordered_set<std::u16string> Missed;
+  for (const TImportedLibrary& Library : File.Imports) {
+    if (Library.Delayed != Delayed) continue;
+    const TResolved& Target = FResolver.Resolve(Library.Name, File);
+    Binding.Edges.push_back({.From = &File, .Library = Library.Name, .Target = Target});
+    if (Target.File == nullptr) {
+      if (Missed.insert(AsciiLower(Library.Name)).second) {
+        Binding.Missing.push_back({.Importer = {},
+                                   .Library = Library.Name,
+                                   .Name = std::nullopt,
+                                   .Ordinal = std::nullopt,
+                                   .Reason = TMissingReason::mrLibraryNotFound,
+                                   .Delayed = Delayed,
+                                   .Detail = Target.Detail});
+      }
+      continue;
+    }
+    for (const TImportedFunction& Function : Library.Functions) {
+      if (std::optional<TBindFailure> Why = Bind(*Target.File, Function, Binding)) {
+        TMissingImport Missing{.Importer = {},
+                               .Library = Library.Name,
+                               .Name = std::nullopt,
+                               .Ordinal = std::nullopt,
+                               .Reason = Why->Reason,
+                               .Delayed = Delayed,
+                               .Detail = std::move(Why->Detail)};
+        if (Function.Ordinal != 0) {
+          Missing.Ordinal = Function.Ordinal;
+        } else {
+          Missing.Name = Function.Name;
+        }
+        Binding.Missing.push_back(std::move(Missing));
+      }
+    }
+  }
+  return Binding;
+}
+
+const TBinding& TImportBinder::BindingOf(TModuleFile& File) {
+  const auto Known = FBindings.find(&File);
+  if (Known != FBindings.end()) return Known->second;
+  TBinding Binding = BindImports(File, false);
+  return FBindings.emplace(&File, std::move(Binding)).first->second;
+}
+
+void TImportBinder::Forget() { FBindings.clear(); }
+
+}  // namespace lintwell::inspect

@@ -1,0 +1,158 @@
+#include "inspect/LibraryResolver.h"
+
+#include <exception>
+#include <utility>
+
+#include "platform/FileSearch.h"
+#include "platform/PathParts.h"
+#include "reader/OpenFailure.h"
+
+namespace lintwell::inspect {
+
+namespace {
+
+std::u16string WithSeparator(std::u16string Folder) {
+  if (!Folder.empty() && !platform::IsPathDelimiter(Folder.back())) {
+    Folder += platform::kPathSeparator;
+  }
+  return Folder;
+}
+
+// The usable image of the width that Folder holds under Name, or null.
+TModuleFile* FindIn(const std::u16string& Folder, const std::u16string& Name, bool Is64,
+                    TModuleCache& Cache, platform::TFileSearchSession& Session) {
+  const std::optional<std::u16string> Found =
+      platform::FindExistingFile(platform::FileInFolder(Folder, Name), &Session);
+  if (!Found) return nullptr;
+  TModuleFile& File = Cache.Open(*Found);
+  if (!File.Usable || File.Is64 != Is64) return nullptr;
+  return &File;
+}
+
+}  // namespace
+
+std::u16string AsciiLower(std::u16string_view Text) {
+  std::u16string Out(Text);
+  for (char16_t& C : Out) {
+    if (C >= u'A' && C <= u'Z') C = static_cast<char16_t>(C + (u'a' - u'A'));
+  }
+  return Out;
+}
+
+TSystemFolders::TSystemFolders(std::vector<std::u16string> Folders32,
+                               std::vector<std::u16string> Folders64)
+    : FFolders{std::move(Folders32), std::move(Folders64)} {}
+
+TModuleFile* TSystemFolders::Find(const std::u16string& Name, bool Is64, TModuleCache& Cache,
+                                  platform::TFileSearchSession& Session) {
+  for (const std::u16string& Folder : FFolders[Is64 ? 1 : 0]) {
+    if (TModuleFile* File = FindIn(Folder, Name, Is64, Cache, Session)) return File;
+  }
+  return nullptr;
+}
+
+std::optional<std::u16string> TSystemFolders::SchemaFile(bool Is64,
+                                                         platform::TFileSearchSession& Session) {
+  for (const std::u16string& Folder : FFolders[Is64 ? 1 : 0]) {
+    if (auto Found =
+            platform::FindExistingFile(WithSeparator(Folder) + u"apisetschema.dll", &Session)) {
+      return Found;
+    }
+  }
+  return std::nullopt;
+}
+
+TLibraryResolver::TLibraryResolver(TModuleCache& Cache, std::vector<std::u16string> DllPaths,
+                                   std::shared_ptr<TSystemSource> System)
+    : FCache(Cache), FDllPaths(std::move(DllPaths)), FSystem(std::move(System)) {}
+
+bool TLibraryResolver::EnterFolder(const std::u16string& Folder) {
+  if (FAppFolder && *FAppFolder == Folder) return false;
+  FAppFolder = Folder;
+  FResolved.clear();
+  return true;
+}
+
+const reader::TApiSetSchema* TLibraryResolver::SchemaFor(bool Is64, std::u16string& Problem) {
+  const int Width = Is64 ? 1 : 0;
+  if (!FSchemaRead[Width]) {
+    FSchemaRead[Width] = true;
+    FSchemaProblem[Width] = u"no API-set schema (apisetschema.dll) in the system folder";
+    if (const std::optional<std::u16string> Found = FSystem->SchemaFile(Is64, FSession)) {
+      TModuleFile& File = FCache.Open(*Found);
+      if (!File.Usable) {
+        FSchemaProblem[Width] = u"the API-set schema " + *Found + u" is unreadable: " +
+                                reader::DescribeOpenFailure(*File.Image);
+      } else {
+        try {
+          FSchema[Width] = reader::TApiSetSchema::FromImage(*File.Image);
+        } catch (const std::exception& Error) {
+          FSchemaProblem[Width] =
+              u"the API-set schema " + *Found + u" is unreadable: " + ReadErrorText(Error);
+        }
+      }
+    }
+  }
+  Problem = FSchemaProblem[Width];
+  return FSchema[Width] ? &*FSchema[Width] : nullptr;
+}
+
+TResolved TLibraryResolver::Locate(const std::u16string& Name, bool Is64) {
+  TResolved Result;
+  if (Name.empty()) return Result;
+  const auto Found = [&](TModuleFile* File, TModuleVia Via) {
+    if (File == nullptr) return false;
+    Result.File = File;
+    Result.Via = Via;
+    return true;
+  };
+  if (Found(FindIn(*FAppFolder, Name, Is64, FCache, FSession), TModuleVia::mvApplication)) {
+    return Result;
+  }
+  for (const std::u16string& Folder : FDllPaths) {
+    if (Found(FindIn(Folder, Name, Is64, FCache, FSession), TModuleVia::mvDllPath)) return Result;
+  }
+  Found(FSystem->Find(Name, Is64, FCache, FSession), TModuleVia::mvSystem);
+  return Result;
+}
+
+const TResolved& TLibraryResolver::Resolve(const std::u16string& Library,
+                                           const TModuleFile& Importer) {
+  const bool ApiSet = reader::IsApiSetName(Library);
+  std::u16string Key = AsciiLower(Library);
+  Key += Importer.Is64 ? u"\x1"
+                         u"64"
+                       : u"\x1"
+                         u"32";
+  // The schema may give each importer its own host.
+  if (ApiSet) Key += u'\x1' + AsciiLower(Importer.FileName);
+  const auto Known = FResolved.find(Key);
+  if (Known != FResolved.end()) return Known->second;
+  TResolved Result;
+  if (!ApiSet) {
+    Result = Locate(Library, Importer.Is64);
+  } else {
+    std::u16string Problem;
+    if (const reader::TApiSetSchema* Schema = SchemaFor(Importer.Is64, Problem)) {
+      const std::optional<std::u16string> Host = Schema->Host(Library, Importer.FileName);
+      if (!Host) {
+        Result.Detail = u"API set not in the schema";
+      } else if (Host->empty()) {
+        Result.Detail = u"API set without a host";
+      } else {
+        Result = Locate(*Host, Importer.Is64);
+        if (!Result.File) Result.Detail = u"its host " + *Host + u" not found";
+      }
+    } else {
+      Result.Detail = Problem;
+    }
+    std::u16string_view Set = Library;
+    if (Set.size() >= 4 && AsciiLower(Set.substr(Set.size() - 4)) == u".dll") {
+      Set.remove_suffix(4);
+    }
+    Result.ApiSet = Set;
+  }
+  return FResolved.emplace(std::move(Key), std::move(Result)).first->second;
+}
+
+}  // namespace lintwell::inspect

@@ -1,0 +1,70 @@
+#include "inspect/ModuleCache.h"
+
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "platform/PathParts.h"
+#include "platform/Utf8.h"
+#include "reader/PeImports.h"
+
+namespace lintwell::inspect {
+
+std::u16string ReadErrorText(const std::exception& Error) {
+  return dynamic_cast<const std::bad_alloc*>(&Error) != nullptr
+             ? u"not enough memory to read it"
+             : platform::Utf8ToUtf16(Error.what());
+}
+
+TModuleFile& TModuleCache::Open(const std::u16string& Path) {
+  std::unique_ptr<TModuleFile>& Slot = FFiles[Path];
+  if (Slot) return *Slot;
+  Slot = std::make_unique<TModuleFile>();
+  Slot->Path = Path;
+  Slot->FileName = platform::LastPathComponent(Path);
+  Slot->Image = reader::CreatePeImageForFile(Path);
+  Slot->Usable = Slot->Image->StatusOK();
+  Slot->Is64 = Slot->Image->Target() == reader::TPeTarget::taWin64;
+  return *Slot;
+}
+
+void TModuleCache::ReadImports(TModuleFile& File) {
+  if (File.ImportsRead) return;
+  File.ImportsRead = true;
+  try {
+    reader::TPeImportList& List = File.Image->ImportList();
+    for (int I = 0; I < List.Count(); ++I) {
+      reader::TPeImportLibItem& Library = List.Items(I);
+      TImportedLibrary Imported;
+      Imported.Name = Library.OriginalName();
+      Imported.Delayed = Library.ImportKind() == reader::TPeImportKind::ikDelayImport;
+      const int Count = Library.Count();
+      Imported.Functions.reserve(static_cast<std::size_t>(Count));
+      for (int J = 0; J < Count; ++J) {
+        const reader::TPeImportFuncItem& Function = Library.Items(J);
+        Imported.Functions.push_back(
+            {.Name = Function.IsByOrdinal() ? std::u16string() : Function.Name(),
+             .Ordinal = Function.Ordinal(),
+             .Hint = Function.Hint()});
+      }
+      File.Imports.push_back(std::move(Imported));
+    }
+  } catch (const std::exception& Error) {
+    File.Imports.clear();
+    File.ImportError = ReadErrorText(Error);
+  }
+}
+
+const reader::TExportLookup* TModuleCache::ExportsOf(TModuleFile& File) {
+  if (!File.ExportsRead) {
+    File.ExportsRead = true;
+    try {
+      File.Exports = std::make_unique<reader::TExportLookup>(*File.Image);
+    } catch (const std::exception& Error) {
+      File.ExportError = ReadErrorText(Error);
+    }
+  }
+  return File.Exports.get();
+}
+
+}  // namespace lintwell::inspect

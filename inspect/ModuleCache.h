@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "reader/ExportLookup.h"
+#include "reader/PeImage.h"
+
+namespace lintwell::inspect {
+
+// One import of a module as the load check needs it.
+struct TImportedFunction {
+  std::u16string Name;
+  std::uint16_t Ordinal = 0;  // non-zero: an import by ordinal
+  std::uint16_t Hint = 0;
+};
+
+// One library a module imports, load-time or delayed, with its functions.
+struct TImportedLibrary {
+  std::u16string Name;
+  bool Delayed = false;
+  std::vector<TImportedFunction> Functions;
+};
+
+// One file read for the cache's life: opened once, its imports read once, its exports indexed
+// once, whichever trees it belongs to.
+struct TModuleFile {
+  std::u16string Path;
+  std::u16string FileName;
+  std::unique_ptr<reader::TPeImage> Image;
+  bool Usable = false;
+  bool Is64 = false;
+  bool ImportsRead = false;
+  std::vector<TImportedLibrary> Imports;
+  std::u16string ImportError;
+  bool ExportsRead = false;
+  std::unique_ptr<reader::TExportLookup> Exports;
+  std::u16string ExportError;
+};
+
+// The files of a run, kept by path: each DLL is opened once however many trees and searches
+// meet it. Its imports and exports are read on first need.
+class TModuleCache {
+ public:
+  // The file at Path, opened on first use (a file that is no usable image is kept too).
+  TModuleFile& Open(const std::u16string& Path);
+  // Reads File's imports once; a table that cannot be read leaves none and ImportError set.
+  void ReadImports(TModuleFile& File);
+  // File's export index, built once; null (and ExportError set) when its exports cannot be read.
+  const reader::TExportLookup* ExportsOf(TModuleFile& File);
+
+ private:
+  std::unordered_map<std::u16string, std::unique_ptr<TModuleFile>> FFiles;
+};
+
+// The words for a failure while reading a module: the exception's message, or "not enough
+// memory to read it".
+std::u16string ReadErrorText(const std::exception& Error);
+
+}  // namespace lintwell::inspect

@@ -1,0 +1,210 @@
+// Stands in for the system undecorator with LLVM's Microsoft demangler, its work bounded
+// (BoundedDemangler.h), and printers of ours for the name-only form and the whole declaration
+// the system writes (NamePrinter.h, DeclarationPrinter.h).
+#include "platform/Undecorator.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "names/microsoft/BoundedDemangler.h"
+#include "names/microsoft/DataPointerType.h"
+#include "names/microsoft/DeclarationPrinter.h"
+#include "names/microsoft/FunctionTemplate.h"
+#include "names/microsoft/LocalScope.h"
+#include "names/microsoft/NamePrinter.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/Utf8.h"
+
+namespace lintwell::names::microsoft {
+
+namespace {
+
+namespace ms = llvm::ms_demangle;
+using platform::AnsiBytesToText;
+using platform::kUndnameNameOnly;
+using platform::TextToAnsiBytes;
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
+
+// The Microsoft compiler writes no decorated name longer than this (it replaces a longer one
+// by a hash of it); a longer name is not read.
+constexpr std::size_t kMaxNameLength = 4096;
+// The system's buffer: a text that does not fit with its terminating zero is a failure.
+constexpr std::size_t kTextLimit = 512;
+// Symbols inside symbols (the function a local static belongs to) nest at most this deep.
+constexpr int kMaxNesting = 4;
+
+// C++/CX handles ("P$AAV..."): the same as pointers for every text this undecorator writes,
+// and unknown to LLVM's parser, which gives up on them.
+std::string WithoutHandleMarks(std::string_view Name) {
+  std::string Out;
+  Out.reserve(Name.size());
+  for (std::size_t I = 0; I < Name.size(); ++I) {
+    const bool AfterPointer = !Out.empty() && std::strchr("PQRSAB", Out.back()) != nullptr;
+    const bool AfterPtr64 = Out.size() >= 2 && Out.back() == 'E' &&
+                            std::strchr("PQRSAB", Out[Out.size() - 2]) != nullptr;
+    if (Name.substr(I, 2) == "$A" && (AfterPointer || AfterPtr64)) {
+      ++I;
+      continue;
+    }
+    Out += Name[I];
+  }
+  return Out;
+}
+
+class TUndecorator {
+ public:
+  std::optional<std::string> NameOnly(std::string_view Name, int Depth);
+  std::optional<std::string> Full(std::string_view Name);
+
+ private:
+  std::optional<std::string> NameOnlyOfParse(std::string_view Name, int Depth);
+  std::optional<std::string> FunctionTemplateName(std::string_view Name);
+  bool WithLocalScopes(std::string& Text, std::string_view Name, int Depth);
+  std::optional<std::string> LocalScopeDeclaration(std::string_view Name);
+
+  TRenderBudget FBudget;
+};
+
+std::optional<std::string> TUndecorator::NameOnly(std::string_view Name, int Depth) {
+  if (Depth > kMaxNesting) return std::nullopt;
+  if (std::optional<std::string> Text = NameOnlyOfParse(Name, Depth)) return Text;
+  const std::string Plain = WithoutHandleMarks(Name);
+  if (Plain != Name) return NameOnlyOfParse(Plain, Depth);
+  return std::nullopt;
+}
+
+std::optional<std::string> TUndecorator::NameOnlyOfParse(std::string_view Name, int Depth) {
+  TBoundedDemangler Demangler(FBudget);
+  std::size_t Used = 0;
+  const ms::SymbolNode* Symbol = Demangler.ParseSymbol(Name, Used);
+  // Bytes after the symbol are ignored, as the system does.
+  if (Symbol == nullptr) return FunctionTemplateName(Name);
+  std::optional<std::string> Text = PrintNameOnly(*Symbol, kTextLimit, Demangler);
+  if (!Text || !WithLocalScopes(*Text, Name, Depth)) return std::nullopt;
+  return Text;
+}
+
+std::optional<std::string> TUndecorator::FunctionTemplateName(std::string_view Name) {
+  TFunctionTemplate Template(FBudget);
+  if (!Template.Read(Name)) return std::nullopt;
+  return PrintQualifiedName(*Template.Name(), kTextLimit, Template.Parse());
+}
+
+// LLVM writes the function a local static belongs to in full ("`int __cdecl f(void)'::`2'::x");
+// the system writes its name only ("`f'::`2'::x").
+bool TUndecorator::WithLocalScopes(std::string& Text, std::string_view Name, int Depth) {
+  if (Text.empty() || Text[0] != '`') return true;
+  // The end of the outermost part: the last "'::`N'".
+  std::size_t End = std::string::npos;
+  for (std::size_t At = Text.find("'::`"); At != std::string::npos;
+       At = Text.find("'::`", At + 1)) {
+    std::size_t I = At + 4;
+    while (I < Text.size() && Text[I] >= '0' && Text[I] <= '9') ++I;
+    if (I > At + 4 && I < Text.size() && Text[I] == '\'') End = At;
+  }
+  if (End == std::string::npos) return true;
+  // A scope whose function could not be found in the name is not written half-read.
+  const std::optional<std::string_view> Scope = LocalScopeSymbol(Name);
+  if (!Scope) return false;
+  std::optional<std::string> Inner = NameOnly(*Scope, Depth + 1);
+  if (!Inner) return false;
+  Text.replace(1, End - 1, *Inner);
+  return Text.size() < kTextLimit;
+}
+
+// The declaration of the function a local static belongs to, read in its place
+// (LocalScope.h). Scopes inside scopes are not read.
+std::optional<std::string> TUndecorator::LocalScopeDeclaration(std::string_view Name) {
+  TLocalScopeFunction Scope(FBudget);
+  if (!Scope.Read(Name) || HasLocalScope(*Scope.Function())) return std::nullopt;
+  return PrintDeclaration(*Scope.Function(), {}, kTextLimit, Scope.Parse());
+}
+
+// The whole declaration. Bytes after the symbol are ignored, as for the name only; C++/CX
+// handles are not read (the system's undecorator writes no sound text for them).
+std::optional<std::string> TUndecorator::Full(std::string_view Name) {
+  TBoundedDemangler Demangler(FBudget);
+  std::size_t Used = 0;
+  const ms::SymbolNode* Symbol = Demangler.ParseSymbol(Name, Used);
+  if (Symbol == nullptr) {
+    TFunctionTemplate Template(FBudget);
+    if (!Template.Read(Name)) return std::nullopt;
+    TDeclarationParts Parts;
+    Parts.Name = Template.Name();
+    return PrintDeclaration(*Template.Signature(), Parts, kTextLimit, Template.Parse());
+  }
+  TDeclarationParts Parts;
+  if (HasLocalScope(*Symbol)) {
+    Parts.LocalScope = LocalScopeDeclaration(Name);
+    if (!Parts.LocalScope) return std::nullopt;
+  }
+  TDataPointerType Data(FBudget);
+  if (Symbol->kind() == ms::NodeKind::VariableSymbol) {
+    const ms::TypeNode* Type = static_cast<const ms::VariableSymbolNode*>(Symbol)->Type;
+    if (Type != nullptr && Type->kind() == ms::NodeKind::PointerType &&
+        static_cast<const ms::PointerTypeNode*>(Type)->ClassParent == nullptr &&
+        Data.Read(Name.substr(0, Used))) {
+      Parts.DataType = Data.Type();
+      Parts.DataStorage = Data.Storage();
+    }
+  }
+  return PrintDeclaration(*Symbol, Parts, kTextLimit, Demangler);
+}
+
+std::optional<std::string> Undecorate(const std::string& Name, std::uint32_t Flags) {
+  const std::string_view Text(Name.c_str());  // the name ends at its first zero
+  if (Text.empty() || Text[0] != '?' || Text.size() > kMaxNameLength) return std::nullopt;
+  TUndecorator Undecorator;
+  if ((Flags & kUndnameNameOnly) == 0) return Undecorator.Full(Text);
+  return Undecorator.NameOnly(Text, 0);
+}
+
+template <typename TChar>
+std::uint32_t CopyOut(const std::basic_string<TChar>& Text, TChar* Out, std::uint32_t Length) {
+  // A text that does not fit with its terminating zero is a failure, never a cut name.
+  if (Text.size() + 1 > Length) return 0;
+  std::memcpy(Out, Text.data(), Text.size() * sizeof(TChar));
+  Out[Text.size()] = 0;
+  return static_cast<std::uint32_t>(Text.size());
+}
+
+std::uint32_t UnDecorateSymbolNameW(const char16_t* Name, char16_t* Out, std::uint32_t Length,
+                                    std::uint32_t Flags) {
+  const std::u16string Wide(Name);
+  const std::optional<std::string> Text = Undecorate(Utf16ToUtf8(Wide), Flags);
+  return Text ? CopyOut(Utf8ToUtf16(*Text), Out, Length) : 0;
+}
+
+std::uint32_t UnDecorateSymbolNameA(const char* Name, char* Out, std::uint32_t Length,
+                                    std::uint32_t Flags) {
+  const std::optional<std::string> Text = Undecorate(Utf16ToUtf8(AnsiBytesToText(Name)), Flags);
+  return Text ? CopyOut(TextToAnsiBytes(Utf8ToUtf16(*Text)), Out, Length) : 0;
+}
+
+int ModuleTag = 0;
+
+}  // namespace
+
+}  // namespace lintwell::names::microsoft
+
+// The system undecorator's interface (platform/Undecorator.h), answered by the printer above:
+// POSIX builds link this where Windows binds imagehlp.dll.
+namespace lintwell::platform {
+
+TModuleHandle ObtainUndecoratorModule() { return &names::microsoft::ModuleTag; }
+
+void* LookupUndecoratorEntry(TModuleHandle Module, const char* EntryName) {
+  if (Module != &names::microsoft::ModuleTag) return nullptr;
+  if (std::strcmp(EntryName, "UnDecorateSymbolNameW") == 0) {
+    return reinterpret_cast<void*>(&names::microsoft::UnDecorateSymbolNameW);
+  }
+  if (std::strcmp(EntryName, "UnDecorateSymbolName") == 0) {
+    return reinterpret_cast<void*>(&names::microsoft::UnDecorateSymbolNameA);
+  }
+  return nullptr;
+}
+
+}  // namespace lintwell::platform
