@@ -32,7 +32,8 @@ std::shared_ptr<const lintwell::inspect::TLoadCheck> LargeCheck(std::size_t Modu
       for (int F = 0; F < 10; ++F) {
         TEdgeFunction Function;
         Function.Name = u"Function" + std::u16string(1, static_cast<char16_t>(u'A' + F));
-        if (++Count % 100 == 0) Function.Missing = lintwell::inspect::TMissingReason::mrExportNotFound;
+        if (++Count % 100 == 0)
+          Function.Missing = lintwell::inspect::TMissingReason::mrExportNotFound;
         Edge.Functions.push_back(std::move(Function));
       }
       Check->Edges.push_back(std::move(Edge));

@@ -12,8 +12,8 @@
 #include "inspect/LibraryResolver.h"
 #include "inspect/ModuleCache.h"
 #include "platform/PathParts.h"
-#include "platform/Utf8.h"
 #include "platform/SystemFolders.h"
+#include "platform/Utf8.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeErrors.h"
 
@@ -144,7 +144,8 @@ std::u16string ImportKey(const std::u16string& Library, const std::optional<std:
 // forwarder leads to. The binding holds the import edges in the importer's order, each followed
 // by those its forwarders made.
 void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Delayed,
-                 TTreeBuilder& Tree, std::deque<std::size_t>& Queue, std::vector<TLoadEdge>& Edges) {
+                 TTreeBuilder& Tree, std::deque<std::size_t>& Queue,
+                 std::vector<TLoadEdge>& Edges) {
   std::unordered_map<std::u16string, std::deque<const TMissingImport*>> Failed;
   for (const TMissingImport& Missing : Binding.Missing) {
     Failed[ImportKey(Missing.Library, Missing.Name, Missing.Ordinal)].push_back(&Missing);
@@ -162,8 +163,8 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
     Out.To = *To;
     Out.Library = Edge.Library;
     Out.Delayed = Delayed;
-    const bool Imported = Edge.From == &Importer && Next < Libraries.size() &&
-                          Libraries[Next]->Name == Edge.Library;
+    const bool Imported =
+        Edge.From == &Importer && Next < Libraries.size() && Libraries[Next]->Name == Edge.Library;
     Out.Forwarded = !Imported;
     if (Imported) {
       const TImportedLibrary& Library = *Libraries[Next++];

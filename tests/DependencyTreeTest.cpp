@@ -54,10 +54,12 @@ std::shared_ptr<const TLoadCheck> PlantedCheck() {
   const auto Edge = [&](std::size_t From, std::size_t To, std::u16string Library,
                         std::vector<TEdgeFunction> Functions, bool Delayed = false,
                         bool Forwarded = false) {
-    Check->Edges.push_back({From, To, std::move(Library), Delayed, Forwarded, std::move(Functions)});
+    Check->Edges.push_back(
+        {From, To, std::move(Library), Delayed, Forwarded, std::move(Functions)});
   };
-  Edge(0, 1, u"A.dll", {ByName(u"F"), ByName(u"G", TMissingReason::mrExportNotFound),
-                        ByOrdinal(7), ByOrdinal(9), ByName(u"_ZN3Foo3barEv")});
+  Edge(0, 1, u"A.dll",
+       {ByName(u"F"), ByName(u"G", TMissingReason::mrExportNotFound), ByOrdinal(7), ByOrdinal(9),
+        ByName(u"_ZN3Foo3barEv")});
   Edge(0, 3, u"b.dll", {ByName(u"H")});
   Edge(1, 2, u"gone.dll", {ByName(u"X", TMissingReason::mrLibraryNotFound)});
   Edge(1, 4, u"k.dll", {ByName(u"K")});
@@ -66,10 +68,20 @@ std::shared_ptr<const TLoadCheck> PlantedCheck() {
   Edge(3, 5, u"c.dll", {ByName(u"W")});
   Edge(0, 4, u"k.dll", {ByName(u"Late")}, true);
   Edge(0, 5, u"c.dll", {ByName(u"W"), ByName(u"Z", TMissingReason::mrExportNotFound)});
-  Check->Missing.push_back({u"/app/prog.exe", u"A.dll", u"G", std::nullopt,
-                            TMissingReason::mrExportNotFound, false, {}});
-  Check->Missing.push_back({u"/sys/a.dll", u"gone.dll", std::nullopt, std::nullopt,
-                            TMissingReason::mrLibraryNotFound, false, {}});
+  Check->Missing.push_back({u"/app/prog.exe",
+                            u"A.dll",
+                            u"G",
+                            std::nullopt,
+                            TMissingReason::mrExportNotFound,
+                            false,
+                            {}});
+  Check->Missing.push_back({u"/sys/a.dll",
+                            u"gone.dll",
+                            std::nullopt,
+                            std::nullopt,
+                            TMissingReason::mrLibraryNotFound,
+                            false,
+                            {}});
   return Check;
 }
 
@@ -158,7 +170,8 @@ TEST(DependencyTreeTest, TablesOfANodeShowItsImportsWithFaultsAndItsUsedExports)
                 {"Ordinal 9", "", "9", "", "import", "", ""},
                 {"Foo::bar", "_ZN3Foo3barEv", "", "3", "import", "", ""},
             }));
-  EXPECT_EQ(Tree.ImportsHeading(A), u"Imported by prog.exe from A.dll: 5 functions, 1 does not resolve");
+  EXPECT_EQ(Tree.ImportsHeading(A),
+            u"Imported by prog.exe from A.dll: 5 functions, 1 does not resolve");
   EXPECT_EQ(Rows(*Tree.ExportsOf(A)), (std::vector<std::vector<std::string>>{
                                           {"yes", "7", "Seven", "Seven", ""},
                                           {"yes", "8", "F", "F", ""},
@@ -187,16 +200,16 @@ TEST(DependencyTreeTest, TheVerdictCountsWhatStopsTheLoad) {
   Check.Checked = true;
   Check.Modules.resize(1);
   EXPECT_EQ(LoadVerdict(Check), u"Status: Loads: every import resolves.");
-  Check.Missing.push_back({u"p", u"late.dll", std::nullopt, std::nullopt,
-                           TMissingReason::mrLibraryNotFound, true, {}});
+  Check.Missing.push_back(
+      {u"p", u"late.dll", std::nullopt, std::nullopt, TMissingReason::mrLibraryNotFound, true, {}});
   EXPECT_EQ(LoadVerdict(Check),
             u"Status: Loads: every load-time import resolves (1 delayed one does not).");
   Check.Modules.push_back({});
   Check.Modules.back().Error = u"its exports cannot be read: cut short";
   EXPECT_EQ(LoadVerdict(Check), u"Status: Will not load: 1 module cannot be read.");
   for (int I = 0; I < 2; ++I) {
-    Check.Missing.push_back({u"p", u"a.dll", u"F", std::nullopt, TMissingReason::mrExportNotFound,
-                             false, {}});
+    Check.Missing.push_back(
+        {u"p", u"a.dll", u"F", std::nullopt, TMissingReason::mrExportNotFound, false, {}});
     EXPECT_EQ(LoadVerdict(Check), I == 0 ? u"Status: Will not load: 1 import does not resolve."
                                          : u"Status: Will not load: 2 imports do not resolve.");
   }

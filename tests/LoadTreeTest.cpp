@@ -154,7 +154,8 @@ std::vector<std::string> EdgesOf(const TLoadCheck& Check) {
       Line += " " + (Function.Ordinal ? "#" + std::to_string(*Function.Ordinal)
                                       : platform::Utf16ToUtf8(Function.Name));
       if (Function.Hint) Line += "/" + std::to_string(*Function.Hint);
-      if (Function.Missing) Line += "=" + platform::Utf16ToUtf8(MissingReasonText(*Function.Missing));
+      if (Function.Missing)
+        Line += "=" + platform::Utf16ToUtf8(MissingReasonText(*Function.Missing));
     }
     Out.push_back(Line);
   }
@@ -164,17 +165,16 @@ std::vector<std::string> EdgesOf(const TLoadCheck& Check) {
 // Each edge carries every function imported over it, resolved or not, in the importer's order:
 // the view shows them under the module they come from.
 TEST_F(LoadTreeTest, EdgesCarryEveryImportedFunctionAndWhyEachThatFailsDoes) {
-  testing::WriteFile(App / "front.dll",
-                     Module({1, {{kCode}, {0, "back.Real"}, {0, "back.Gone"}},
-                             {{"F", 0}, {"Fwd", 1}, {"Broken", 2}}},
-                            {Imports("back.dll", {"Real"})}));
+  testing::WriteFile(App / "front.dll", Module({1,
+                                                {{kCode}, {0, "back.Real"}, {0, "back.Gone"}},
+                                                {{"F", 0}, {"Fwd", 1}, {"Broken", 2}}},
+                                               {Imports("back.dll", {"Real"})}));
   testing::WriteFile(App / "back.dll", Module({1, {{kCode}}, {{"Real", 0}}}));
   TImportLibrary Front = Imports("front.dll", {"F", "Fwd", "Broken", "Nope"});
   Front.Functions[0].Hint = 7;
   Front.Functions.push_back(TImportFunction::ByOrdinal(1, true));
-  testing::WriteFile(App / "prog.exe",
-                     Module({}, {Front, Imports("gone.dll", {"X", "Y"})}, TPeKind::Pe32Plus,
-                            {Imports("back.dll", {"Late"})}));
+  testing::WriteFile(App / "prog.exe", Module({}, {Front, Imports("gone.dll", {"X", "Y"})},
+                                              TPeKind::Pe32Plus, {Imports("back.dll", {"Late"})}));
   const TLoadCheck Result = Check(App / "prog.exe");
   ASSERT_TRUE(Result.Checked) << platform::Utf16ToUtf8(Result.Failure);
   ASSERT_EQ(Result.Modules.size(), 4u);  // prog, front, back (by a forwarder), gone

@@ -13,13 +13,13 @@
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
 #include "tests/support/ExportModel.h"
+#include "tests/support/FakeMainView.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
 #include "viewer/AboutWindowCore.h"
 #include "viewer/MainWindowCore.h"
 #include "viewer/MakerLinks.h"
-#include "tests/support/FakeMainView.h"
 
 namespace lintwell::viewer {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "inspect/LoadTreeText.h"
 #include "inspect/TableCells.h"
+#include "names/Unmangle.h"
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
-#include "reader/Unmangle.h"
 #include "viewer/RowsTable.h"
 
 namespace lintwell::viewer {
@@ -218,14 +218,15 @@ std::u16string TDependencyTree::Label(std::size_t Node) const {
 
 std::u16string TDependencyTree::Tip(std::size_t Node) const {
   const inspect::TLoadModule& Module = FCheck->Modules[FNodes[Node].Module];
-  std::u16string Text = Module.Path.empty() ? Cell(Node, TTreeColumn::tcModule) + u": not found"
-                                            : Module.Path;
+  std::u16string Text =
+      Module.Path.empty() ? Cell(Node, TTreeColumn::tcModule) + u": not found" : Module.Path;
   if (FNodes[Node].Parent != kNoNode && !Module.Path.empty()) {
     Text += u"\nFound: " + Cell(Node, TTreeColumn::tcFound);
   }
   const std::u16string Note = Cell(Node, TTreeColumn::tcNote);
   if (!Note.empty()) Text += u"\n" + Note;
-  if (FNodes[Node].Marked && !FNodes[Node].Fault) Text += u"\nLeads to an import that does not resolve";
+  if (FNodes[Node].Marked && !FNodes[Node].Fault)
+    Text += u"\nLeads to an import that does not resolve";
   return Text;
 }
 
@@ -250,9 +251,9 @@ std::shared_ptr<const inspect::TListingTable> TDependencyTree::ImportsOf(std::si
       Shown = Named != NameOfOrdinal.end() && !Named->second.empty()
                   ? Named->second
                   : u"Ordinal " + Number(*Function.Ordinal);
-    } else if (FReadable && reader::MayBeMangled(Function.Name)) {
+    } else if (FReadable && names::MayBeMangled(Function.Name)) {
       std::u16string Readable;
-      if (reader::UnmangleSymbol(Function.Name, Readable) != reader::TNameMangling::nmNone) {
+      if (names::UnmangleSymbol(Function.Name, Readable) != names::TNameMangling::nmNone) {
         Shown = std::move(Readable);
       }
     }
@@ -347,7 +348,8 @@ std::size_t TDependencyTree::DelayedMissing() const {
 std::u16string LoadVerdict(const inspect::TLoadCheck& Check) {
   std::size_t LoadTime = 0;
   std::size_t Delayed = 0;
-  for (const inspect::TMissingImport& Missing : Check.Missing) ++(Missing.Delayed ? Delayed : LoadTime);
+  for (const inspect::TMissingImport& Missing : Check.Missing)
+    ++(Missing.Delayed ? Delayed : LoadTime);
   std::size_t Unreadable = 0;
   for (const inspect::TLoadModule& Module : Check.Modules) {
     if (!Module.Error.empty() && !Module.Delayed) ++Unreadable;

@@ -18,9 +18,9 @@ constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
 // to it). A module met again is shown again but not expanded: it names the node that shows it
 // expanded, above it.
 struct TDependencyNode {
-  std::size_t Module = 0;          // its index in the check's modules
-  std::size_t Parent = kNoNode;    // none for the checked file
-  std::size_t Edge = kNoNode;      // the edge from the parent (the check's Edges); none for the root
+  std::size_t Module = 0;        // its index in the check's modules
+  std::size_t Parent = kNoNode;  // none for the checked file
+  std::size_t Edge = kNoNode;    // the edge from the parent (the check's Edges); none for the root
   std::vector<std::size_t> Children;
   std::size_t SeenAbove = kNoNode;  // the node that shows this module expanded
   // The module is missing, cannot be read, or something imported from it does not resolve.

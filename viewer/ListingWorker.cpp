@@ -59,7 +59,8 @@ std::shared_ptr<const TDependencyTree> MakeDependencyTree(
       const auto Listing = std::make_shared<const inspect::TInspection>(
           inspect::Inspect(Path, inspect::TInspectMode::imExports, Options));
       if (Listing->Outcome != inspect::TInspectionOutcome::ioListed) continue;
-      Exports[I] = SnapshotTable(*inspect::MakeListingTable(Listing, inspect::TInspectMode::imExports));
+      Exports[I] =
+          SnapshotTable(*inspect::MakeListingTable(Listing, inspect::TInspectMode::imExports));
     } catch (const std::exception&) {
       Exports[I] = nullptr;
     }

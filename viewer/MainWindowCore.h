@@ -10,8 +10,8 @@
 
 #include "inspect/FileListing.h"
 #include "inspect/SavePlace.h"
-#include "viewer/ListingWorker.h"
 #include "viewer/DependencyTree.h"
+#include "viewer/ListingWorker.h"
 #include "viewer/MainView.h"
 #include "viewer/RecentFiles.h"
 #include "viewer/TableState.h"

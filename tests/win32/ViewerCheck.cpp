@@ -36,6 +36,7 @@
 #include "platform/win32/WideText.h"
 #include "tests/win32/CheckSupport.h"
 #include "tests/win32/TableCheck.h"
+#include "viewer/DependencyTree.h"
 #include "viewer/ListingWorker.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/win32/ControlIds.h"
@@ -61,6 +62,8 @@ std::u16string Joined(const std::vector<std::u16string>& Lines, const std::u16st
 struct TExpected {
   std::vector<std::u16string> Lines;
   std::u16string Count;
+  // The status line at the end: a load tree's says whether the file loads.
+  std::u16string Status = u"Status: Done.";
 };
 
 TExpected Expect(const std::u16string& File, inspect::TInspectMode Mode, bool Forwarders) {
@@ -82,7 +85,7 @@ class TViewerDriver {
   void WaitForListing(const std::string& What, const TExpected& Expected) {
     const std::u16string Memo = Joined(Expected.Lines, u"\r\n");
     WaitFor(What, [&] {
-      return TextOf(Control(idLabel4)) == u"Status: Done." && TextOf(Control(idMemo1)) == Memo &&
+      return TextOf(Control(idLabel4)) == Expected.Status && TextOf(Control(idMemo1)) == Memo &&
              TextOf(Control(idLabel3)) == Expected.Count;
     });
     Passed(What + " (" + std::to_string(Expected.Lines.size()) + " lines, \"" +
@@ -347,7 +350,8 @@ int wmain(int argc, wchar_t** argv) {
     Driver.ChooseMode(2);
     Driver.WaitForListing("dependencies listed after switching modes",
                           {inspect::DependencyLines(Check),
-                           inspect::FormatCount(inspect::kMissingFormat, Check.Missing.size())});
+                           inspect::FormatCount(inspect::kMissingFormat, Check.Missing.size()),
+                           viewer::LoadVerdict(Check)});
   }
   Driver.ChooseMode(0);
   Driver.WaitForListing("exports listed again", Exports);

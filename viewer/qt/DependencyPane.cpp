@@ -56,10 +56,9 @@ TDependencyPane::TDependencyPane(QWidget* Parent, TDependencyPaneEvents Events)
   Tree->setExpandsOnDoubleClick(false);  // a double-click opens the module
   Tree->setContextMenuPolicy(Qt::CustomContextMenu);
   Tree->header()->setStretchLastSection(true);
-  for (const auto& [Column, Width] : {std::pair{TTreeColumn::tcModule, 230},
-                                      std::pair{TTreeColumn::tcNote, 190},
-                                      std::pair{TTreeColumn::tcFound, 130},
-                                      std::pair{TTreeColumn::tcMachine, 60}}) {
+  for (const auto& [Column, Width] :
+       {std::pair{TTreeColumn::tcModule, 230}, std::pair{TTreeColumn::tcNote, 190},
+        std::pair{TTreeColumn::tcFound, 130}, std::pair{TTreeColumn::tcMachine, 60}}) {
     Tree->header()->resizeSection(static_cast<int>(Column), Width);
   }
   Tree->installEventFilter(this);
@@ -84,7 +83,8 @@ TDependencyPane::TDependencyPane(QWidget* Parent, TDependencyPaneEvents Events)
           if (FEvents.FilterChanged) FEvents.FilterChanged(IsExports, std::move(Text));
         },
         [this, IsExports] {
-          if (FEvents.Copy) FEvents.Copy(IsExports, (IsExports ? Exports : Imports)->SelectedRows());
+          if (FEvents.Copy)
+            FEvents.Copy(IsExports, (IsExports ? Exports : Imports)->SelectedRows());
         },
         [this, IsExports](std::size_t Shown) {
           return FEvents.RowTip ? FEvents.RowTip(IsExports, Shown) : std::u16string();

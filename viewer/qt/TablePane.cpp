@@ -19,7 +19,6 @@ namespace lintwell::viewer::qt {
 
 namespace {
 
-
 // A column's width before the user sets one: names and paths get room, numbers little.
 int FirstWidth(const inspect::TColumnInfo& Info) {
   using inspect::TTableColumn;

@@ -69,6 +69,15 @@ class TMainWindow final : public TMainView {
   void ShowTable(bool Table) override;
   std::vector<std::size_t> SelectedTableRows() const override;
   void CopyToClipboard(const std::u16string& Text) override;
+  void SetDependencyTree(std::shared_ptr<const TDependencyTree> Tree) override;
+  void SetDependencyImports(const inspect::TTableOrder& Order,
+                            const std::u16string& Heading) override;
+  void SetDependencyExports(const inspect::TTableOrder& Order,
+                            const std::u16string& Heading) override;
+  void SelectDependencyNode(std::size_t Node) override;
+  void ShowDependencyView(bool Shown) override;
+  void SetModeIndex(int Index) override;
+  void SetBackEnabled(bool Enabled) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);

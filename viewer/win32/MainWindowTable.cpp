@@ -29,10 +29,10 @@ void TMainWindow::CreateTable() {
 void TMainWindow::OnTableCommand(int Id, int Notification) {
   switch (Id) {
     case idViewTextList:
-      if (FCore->TableShown()) FCore->ViewTableToggled();
+      if (!FCore->TextListShown()) FCore->ViewTableToggled();
       break;
     case idViewTable:
-      if (!FCore->TableShown()) FCore->ViewTableToggled();
+      if (FCore->TextListShown()) FCore->ViewTableToggled();
       break;
     case idToggleTable:
       FCore->ViewTableToggled();
@@ -110,5 +110,18 @@ void TMainWindow::ShowTable(bool Table) {
 std::vector<std::size_t> TMainWindow::SelectedTableRows() const { return FTable->SelectedRows(); }
 
 void TMainWindow::CopyToClipboard(const std::u16string& Text) { PutOnClipboard(FWindow, Text); }
+
+// The dependency view is drawn in the text list's place by a later step; until then the
+// Dependencies mode shows its text list.
+void TMainWindow::SetDependencyTree(std::shared_ptr<const TDependencyTree>) {}
+void TMainWindow::SetDependencyImports(const inspect::TTableOrder&, const std::u16string&) {}
+void TMainWindow::SetDependencyExports(const inspect::TTableOrder&, const std::u16string&) {}
+void TMainWindow::SelectDependencyNode(std::size_t) {}
+void TMainWindow::ShowDependencyView(bool) {}
+void TMainWindow::SetBackEnabled(bool) {}
+
+void TMainWindow::SetModeIndex(int Index) {
+  ::SendMessageW(FCB, CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
+}
 
 }  // namespace lintwell::viewer::win32
