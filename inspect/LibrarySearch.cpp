@@ -13,12 +13,28 @@ const reader::TPeExportFuncList* TLibrarySearch::ImportedModuleExports(
   FLookupImage.SetFileName(LocateImportedModule(Importer, ModuleName));
   if (!FLookupImage.StatusOK()) return nullptr;
   try {
-    const reader::TPeExportFuncList& Exports = FLookupImage.ExportList();
+    reader::TPeImage* Library = NamingView(Importer);
+    if (Library == nullptr) return nullptr;
+    const reader::TPeExportFuncList& Exports = Library->ExportList();
     // A library cut shorter while it was read names nothing: its names may be zeros.
     return FLookupImage.FileChanged() ? nullptr : &Exports;
   } catch (const std::exception&) {
     return nullptr;
   }
+}
+
+reader::TPeImage* TLibrarySearch::NamingView(const reader::TPeImage& Importer) {
+  using reader::TProcessKind;
+  const TProcessKind Process = reader::ProcessKind(Importer.Machine());
+  if (reader::TPeImage* View = FLookupImage.ViewLoadedBy(Process)) return View;
+  // x86 and x64 importers name from a library of either of the two widths, as the search
+  // finds it first (Wine's 64-bit folder comes before its 32-bit one): their names agree.
+  const auto X86Family = [](TProcessKind Kind) {
+    return Kind == TProcessKind::pkX86 || Kind == TProcessKind::pkX64;
+  };
+  const TProcessKind Stored = reader::ProcessKind(FLookupImage.Machine());
+  if (X86Family(Process) && X86Family(Stored)) return &FLookupImage;
+  return nullptr;
 }
 
 std::u16string TLibrarySearch::LocateImportedModule(const reader::TPeImage& Importer,

@@ -18,9 +18,10 @@ class TLibrarySearch : public reader::TModuleLocator {
   TLibrarySearch(const TLibrarySearch&) = delete;
   TLibrarySearch& operator=(const TLibrarySearch&) = delete;
 
-  // A library whose export table cannot be read, or that is cut shorter while it is read,
-  // names nothing, as if it were not found: its damage is its own, and the importer's listing
-  // goes on.
+  // Only a library that Importer's process can load names anything (x86 and x64 ones alike
+  // for x86 and x64 importers). A library whose export table cannot be read, or that is cut shorter
+  // while it is read, names nothing, as if it were not found: its damage is its own, and the
+  // importer's listing goes on.
   const reader::TPeExportFuncList* ImportedModuleExports(const reader::TPeImage& Importer,
                                                          const std::u16string& ModuleName) override;
 
@@ -35,6 +36,10 @@ class TLibrarySearch : public reader::TModuleLocator {
                                            platform::TFileSearchSession* Session = nullptr);
 
  private:
+  // The view of the library found that names Importer's imports: the one Importer's process
+  // loads (the native or the EC view of an ARM64X library); null when none fits.
+  reader::TPeImage* NamingView(const reader::TPeImage& Importer);
+
   platform::TFileSearchSession FSearch;
   reader::TPeImage FLookupImage;
 };

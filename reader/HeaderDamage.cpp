@@ -28,7 +28,7 @@ std::string HeaderDamage(const TLoadedImage& LoadedImage) {
                 "damaged header: the optional header's magic 0x%04X (%s) contradicts the machine "
                 "0x%04X, whose images are %s",
                 static_cast<unsigned>(Magic), LayoutOfMagic(Magic),
-                static_cast<unsigned>(Bytes.U16(Nt + layout::kNtMachine)), Width->LayoutName);
+                static_cast<unsigned>(LoadedImage.HeaderMachine), Width->LayoutName);
   return Text;
 }
 

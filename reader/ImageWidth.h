@@ -7,7 +7,8 @@
 namespace lintwell::reader {
 
 // What differs between a PE32 and a PE32+ image, decided once when the image opens, by its
-// machine: i386 images have the PE32 layout, x86-64 images the PE32+ one.
+// machine (reader/Machine.cpp's table): x86 and ARM images have the PE32 layout, x64 and the
+// ARM64 kinds the PE32+ one.
 struct TImageWidth {
   bool Is64;
   // The optional header's magic that images of this width carry, and the layout's name.
@@ -55,12 +56,5 @@ inline constexpr TImageWidth kPe32PlusWidth{
     .ThunkSize = layout::kThunk64Size,
     .OrdinalFlag = layout::kOrdinalFlag64,
     .DelayFieldsMayBeAddresses = false};
-
-// The width of an image of this machine; null for a machine the reader does not read.
-constexpr const TImageWidth* WidthForMachine(std::uint16_t Machine) {
-  return Machine == layout::kMachineI386    ? &kPe32Width
-         : Machine == layout::kMachineAmd64 ? &kPe32PlusWidth
-                                            : nullptr;
-}
 
 }  // namespace lintwell::reader

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "reader/HybridMetadata.h"
 #include "reader/PeLayout.h"
 #include "reader/SectionTable.h"
 
@@ -27,8 +28,11 @@ bool LocateHeaders(TLoadedImage& Image) {
     return false;
   }
   Image.FileHeader = Nt;
-  if (Bytes.Contains(Nt, layout::kNtHeaders32Size)) {
-    Image.Width = WidthForMachine(Bytes.U16(Nt + layout::kNtMachine));
+  Image.HeaderMachine = Bytes.U16(Nt + layout::kNtMachine);
+  const TMachineInfo* Machine = MachineOfHeader(Image.HeaderMachine);
+  if (Machine != nullptr && Bytes.Contains(Nt, layout::kNtHeaders32Size)) {
+    Image.Machine = Machine->Machine;
+    Image.Width = Machine->Width;
   }
   Image.NumberOfSections = Count;
   Image.Sections = Sections;
@@ -36,6 +40,12 @@ bool LocateHeaders(TLoadedImage& Image) {
   const std::vector<TSectionFields> Fields = ReadSections(Bytes, Sections, Count);
   Image.SectionSpans = BuildSectionSpans(Fields);
   Image.DataRuns = BuildDataRuns(Fields);
+  // The hybrids are told from their load configuration, read through the sections.
+  if (Image.Machine == TMachine::maX64 && HasChpeMetadata(Image)) {
+    Image.Machine = TMachine::maArm64EC;
+  } else if (Image.Machine == TMachine::maArm64 && HasArm64XRelocations(Image)) {
+    Image.Machine = TMachine::maArm64X;
+  }
   return true;
 }
 

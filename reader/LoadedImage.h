@@ -9,6 +9,7 @@
 #include "reader/ByteReader.h"
 #include "reader/DataRuns.h"
 #include "reader/ImageWidth.h"
+#include "reader/Machine.h"
 #include "reader/SectionSpans.h"
 
 namespace lintwell::reader {
@@ -21,8 +22,12 @@ struct TLoadedImage {
   std::shared_ptr<const std::vector<std::uint8_t>> Memory;
   TByteReader MappedAddress;
   TFileOffset FileHeader = 0;
-  // The image's width, by its machine; null for a machine the reader does not read, or NT
-  // headers too short for the PE32 layout.
+  // The file header's machine field, and the machine it and the load configuration make:
+  // maUnknown for a machine the reader does not read, or NT headers too short for the PE32
+  // layout.
+  std::uint16_t HeaderMachine = 0;
+  TMachine Machine = TMachine::maUnknown;
+  // The image's width, by its machine; null when the machine is maUnknown.
   const TImageWidth* Width = nullptr;
   std::uint32_t NumberOfSections = 0;
   TFileOffset Sections = 0;
@@ -45,7 +50,8 @@ struct TLoadResult {
 
 // Maps the file and checks, once for every later step, that its DOS header, NT headers (with the
 // whole optional header the file header announces) and section table lie inside it, and decides
-// the image's width. The mapping is always read-only: the reader never writes a file.
+// the image's machine and, by it, its width. The mapping is always read-only: the reader never
+// writes a file.
 TLoadResult MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage);
 
 // The same checks on an image held in memory (read from a pipe): the record keeps Bytes alive.

@@ -4,7 +4,7 @@
 
 #include "platform/FileMapping.h"
 #include "platform/Utf8.h"
-#include "reader/PeLayout.h"
+#include "reader/Machine.h"
 
 namespace lintwell::reader {
 
@@ -19,11 +19,16 @@ std::u16string DescribeOpenFailure(const TPeImage& Image) {
     case TPeImageStatus::stNotPE:
       return Image.HeaderDamage().empty() ? u"not a PE image" : Image.HeaderDamage();
     case TPeImageStatus::stNotSupported: {
-      const TLoadedImage& Loaded = Image.LoadedImage();
-      char Text[48];
-      std::snprintf(
-          Text, sizeof Text, "unsupported machine 0x%04X",
-          static_cast<unsigned>(Loaded.MappedAddress.U16(Loaded.FileHeader + layout::kNtMachine)));
+      const std::uint16_t Machine = Image.LoadedImage().HeaderMachine;
+      const char* Name = UnsupportedMachineName(Machine);
+      char Text[64];
+      if (Name != nullptr) {
+        std::snprintf(Text, sizeof Text, "unsupported machine 0x%04X (%s)",
+                      static_cast<unsigned>(Machine), Name);
+      } else {
+        std::snprintf(Text, sizeof Text, "unsupported machine 0x%04X",
+                      static_cast<unsigned>(Machine));
+      }
       return platform::Utf8ToUtf16(Text);
     }
     case TPeImageStatus::stError:

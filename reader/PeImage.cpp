@@ -1,9 +1,13 @@
 #include "reader/PeImage.h"
 
+#include <cstdio>
+
 #include "platform/NameBytes.h"
 #include "platform/Utf8.h"
+#include "reader/Arm64XFixups.h"
 #include "reader/HeaderDamage.h"
 #include "reader/ImageAddresses.h"
+#include "reader/OpenFailure.h"
 #include "reader/PeErrors.h"
 #include "reader/PeExports.h"
 #include "reader/PeImports.h"
@@ -94,7 +98,53 @@ void TPeImage::ImageLoaded(const TLoadResult& Result) {
   ImageOpened();
 }
 
+TPeImage* TPeImage::EcView() {
+  if (!StatusOK() || Machine() != TMachine::maArm64X) return nullptr;
+  if (FEcViewMade) return FEcView.get();
+  FEcViewMade = true;
+  TEcViewBytes View = ApplyArm64XFixups(FLoadedImage);
+  if (View.Bytes == nullptr) {
+    FEcViewFailure = u"no EC view: " + platform::Utf8ToUtf16(View.Damage);
+    return nullptr;
+  }
+  auto Image = std::make_unique<TPeImage>();
+  Image->SetImageBytes(FFileName, std::move(View.Bytes));
+  // The view has this file's folder, as the file has.
+  Image->FInMemory = FInMemory;
+  if (!Image->StatusOK()) {
+    FEcViewFailure = u"no EC view: its headers are " + DescribeOpenFailure(*Image);
+    return nullptr;
+  }
+  const TMachine Machine = Image->Machine();
+  if (Machine != TMachine::maX64 && Machine != TMachine::maArm64EC) {
+    char Text[96];
+    std::snprintf(Text, sizeof Text,
+                  "no EC view: the ARM64X fixups make its machine 0x%04X, not x64",
+                  static_cast<unsigned>(Image->FLoadedImage.HeaderMachine));
+    FEcViewFailure = platform::Utf8ToUtf16(Text);
+    return nullptr;
+  }
+  Image->FLoadedImage.Machine = TMachine::maArm64EC;
+  FEcView = std::move(Image);
+  return FEcView.get();
+}
+
+TPeImage* TPeImage::ViewLoadedBy(TProcessKind Process) {
+  const TMachineInfo* Info = FindMachine(Machine());
+  if (!StatusOK() || Info == nullptr || Process == TProcessKind::pkNone) return nullptr;
+  if (Info->Process == Process) return this;
+  return Info->EcProcess == Process ? EcView() : nullptr;
+}
+
+const std::u16string& TPeImage::EcViewFailure() {
+  EcView();
+  return FEcViewFailure;
+}
+
 void TPeImage::ResetImage() {
+  FEcView.reset();
+  FEcViewMade = false;
+  FEcViewFailure.clear();
   FImageSections.clear();
   FImportList.reset();
   FExportList.reset();

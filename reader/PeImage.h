@@ -76,6 +76,18 @@ class TPeImage {
   TPeImageStatus Status() const { return FStatus; }
   bool StatusOK() const { return FStatus == TPeImageStatus::stOk; }
   TPeTarget Target() const { return FTarget; }
+  // The machine the image's code is for (maUnknown unless the image opened or its machine is
+  // one the reader does not read).
+  TMachine Machine() const { return FLoadedImage.Machine; }
+  // An ARM64X image's EC view: the image as x64 and ARM64EC processes load it, with the
+  // fixups of its ARM64X dynamic value relocations applied (an image of its own over a copy of
+  // the bytes, machine ARM64EC, named as this one). Null for any other image, or when the
+  // relocations cannot be applied: EcViewFailure then says why. Made on the first call.
+  TPeImage* EcView();
+  const std::u16string& EcViewFailure();
+  // The view of this image that a process of kind Process loads: the image as stored, its EC
+  // view, or none (null).
+  TPeImage* ViewLoadedBy(TProcessKind Process);
   // What differs between PE32 and PE32+, for an image whose target is known.
   const TImageWidth& Width() const { return *FLoadedImage.Width; }
   // The system's error code when the last open failed with stError; 0 otherwise.
@@ -149,6 +161,9 @@ class TPeImage {
   TPeTarget FTarget = TPeTarget::taUnknown;
   int FLastError = 0;
   std::u16string FHeaderDamage;
+  std::unique_ptr<TPeImage> FEcView;
+  bool FEcViewMade = false;
+  std::u16string FEcViewFailure;
 };
 
 // An image that reports open failures only through Status, opened on FileName. The caller owns

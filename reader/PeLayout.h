@@ -15,9 +15,14 @@ constexpr std::uint64_t kNtNumberOfSections = 6;
 constexpr std::uint64_t kNtSizeOfOptionalHeader = 20;
 constexpr std::uint64_t kNtOptionalHeader = 24;
 
-// Machines the reader reads (the file header's Machine field).
+// Machines the reader reads (the file header's Machine field). An ARM64EC image's header says
+// AMD64 and an ARM64X image's ARM64: 0xA641 and 0xA64E are their object files' values.
 constexpr std::uint16_t kMachineI386 = 0x014C;
 constexpr std::uint16_t kMachineAmd64 = 0x8664;
+constexpr std::uint16_t kMachineArm64 = 0xAA64;
+constexpr std::uint16_t kMachineArm64EC = 0xA641;
+constexpr std::uint16_t kMachineArm64X = 0xA64E;
+constexpr std::uint16_t kMachineArmThumb2 = 0x01C4;
 
 // The optional header: PE32 (Opt32), PE32+ (Opt64), or both (Opt).
 constexpr std::uint16_t kOptMagic32 = 0x10B;
@@ -53,6 +58,7 @@ constexpr std::uint64_t kSectionCharacteristics = 36;
 // Data directory indexes.
 constexpr std::uint16_t kDirectoryExport = 0;
 constexpr std::uint16_t kDirectoryImport = 1;
+constexpr std::uint16_t kDirectoryLoadConfig = 10;
 constexpr std::uint16_t kDirectoryBoundImport = 11;
 constexpr std::uint16_t kDirectoryDelayImport = 13;
 
@@ -90,6 +96,30 @@ constexpr std::uint64_t kDelayNameTable = 16;
 constexpr std::uint64_t kBoundDescriptorSize = 8;
 constexpr std::uint64_t kBoundOffsetModuleName = 4;
 constexpr std::uint64_t kBoundForwarderRefs = 6;
+
+// IMAGE_LOAD_CONFIG_DIRECTORY64: its size, then the fields that hybrid images use. The CHPE
+// metadata pointer is an address (image base + RVA); the dynamic value relocation table lies at
+// an offset into a section's raw data (section numbers start at 1).
+constexpr std::uint64_t kLoadConfigSize = 0;
+constexpr std::uint64_t kLoadConfig64ChpeMetadata = 200;
+constexpr std::uint64_t kLoadConfig64DvrtOffset = 224;
+constexpr std::uint64_t kLoadConfig64DvrtSection = 228;
+
+// The dynamic value relocation table (version 1): a header {Version, Size}, then records
+// {Symbol (8 bytes), BaseRelocSize (4)} each followed by BaseRelocSize bytes of blocks
+// {PageRVA, BlockSize} of 16-bit entries. ARM64X records (symbol 6) hold the fixups that make
+// the EC view: entry bits 0-11 the offset in the page, 12-13 the type (0 zero fill, 1 value,
+// 2 delta), 14-15 its argument; a value of 2 to 8 bytes or a 16-bit delta follows the entry.
+constexpr std::uint64_t kDvrtHeaderSize = 8;
+constexpr std::uint64_t kDvrtVersion = 0;
+constexpr std::uint64_t kDvrtSize = 4;
+constexpr std::uint64_t kDvrtRecordSize = 12;
+constexpr std::uint64_t kDvrtRecordSymbol = 0;
+constexpr std::uint64_t kDvrtRecordBaseRelocSize = 8;
+constexpr std::uint64_t kDvrtSymbolArm64X = 6;
+constexpr std::uint64_t kRelocBlockHeaderSize = 8;
+constexpr std::uint64_t kRelocBlockPage = 0;
+constexpr std::uint64_t kRelocBlockSize = 4;
 
 // Ordinals are 16 bits: an export table's names reach its first 65,536 slots only.
 constexpr std::uint32_t kOrdinalRange = 0x10000;

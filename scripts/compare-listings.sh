@@ -25,7 +25,7 @@ trap 'rm -rf "$list" "$out"' EXIT
   # The fixtures whole, files that are no PE image among them: their failures are compared too.
   for fixtures in "$root/build/default/tests/fixtures" "$root/tests/fixtures"; do
     [ -d "$fixtures" ] && find "$fixtures" -type f | sort
-  done
+  done | grep -v '/fixtures/arm' # the ARM machines' fixtures: theirs is not an x86/x64 listing
 } >"$list"
 count=$(wc -l <"$list")
 status=0

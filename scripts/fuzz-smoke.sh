@@ -11,7 +11,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 artifacts=build/fuzz/artifacts
 mkdir -p "$artifacts"
-for corpus in pe unmangle nametext apiset; do
+for corpus in pe unmangle nametext apiset importarchive; do
   mkdir -p "$scratch/$corpus"
   echo "==> fuzz-$corpus for ${seconds}s"
   # A finding stops the fuzzer with a non-zero status and leaves its input in $artifacts.

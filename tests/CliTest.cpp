@@ -463,8 +463,8 @@ TEST(CliTest, MessagesSayWhatIsWrong) {
   lintwell::testing::WriteFile(Dir / "notes.txt", std::vector<std::uint8_t>(100, 'x'));
   lintwell::testing::WriteFile(Dir / "empty.dll", {});
   std::vector<std::uint8_t> Arm = InterfaceImage(TPeKind::Pe32);
-  lintwell::testing::PatchU16(Arm, TPeBuilder::kNtOffset + 4, 0x01C4);
-  lintwell::testing::WriteFile(Dir / "arm.dll", Arm);
+  lintwell::testing::PatchU16(Arm, TPeBuilder::kNtOffset + 4, 0x0200);
+  lintwell::testing::WriteFile(Dir / "itanium.dll", Arm);
   TPeBuilder Builder(TPeKind::Pe32);
   const auto Tables = lintwell::testing::AddExports(Builder, Builder.AddSection(".edata"),
                                                     {1, {{0x2000}}, {{"A", 0}}});
@@ -485,7 +485,7 @@ TEST(CliTest, MessagesSayWhatIsWrong) {
       {Dir / "gone" / "x.dll", "not found", "notFound"},
       {Dir / "notes.txt", "not a PE image", "notPE"},
       {Dir / "empty.dll", "not a PE image", "notPE"},
-      {Dir / "arm.dll", "unsupported machine 0x01C4", "notSupported"},
+      {Dir / "itanium.dll", "unsupported machine 0x0200 (Itanium)", "notSupported"},
       {Dir / "broken.dll", "The export name table does not fit in the file", "ok"},
       {Dir / "fifo.dll", "not a regular file", "error"},
       {"/dev/null", "not a regular file", "error"},

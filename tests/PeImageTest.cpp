@@ -103,8 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
                     stNotPE, taUnknown},
         TStatusCase{"SectionTablePastTheEnd",
                     [] { return Patched(TPeKind::Pe32, kNt + 6, 0xFFFF, 2); }, stNotPE, taUnknown},
-        TStatusCase{"MachineArm64", [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0xAA64, 2); },
+        TStatusCase{"MachineMips", [] { return Patched(TPeKind::Pe32, kNt + 4, 0x0166, 2); },
                     stNotSupported, taUnknown},
+        // The ARM machines: the width follows from the machine and is checked against the magic.
+        TStatusCase{"MachineArm64", [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0xAA64, 2); },
+                    stOk, taWin64},
+        TStatusCase{"MachineArm64ECObjectValue",
+                    [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0xA641, 2); }, stOk, taWin64},
+        TStatusCase{"MachineArmThumb2", [] { return Patched(TPeKind::Pe32, kNt + 4, 0x01C4, 2); },
+                    stOk, taWin32},
+        TStatusCase{"Arm64WithPe32Header",
+                    [] { return Patched(TPeKind::Pe32, kNt + 4, 0xAA64, 2); }, stNotPE, taUnknown},
+        TStatusCase{"ArmThumb2WithPe32PlusHeader",
+                    [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0x01C4, 2); }, stNotPE,
+                    taUnknown},
         TStatusCase{"MachineItanium", [] { return Patched(TPeKind::Pe32Plus, kNt + 4, 0x0200, 2); },
                     stNotSupported, taUnknown},
         // The machine decides the layout; an optional header of the other one is damage.
@@ -187,7 +199,8 @@ TEST(PeImageOpenTest, EmptyNameReleasesAnOpenImageWithoutRaising) {
 // system's code) and raises nothing; the next open of the same image starts afresh.
 TEST(PeImageOpenTest, FailedOpensSetTheStatusAndOnlySystemCodes) {
   const TTempFile Text(std::vector<std::uint8_t>(100, 'x'));
-  const TTempFile Arm(Patched(TPeKind::Pe32Plus, kNt + 4, 0xAA64, 2));
+  const TTempFile Itanium(Patched(TPeKind::Pe32Plus, kNt + 4, 0x0200, 2));
+  const TTempFile Unnamed(Patched(TPeKind::Pe32Plus, kNt + 4, 0x1234, 2));
   const TTempFile Good(SimpleImage(TPeKind::Pe32));
   const std::u16string Missing = testing::PathText(Text.Path().parent_path() / "gone.dll");
   const std::u16string Folder = testing::PathText(Text.Path().parent_path());
@@ -197,10 +210,12 @@ TEST(PeImageOpenTest, FailedOpensSetTheStatusAndOnlySystemCodes) {
     std::u16string Why;
   };
   TPeImage Image;
-  for (const TCase& C : {TCase{Text.Name(), stNotPE, u"not a PE image"},
-                         TCase{Arm.Name(), stNotSupported, u"unsupported machine 0xAA64"},
-                         TCase{Missing, stNotFound, u"not found"},
-                         TCase{Folder, stError, u"is a folder"}, TCase{Good.Name(), stOk, u""}}) {
+  for (const TCase& C :
+       {TCase{Text.Name(), stNotPE, u"not a PE image"},
+        TCase{Itanium.Name(), stNotSupported, u"unsupported machine 0x0200 (Itanium)"},
+        TCase{Unnamed.Name(), stNotSupported, u"unsupported machine 0x1234"},
+        TCase{Missing, stNotFound, u"not found"}, TCase{Folder, stError, u"is a folder"},
+        TCase{Good.Name(), stOk, u""}}) {
     EXPECT_NO_THROW(Image.SetFileName(C.Name));
     EXPECT_EQ(Image.Status(), C.Status) << platform::Utf16ToUtf8(C.Why);
     EXPECT_EQ(Image.FileName(), C.Name);
