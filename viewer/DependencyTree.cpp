@@ -180,7 +180,8 @@ std::u16string TDependencyTree::Cell(std::size_t Index, TTreeColumn Column) cons
   switch (Column) {
     case TTreeColumn::tcModule:
       if (Edge != nullptr) return Edge->Library;
-      return platform::LastPathComponent(Module.Path);
+      // The checked file's module is named by its file name.
+      return Module.Library.empty() ? platform::LastPathComponent(Module.Path) : Module.Library;
     case TTreeColumn::tcFile:
       return Module.Path;
     case TTreeColumn::tcFound:
