@@ -232,13 +232,14 @@ TEST(ListingTableTest, DependencyRowsAreModulesThenUnresolvedImports) {
   EXPECT_EQ(Titles(*Table),
             (std::vector<std::u16string>{u"Module", u"Found in", u"Via", u"Missing"}));
   const std::vector<TRowCells> Expected = {
-      {u"app.exe", u"/w/app.exe", u"application", u""},
-      {u"KERNEL32.dll", u"/sys/kernel32.dll", u"system", u""},
+      // Where a module was found in the words of the text tree.
+      {u"app.exe", u"/w/app.exe", u"beside the program", u""},
+      {u"KERNEL32.dll", u"/sys/kernel32.dll", u"system folder", u""},
       {u"api-ms-win-crt-runtime-l1-1-0.dll", u"/sys/ucrtbase.dll",
-       u"system (API set api-ms-win-crt-runtime-l1-1-0)", u""},
-      {u"HELPER.dll", u"/opt/helper.dll", u"dll path", u"cannot be read: the file is cut short"},
+       u"system folder (API set api-ms-win-crt-runtime-l1-1-0)", u""},
+      {u"HELPER.dll", u"/opt/helper.dll", u"--dll-path", u"cannot be read: the file is cut short"},
       {u"GONE.dll", u"not found", u"", u"library not found"},
-      {u"late.dll", u"/w/late.dll", u"application, delayed", u""},
+      {u"late.dll", u"/w/late.dll", u"beside the program, delayed", u""},
       {u"HELPER.dll", u"/opt/helper.dll", u"", u"KERNEL32.dll!NoSuchCall: export not found"},
       {u"app.exe", u"/w/app.exe", u"", u"late.dll!#12: export not found (delayed)"},
       {u"app.exe", u"/w/app.exe", u"", u"GONE.dll: library not found"},
