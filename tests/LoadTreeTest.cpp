@@ -154,8 +154,7 @@ std::vector<std::string> EdgesOf(const TLoadCheck& Check) {
       Line += " " + (Function.Ordinal ? "#" + std::to_string(*Function.Ordinal)
                                       : platform::Utf16ToUtf8(Function.Name));
       if (Function.Hint) Line += "/" + std::to_string(*Function.Hint);
-      if (Function.Missing)
-        Line += "=" + platform::Utf16ToUtf8(MissingReasonText(*Function.Missing));
+      if (Function.Missing) Line += "=" + platform::Utf16ToUtf8(WordsOf(*Function.Missing).Text);
     }
     Out.push_back(Line);
   }

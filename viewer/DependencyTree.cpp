@@ -26,18 +26,7 @@ std::u16string CountOf(std::size_t Count, std::u16string_view One, std::u16strin
 }
 
 std::u16string ViaWords(const inspect::TLoadModule& Module) {
-  std::u16string Text;
-  switch (Module.Via) {
-    case inspect::TModuleVia::mvApplication:
-      Text = u"beside the program";
-      break;
-    case inspect::TModuleVia::mvDllPath:
-      Text = u"a --dll-path folder";
-      break;
-    case inspect::TModuleVia::mvSystem:
-      Text = u"system folder";
-      break;
-  }
+  std::u16string Text = inspect::WordsOf(Module.Via).Text;
   if (!Module.ApiSet.empty()) Text += u" (API set " + Module.ApiSet + u")";
   return Text;
 }
@@ -58,7 +47,7 @@ std::u16string MachineWords(reader::TPeTarget Target) {
 // (NTDLL.X: no such export)".
 std::u16string WhyText(const inspect::TEdgeFunction& Function) {
   if (!Function.Missing) return {};
-  std::u16string Text = inspect::MissingReasonText(*Function.Missing);
+  std::u16string Text = inspect::WordsOf(*Function.Missing).Text;
   if (!Function.Detail.empty()) Text += u" (" + Function.Detail + u")";
   return Text;
 }

@@ -13,6 +13,7 @@
 #include "viewer/MainView.h"
 #include "viewer/MainWindowCore.h"
 #include "viewer/win32/AboutWindow.h"
+#include "viewer/win32/DependencyView.h"
 #include "viewer/win32/Fonts.h"
 #include "viewer/win32/KeptSettings.h"
 #include "viewer/win32/TableView.h"
@@ -111,6 +112,13 @@ class TMainWindow final : public TMainView {
   // Ctrl+F and F3 while the table is shown: the keyboard goes to its filter field, which finds
   // rows there. False while the text list is shown.
   bool FindInTable();
+  // The dependency view in the memo's place (MainWindowDependencies.cpp): its controls, their
+  // notifications and commands, the tree's context menu and Enter.
+  void CreateDependencyView();
+  bool OnDependencyNotify(const NMHDR& Notice, LRESULT& Answer);
+  bool OnDependencyCommand(int Id, int Notification);
+  bool OnDependencyContextMenu(HWND Window, LPARAM At);
+  bool PreTranslateDependency(const MSG& Message);
 
   HINSTANCE FInstance;
   std::u16string FProgramFolder;
@@ -147,6 +155,8 @@ class TMainWindow final : public TMainView {
   std::unique_ptr<TAboutWindow> FAbout;
   std::unique_ptr<TTableView> FTable;
   bool FTableShown = false;
+  std::unique_ptr<TDependencyView> FDeps;
+  bool FDepsShown = false;
   std::unique_ptr<TMainWindowCore> FCore;
 };
 

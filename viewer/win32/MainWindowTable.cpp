@@ -16,6 +16,8 @@ HMENU TMainWindow::CreateViewMenu() {
   ::AppendMenuW(FViewMenu, MF_STRING, idViewTextList, L"Te&xt List");
   ::AppendMenuW(FViewMenu, MF_STRING, idViewTable, L"&Table\tCtrl+T");
   ::CheckMenuRadioItem(FViewMenu, idViewTextList, idViewTable, idViewTextList, MF_BYCOMMAND);
+  ::AppendMenuW(FViewMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(FViewMenu, MF_STRING | MF_GRAYED, idBack, L"&Back\tAlt+Left");
   return FViewMenu;
 }
 
@@ -80,6 +82,12 @@ LRESULT TMainWindow::OnTableNotify(const NMHDR& Notice) {
 }
 
 bool TMainWindow::FindInTable() {
+  if (FCore->DependencyViewShown()) {
+    // In the dependency view the keyboard goes to the filter of the module's exports.
+    ::SetFocus(FDeps->Exports().Filter());
+    ::SendMessageW(FDeps->Exports().Filter(), EM_SETSEL, 0, -1);
+    return true;
+  }
   if (!FCore->TableShown()) return false;
   ::SetFocus(FTable->Filter());
   ::SendMessageW(FTable->Filter(), EM_SETSEL, 0, -1);
@@ -110,18 +118,5 @@ void TMainWindow::ShowTable(bool Table) {
 std::vector<std::size_t> TMainWindow::SelectedTableRows() const { return FTable->SelectedRows(); }
 
 void TMainWindow::CopyToClipboard(const std::u16string& Text) { PutOnClipboard(FWindow, Text); }
-
-// The dependency view is drawn in the text list's place by a later step; until then the
-// Dependencies mode shows its text list.
-void TMainWindow::SetDependencyTree(std::shared_ptr<const TDependencyTree>) {}
-void TMainWindow::SetDependencyImports(const inspect::TTableOrder&, const std::u16string&) {}
-void TMainWindow::SetDependencyExports(const inspect::TTableOrder&, const std::u16string&) {}
-void TMainWindow::SelectDependencyNode(std::size_t) {}
-void TMainWindow::ShowDependencyView(bool) {}
-void TMainWindow::SetBackEnabled(bool) {}
-
-void TMainWindow::SetModeIndex(int Index) {
-  ::SendMessageW(FCB, CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
-}
 
 }  // namespace lintwell::viewer::win32
