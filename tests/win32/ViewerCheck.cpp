@@ -35,6 +35,7 @@
 #include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
 #include "tests/win32/CheckSupport.h"
+#include "tests/win32/DependencyCheck.h"
 #include "tests/win32/TableCheck.h"
 #include "viewer/DependencyTree.h"
 #include "viewer/ListingWorker.h"
@@ -347,11 +348,18 @@ int wmain(int argc, wchar_t** argv) {
   {
     inspect::TLoadTreeChecker Checker;
     const inspect::TLoadCheck Check = Checker.Check(File);
+    const TExpected Dependencies{
+        inspect::DependencyLines(Check),
+        inspect::FormatCount(inspect::kMissingFormat, Check.Missing.size()),
+        viewer::LoadVerdict(Check)};
     Driver.ChooseMode(2);
-    Driver.WaitForListing("dependencies listed after switching modes",
-                          {inspect::DependencyLines(Check),
-                           inspect::FormatCount(inspect::kMissingFormat, Check.Missing.size()),
-                           viewer::LoadVerdict(Check)});
+    Driver.WaitForListing("dependencies listed after switching modes", Dependencies);
+    // The dependency view on planted files; then the file again, in the same mode.
+    CheckDependencyView(
+        Process.hProcess, Main, [&](const std::u16string& Program) { Choose(Program, false); },
+        Pause);
+    Choose(File, false);
+    Driver.WaitForListing("the file listed again in the Dependencies mode", Dependencies);
   }
   Driver.ChooseMode(0);
   Driver.WaitForListing("exports listed again", Exports);

@@ -41,8 +41,9 @@ bool TMainWindow::OnDependencyNotify(const NMHDR& Notice, LRESULT& Answer) {
         return true;
       }
       case NM_DBLCLK: {
-        POINT At{};
-        ::GetCursorPos(&At);
+        // Where the mouse was when the double-click came.
+        const DWORD Where = ::GetMessagePos();
+        const POINT At{static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))};
         const std::size_t Node = FDeps->NodeAt(At);
         if (Node != kNoNode) FCore->DependencyNodeOpened(Node);
         Answer = TRUE;  // no expanding as well
