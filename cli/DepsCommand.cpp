@@ -10,7 +10,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/FileWalk.h"
 #include "cli/FormatOption.h"
-#include "cli/JsonReport.h"
+#include "cli/JsonDocument.h"
 #include "cli/ListingWriter.h"
 #include "cli/OptionRules.h"
 #include "cli/StandardOutput.h"
@@ -53,8 +53,12 @@ class TDepsWriter {
  public:
   TDepsWriter(const TDepsSettings& Settings, bool Several, TOutput& Out)
       : FSettings(Settings), FSeveral(Several), FOut(Out) {
-    inspect::TTableFormat Format = inspect::TTableFormat::tfTsv;
-    if (TableFormatOf(Settings.Format, Format)) FTable.emplace(Format, Several, Out);
+    const TFormat Format = FormatOf(Settings.Json, Settings.JsonLines, Settings.Format);
+    if (const std::optional<inspect::TTableFormat> Table = TableFormatOf(Format)) {
+      FTable.emplace(*Table, Several, Out);
+    } else if (Format == TFormat::fmJson || Format == TFormat::fmJsonLines) {
+      FJson.emplace("deps", Format == TFormat::fmJsonLines, Out);
+    }
   }
 
   void Add(std::string_view Path, const inspect::TLoadCheck& Check) {
@@ -68,39 +72,24 @@ class TDepsWriter {
       const std::shared_ptr<const inspect::TLoadCheck> Kept(std::shared_ptr<const void>(), &Check);
       FTable->Add(Path, *inspect::MakeDependencyTable(Kept),
                   FSettings.Missing ? SaysWhatIsMissing : nullptr);
-    } else if (FSettings.JsonLines) {
-      nlohmann::ordered_json Line = {{"mode", "deps"}};
-      Line.update(DepsReport(Path, Check));
-      FOut.Write(DumpJson(Line, -1) + '\n');
-      FOut.Flush();
-    } else if (FSettings.Json) {
-      std::string Text = FFiles == 0 ? "{\n  \"mode\": \"deps\",\n  \"files\": [\n    " : ",\n    ";
-      for (const char C : DumpJson(DepsReport(Path, Check), 2)) {
-        Text += C;
-        if (C == '\n') Text += "    ";
-      }
-      FOut.Write(Text);
+    } else if (FJson) {
+      WriteDepsReport(FJson->BeginFile(), Path, Check);
+      FJson->EndFile();
     } else if (FSettings.Missing) {
       WriteLines(inspect::MissingLines(Check));
     } else if (Check.Checked) {
       std::string Text;
-      if (FSeveral) {
-        Text += "==> ";
-        Text += Path;
-        Text += " <==\n";
-      }
+      if (FSeveral) AppendFileHeader(Text, Path);
       FOut.Write(Text);
       // One file: the tree, indented; several: each tree's modules in the order met.
       WriteLines(inspect::ModuleLines(Check, !FSeveral));
       WriteLines(inspect::UnresolvedLines(Check));
     }
-    ++FFiles;
   }
 
   void Finish() {
     if (FTable) FTable->Finish(*inspect::MakeDependencyTable(nullptr));
-    if (!FSettings.Json || FSettings.JsonLines) return;
-    FOut.Write(FFiles == 0 ? "{\n  \"mode\": \"deps\",\n  \"files\": []\n}\n" : "\n  ]\n}\n");
+    if (FJson) FJson->Finish();
   }
 
   int Exit() const { return FExit; }
@@ -119,7 +108,7 @@ class TDepsWriter {
   bool FSeveral;
   TOutput& FOut;
   std::optional<TTableWriter> FTable;
-  std::size_t FFiles = 0;
+  std::optional<TJsonDocument> FJson;
   int FExit = kExitOk;
 };
 
