@@ -172,7 +172,7 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
       Out.Functions.reserve(Library.Functions.size());
       for (const TImportedFunction& Function : Library.Functions) {
         TEdgeFunction Item;
-        if (Function.Ordinal != 0) {
+        if (Function.ByOrdinal) {
           Item.Ordinal = Function.Ordinal;
         } else {
           Item.Name = Function.Name;
@@ -184,9 +184,8 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
         } else {
           const auto Found = Failed.find(ImportKey(
               Library.Name,
-              Function.Ordinal != 0 ? std::nullopt : std::optional<std::u16string>(Function.Name),
-              Function.Ordinal != 0 ? std::optional<std::uint16_t>(Function.Ordinal)
-                                    : std::nullopt));
+              Function.ByOrdinal ? std::nullopt : std::optional<std::u16string>(Function.Name),
+              Function.ByOrdinal ? std::optional<std::uint16_t>(Function.Ordinal) : std::nullopt));
           if (Found != Failed.end() && !Found->second.empty()) {
             Item.Missing = Found->second.front()->Reason;
             Item.Detail = Found->second.front()->Detail;
@@ -244,6 +243,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
       const std::size_t At = Queue.front();
       Queue.pop_front();
       TModuleFile& File = *Tree.FileAt(At);
+      if (!File.Usable) continue;
       F->Cache.ReadImports(File);
       if (!File.ImportError.empty()) continue;
       Apply(F->Binder.BindingOf(File), File, false);
@@ -253,6 +253,11 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     for (std::size_t I = 0; I < Result.Modules.size(); ++I) {
       TModuleFile* File = Tree.FileAt(I);
       if (File == nullptr) continue;
+      // Found, but its open failed: the loader fails on it too.
+      if (!File->Usable) {
+        Result.Modules[I].Error = reader::DescribeOpenFailure(*File->Image);
+        continue;
+      }
       F->Cache.ExportsOf(*File);
       // A DLL cut shorter while it was read gave zeros for what it lost.
       if (File->Image->FileChanged()) {

@@ -14,9 +14,11 @@ namespace lintwell::inspect {
 
 // One import of a module as the load check needs it.
 struct TImportedFunction {
-  std::u16string Name;
-  std::uint16_t Ordinal = 0;  // non-zero: an import by ordinal
-  std::uint16_t Hint = 0;
+  std::u16string Name;  // for an import by name
+  std::uint16_t Ordinal =
+      0;  // for an import by ordinal (0 is an ordinal, of a DLL whose Base is 0)
+  bool ByOrdinal = false;
+  std::uint16_t Hint = 0;  // for an import by name
 };
 
 // One library a module imports, load-time or delayed, with its functions.
