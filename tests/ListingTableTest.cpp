@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -9,10 +10,13 @@
 #include "inspect/FileListing.h"
 #include "inspect/ListingTable.h"
 #include "inspect/SignatureStore.h"
+#include "inspect/TableCells.h"
 #include "names/Signature.h"
+#include "platform/Utf8.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
+#include "viewer/RowsTable.h"
 
 namespace lintwell::inspect {
 namespace {
@@ -362,6 +366,27 @@ TEST(ListingTableTest, FilterIsCaseBlindOverFilteredColumnsAndKeepsTheSort) {
   Order.SetFilter(u"");
   EXPECT_EQ(Order.CountText(), u"6 of 6");
   EXPECT_EQ(TTableOrder().CountText(), u"0 of 0");
+}
+
+// The filter also finds a name as stored, an ordinal typed as a number and an RVA typed in hex
+// (each whole: "1" is ordinal 1, not 10).
+TEST(ListingTableTest, FilterFindsStoredNamesOrdinalsAndRvas) {
+  auto Table = std::make_shared<viewer::TRowsTable>(
+      ColumnInfos(std::array{TTableColumn::tcOrdinal, TTableColumn::tcName, TTableColumn::tcRva,
+                             TTableColumn::tcStoredName}));
+  Table->AddRow({u"1", u"Foo::bar", u"0x00001000", u"_ZN3Foo3barEv"});
+  Table->AddRow({u"2", u"Alpha", u"0x00002010", u"Alpha"});
+  Table->AddRow({u"10", u"Beta", u"0x00000010", u"Beta"});
+  TTableOrder Order(Table);
+  const std::vector<std::pair<std::u16string, std::vector<std::size_t>>> Cases = {
+      {u"_zn3foo", {0}}, {u"1", {0}},    {u"10", {2}},     {u"2", {1}},
+      {u"0x2010", {1}},  {u"2010", {1}}, {u"0X1000", {0}}, {u"1000", {0}},
+      {u"0x10", {2}},    {u"bar", {0}},  {u"3", {0}},      {u"4", {}},
+  };
+  for (const auto& [Filter, Rows] : Cases) {
+    Order.SetFilter(Filter);
+    EXPECT_EQ(ShownRows(Order), Rows) << platform::Utf16ToUtf8(Filter);
+  }
 }
 
 TEST(ListingTableTest, SortsARealTableByEachColumn) {

@@ -754,6 +754,17 @@ class ViewerWiringTest : public QObject {
     QTest::keyClick(Pane.Tree, Qt::Key_Return);
     QTRY_COMPARE(Window.Memo1->toPlainText(), QString("F\nRenamex"));
     QTRY_VERIFY(!Window.Core().ListingPending());
+    // Ctrl+3 and Ctrl+2 choose the modes as the mode box does, and keep the choice.
+    QTest::keyClick(&Window, Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(Window.CB->currentIndex(), 2);
+    // lwfront.dll itself: its own import of lwgone.dll does not resolve.
+    QTRY_COMPARE(Window.Label4->text(),
+                 QString("Status: Will not load: 1 import does not resolve."));
+    QVERIFY(Pane.isVisible());
+    QTest::keyClick(&Window, Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(Window.CB->currentIndex(), 1);
+    QCOMPARE(lintwell::viewer::qt::Settings().value(lintwell::viewer::qt::kModeKey).toInt(), 1);
+    QTRY_VERIFY(!Window.Core().ListingPending());
     fs::remove_all(Folder);
   }
 
