@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
@@ -373,7 +374,10 @@ class ViewerWiringTest : public QObject {
     }
     {
       TMainWindow Next(FolderText(Folder), FolderText(Folder / "user"));
-      QCOMPARE(Next.size(), QSize(1000, 600));
+      // The size kept, fitted to the screen's room (the offscreen screen is 800 wide).
+      const QSize Room = Next.screen()->availableGeometry().size();
+      QCOMPARE(Next.size(), QSize(1000, 600).boundedTo(Room).expandedTo(Next.minimumSize()));
+      QVERIFY(Next.size().width() < 1000 || Room.width() >= 1000);
       QCOMPARE(Next.CB->currentIndex(), 1);
       QVERIFY(!Next.ResolveMangled->isChecked());
       QVERIFY(Next.IdentifyForwarders->isChecked());
