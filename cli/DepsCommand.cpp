@@ -93,6 +93,7 @@ class TDepsWriter {
       // One file: the tree, indented; several: each tree's modules in the order met.
       WriteLines(inspect::ModuleLines(Check, !FSeveral));
       WriteLines(inspect::UnresolvedLines(Check));
+      WriteLines(inspect::OutsideWindowsLines(Check));
     }
     ++FFiles;
   }

@@ -49,6 +49,9 @@ Json ModuleReport(const inspect::TLoadModule& Module) {
           {"importedBy", std::move(ImportedBy)},
           {"machine", Found ? Json(TargetName(Module.Machine)) : Json(nullptr)},
           {"delayed", Module.Delayed},
+          {"kind", inspect::ModuleKindWord(Module.Kind) != nullptr
+                       ? Json(inspect::ModuleKindWord(Module.Kind))
+                       : Json(nullptr)},
           {"error", TextOrNull(Module.Error)}};
 }
 

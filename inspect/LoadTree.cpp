@@ -174,6 +174,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     // Delay imports are the checked file's own: bound, reported as delayed, not walked.
     Apply(F->Binder.BindImports(Root, true), Root.Path, true);
     for (std::size_t I = 0; I < Result.Modules.size(); ++I) {
+      Result.Modules[I].Kind = ClassifyModule(Result.Modules[I], I == 0);
       TModuleFile* File = Tree.FileAt(I);
       if (File == nullptr) continue;
       F->Cache.ExportsOf(*File);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inspect/ModuleKind.h"
 #include "reader/PeImage.h"
 
 namespace lintwell::inspect {
@@ -42,6 +43,8 @@ struct TLoadModule {
   bool Delayed = false;
   // Why its own import or export table could not be read; empty when it could.
   std::u16string Error;
+  // What it is: part of Windows, a runtime, the program's own.
+  TModuleKind Kind = TModuleKind::mkUnknown;
 };
 
 // An import that does not resolve.

@@ -534,7 +534,7 @@ TEST(CliTest, UnknownCommandNamesTheNearest) {
       {"Exports", "; did you mean \"exports\"?"},
       {"unmangel", "; did you mean \"unmangle\"?"},
       {"dep", "; did you mean \"deps\"?"},
-      {"list", "; the commands are exports, imports, deps, unmangle, diff and def"},
+      {"list", "; the commands are exports, imports, deps, bundle, unmangle, diff and def"},
   };
   for (const TCase& Case : Cases) {
     const TRun Run = RunCli(Case.Given + " x.dll");
@@ -565,14 +565,20 @@ TEST(CliTest, DepsTellsWhatWouldNotLoad) {
             std::string::npos)
       << Tree.Out;
   EXPECT_NE(Tree.Out.find("\n  KERNEL32.dll => "), std::string::npos) << Tree.Out;
+  // The report ends with what the program needs from outside Windows: here its own DLLs.
   EXPECT_EQ(Tree.Out.substr(Tree.Out.find("Unresolved")),
-            "Unresolved imports (1):\n  " + Cycle + "\n    " + Miss + "\n");
+            "Unresolved imports (1):\n  " + Cycle + "\n    " + Miss +
+                "\nNeeded from outside Windows (2):\n  cyc_a.dll: the program's own, " +
+                (Deps / "cyc_a.dll").string() + "\n  cyc_b.dll: the program's own, " +
+                (Deps / "cyc_b.dll").string() + "\n");
 
   const TRun Several = RunCli("deps " + Quoted(Mutual) + " " + Quoted(Cycle));
   EXPECT_EQ(Several.ExitCode, 2);
   EXPECT_EQ(Several.Out.rfind("==> " + Mutual + " <==\n" + Mutual + "\n", 0), 0u) << Several.Out;
-  EXPECT_NE(Several.Out.find("\nUnresolved imports: none\n==> " + Cycle + " <==\n"),
-            std::string::npos);
+  EXPECT_NE(Several.Out.find("\nUnresolved imports: none\nNeeded from outside Windows (2):\n"),
+            std::string::npos)
+      << Several.Out;
+  EXPECT_NE(Several.Out.find(" <==\n" + Cycle + "\n"), std::string::npos);
   // Several trees: each module in the order met, without indentation.
   EXPECT_NE(Several.Out.find("\nmut_b.dll => "), std::string::npos) << Several.Out;
 
@@ -1007,13 +1013,14 @@ TEST(CliTest, TableFormatsGiveEveryEntryUnderOneHeader) {
   const std::string Cycle = (lintwell::testing::FixtureDirectory() / "deps" / "cycle.exe").string();
   const TRun Deps = RunCli("deps --format tsv --missing " + Quoted(Cycle));
   EXPECT_EQ(Deps.ExitCode, 2);
-  EXPECT_EQ(Deps.Out, "Module\tFound in\tVia\tMissing\ncycle.exe\t" + Cycle +
-                          "\t\tcyc_a.dll!CycleF: forwarder broken (cyc_b.CycleG -> cyc_a.CycleF -> "
-                          "cyc_b.CycleG: the forwarders loop)\n");
+  EXPECT_EQ(Deps.Out,
+            "Module\tFound in\tVia\tKind\tMissing\ncycle.exe\t" + Cycle +
+                "\t\t\tcyc_a.dll!CycleF: forwarder broken (cyc_b.CycleG -> cyc_a.CycleF -> "
+                "cyc_b.CycleG: the forwarders loop)\n");
   const TRun Tree = RunCli("deps --format csv " + Quoted(Cycle));
   EXPECT_NE(Tree.Out.find("\r\ncyc_a.dll," +
                           (lintwell::testing::FixtureDirectory() / "deps" / "cyc_a.dll").string() +
-                          ",application,\r\n"),
+                          ",application,the program's own,\r\n"),
             std::string::npos)
       << Tree.Out;
 
