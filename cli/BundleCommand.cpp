@@ -92,7 +92,7 @@ int MakeBundle(const TBundleSettings& Settings) {
   if (Settings.List) {
     for (const inspect::TBundleFile& File : Plan.Files) {
       Lines +=
-          Text(File.Name + u" (" + inspect::ModuleKindText(File.Kind) + u") from " + File.Source) +
+          Text(File.Name + u" (" + inspect::WordsOf(File.Kind).Text + u") from " + File.Source) +
           '\n';
     }
     Out.Write(Lines);
@@ -108,7 +108,7 @@ int MakeBundle(const TBundleSettings& Settings) {
   int Exit = kExitOk;
   for (std::size_t I = 0; I < Plan.Files.size(); ++I) {
     const inspect::TBundleFile& File = Plan.Files[I];
-    const std::u16string What = File.Name + u" (" + inspect::ModuleKindText(File.Kind) + u")";
+    const std::u16string What = File.Name + u" (" + inspect::WordsOf(File.Kind).Text + u")";
     if (Outcomes[I] == inspect::TCopyOutcome::coAlreadyThere) {
       Lines += Text(u"already there: " + What) + '\n';
       continue;

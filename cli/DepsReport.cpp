@@ -10,30 +10,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using platform::Utf16ToUtf8;
 
-const char* ViaName(inspect::TModuleVia Via) {
-  switch (Via) {
-    case inspect::TModuleVia::mvApplication:
-      return "application";
-    case inspect::TModuleVia::mvDllPath:
-      return "dllPath";
-    case inspect::TModuleVia::mvSystem:
-      break;
-  }
-  return "system";
-}
-
-const char* ReasonName(inspect::TMissingReason Reason) {
-  switch (Reason) {
-    case inspect::TMissingReason::mrLibraryNotFound:
-      return "libraryNotFound";
-    case inspect::TMissingReason::mrExportNotFound:
-      return "exportNotFound";
-    case inspect::TMissingReason::mrForwarderBroken:
-      break;
-  }
-  return "forwarderBroken";
-}
-
 Json TextOrNull(const std::u16string& Text) {
   return Text.empty() ? Json(nullptr) : Json(Utf16ToUtf8(Text));
 }
@@ -44,14 +20,14 @@ Json ModuleReport(const inspect::TLoadModule& Module) {
   const bool Found = !Module.Path.empty();
   return {{"library", Utf16ToUtf8(Module.Library)},
           {"path", TextOrNull(Module.Path)},
-          {"via", Found ? Json(ViaName(Module.Via)) : Json(nullptr)},
+          {"via", Found ? Json(inspect::WordsOf(Module.Via).Json) : Json(nullptr)},
           {"apiSet", TextOrNull(Module.ApiSet)},
           {"importedBy", std::move(ImportedBy)},
           {"machine", Found ? Json(TargetName(Module.Machine)) : Json(nullptr)},
           {"delayed", Module.Delayed},
-          {"kind", inspect::ModuleKindWord(Module.Kind) != nullptr
-                       ? Json(inspect::ModuleKindWord(Module.Kind))
-                       : Json(nullptr)},
+          {"kind", Module.Kind == inspect::TModuleKind::mkUnknown
+                       ? Json(nullptr)
+                       : Json(inspect::WordsOf(Module.Kind).Json)},
           {"error", TextOrNull(Module.Error)}};
 }
 
@@ -60,7 +36,7 @@ Json MissingReport(const inspect::TMissingImport& Missing) {
           {"library", Utf16ToUtf8(Missing.Library)},
           {"name", Missing.Name ? Json(Utf16ToUtf8(*Missing.Name)) : Json(nullptr)},
           {"ordinal", Missing.Ordinal ? Json(*Missing.Ordinal) : Json(nullptr)},
-          {"reason", ReasonName(Missing.Reason)},
+          {"reason", inspect::WordsOf(Missing.Reason).Json},
           {"delayed", Missing.Delayed},
           {"detail", TextOrNull(Missing.Detail)}};
 }

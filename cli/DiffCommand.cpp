@@ -14,6 +14,7 @@
 #include "inspect/ListingDiff.h"
 #include "platform/CommandLine.h"
 #include "platform/Utf8.h"
+#include "reader/PeImageWords.h"
 
 namespace lintwell::cli {
 
@@ -32,8 +33,8 @@ struct TDiffSettings {
   bool Json = false;
 };
 
-const char* WidthText(reader::TPeTarget Target) {
-  return Target == reader::TPeTarget::taWin32 ? "a 32-bit image" : "a 64-bit image";
+std::string WidthText(reader::TPeTarget Target) {
+  return platform::Utf16ToUtf8(reader::WordsOf(Target).Text);
 }
 
 int RunDiff(const TDiffSettings& Settings) {

@@ -13,48 +13,6 @@ namespace {
 using platform::Utf16ToUtf8;
 using Json = nlohmann::ordered_json;
 
-const char* ChangeKindName(inspect::TChangeKind Kind) {
-  switch (Kind) {
-    case inspect::TChangeKind::ckRemoved:
-      return "removed";
-    case inspect::TChangeKind::ckAdded:
-      return "added";
-    case inspect::TChangeKind::ckOrdinalMoved:
-      return "ordinalMoved";
-    case inspect::TChangeKind::ckMadeOrdinalOnly:
-      return "madeOrdinalOnly";
-    case inspect::TChangeKind::ckNameGiven:
-      return "nameGiven";
-    case inspect::TChangeKind::ckNowForwarder:
-      return "nowForwarder";
-    case inspect::TChangeKind::ckNoLongerForwarder:
-      return "noLongerForwarder";
-    case inspect::TChangeKind::ckForwarderRetargeted:
-      return "forwarderRetargeted";
-    case inspect::TChangeKind::ckFunctionToData:
-      return "functionToData";
-    case inspect::TChangeKind::ckDataToFunction:
-      return "dataToFunction";
-    case inspect::TChangeKind::ckSignatureChanged:
-      break;
-  }
-  return "signatureChanged";
-}
-
-const char* OutcomeName(inspect::TDiffOutcome Outcome) {
-  switch (Outcome) {
-    case inspect::TDiffOutcome::doIdentical:
-      return "identical";
-    case inspect::TDiffOutcome::doCompatible:
-      return "compatible";
-    case inspect::TDiffOutcome::doBreaking:
-      return "breaking";
-    case inspect::TDiffOutcome::doUnreadable:
-      break;
-  }
-  return "unreadable";
-}
-
 Json FileSummary(std::string_view Path, const inspect::TInspection& Inspection) {
   const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
   return {{"path", Utf16ToUtf8(platform::Utf8ToUtf16(Path))},
@@ -89,7 +47,7 @@ Json Sides(const std::vector<const inspect::TListedEntry*>& Entries) {
 
 Json ChangeReport(const inspect::TChange& Change) {
   const bool Signature = Change.Kind == inspect::TChangeKind::ckSignatureChanged;
-  return {{"kind", ChangeKindName(Change.Kind)},
+  return {{"kind", inspect::WordsOf(Change.Kind).Json},
           {"breaking", Change.Breaking},
           {"text", Utf16ToUtf8(inspect::ChangeLine(Change))},
           {"old", Side(Change.Old)},
@@ -109,7 +67,7 @@ nlohmann::ordered_json DiffReport(std::string_view OldPath, std::string_view New
           {"compared", ModeName(Diff.Mode)},
           {"old", FileSummary(OldPath, Diff.Old)},
           {"new", FileSummary(NewPath, Diff.New)},
-          {"outcome", OutcomeName(Diff.Outcome())},
+          {"outcome", inspect::WordsOf(Diff.Outcome()).Json},
           {"changes", std::move(Changes)}};
 }
 

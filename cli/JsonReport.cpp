@@ -1,7 +1,7 @@
 #include "cli/JsonReport.h"
 
-#include "cli/SchemeWord.h"
 #include "platform/Utf8.h"
+#include "reader/PeImageWords.h"
 
 namespace lintwell::cli {
 
@@ -14,7 +14,7 @@ using Json = nlohmann::ordered_json;
 Json Mangling(const inspect::TListedEntry& Entry) {
   const names::TNameMangling Mangling = Entry.Mangling();
   if (Mangling == names::TNameMangling::nmNone) return nullptr;
-  return SchemeWord(Mangling);
+  return names::WordsOf(Mangling).Json;
 }
 
 template <typename T>
@@ -57,65 +57,21 @@ Json EntryReport(const inspect::TListedEntry& Entry) {
   return ImportReport(Entry, *Entry.Import());
 }
 
-// Why the listing left an entry out: a 32-bit image's exported data, or an import without a
-// name (one by ordinal that no library named, or one whose name entry is empty or unreadable).
-const char* UnlistedReason(const inspect::TListedEntry& Entry) {
-  if (Entry.Export() != nullptr) return "data";
-  return Entry.Import()->IsByOrdinal() ? "unnamedOrdinal" : "noName";
-}
-
 }  // namespace
 
-const char* StatusName(reader::TPeImageStatus Status) {
-  switch (Status) {
-    case reader::TPeImageStatus::stOk:
-      return "ok";
-    case reader::TPeImageStatus::stNotPE:
-      return "notPE";
-    case reader::TPeImageStatus::stNotSupported:
-      return "notSupported";
-    case reader::TPeImageStatus::stNotFound:
-      return "notFound";
-    case reader::TPeImageStatus::stNotLoaded:
-    case reader::TPeImageStatus::stError:
-      break;
-  }
-  return "error";
-}
+const char* StatusName(reader::TPeImageStatus Status) { return reader::WordsOf(Status).Json; }
 
-const char* TargetName(reader::TPeTarget Target) {
-  switch (Target) {
-    case reader::TPeTarget::taWin32:
-      return "win32";
-    case reader::TPeTarget::taWin64:
-      return "win64";
-    case reader::TPeTarget::taUnknown:
-      break;
-  }
-  return "unknown";
-}
+const char* TargetName(reader::TPeTarget Target) { return reader::WordsOf(Target).Json; }
 
-const char* ImportKindName(reader::TPeImportKind Kind) {
-  switch (Kind) {
-    case reader::TPeImportKind::ikDelayImport:
-      return "delay";
-    case reader::TPeImportKind::ikBoundImport:
-      return "bound";
-    case reader::TPeImportKind::ikImport:
-      break;
-  }
-  return "import";
-}
+const char* ImportKindName(reader::TPeImportKind Kind) { return reader::WordsOf(Kind).Json; }
 
-const char* ModeName(inspect::TInspectMode Mode) {
-  return Mode == inspect::TInspectMode::imExports ? "exports" : "imports";
-}
+const char* ModeName(inspect::TInspectMode Mode) { return inspect::WordsOf(Mode).Json; }
 
 namespace {
 
 Json UnlistedReport(const inspect::TListedEntry& Entry) {
   Json Report = EntryReport(Entry);
-  Report["reason"] = UnlistedReason(Entry);
+  Report["reason"] = inspect::WordsOf(inspect::UnlistedReason(Entry)).Json;
   return Report;
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/ExitStatus.h"
-#include "cli/SchemeWord.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
 #include "names/Microsoft.h"
@@ -39,7 +38,7 @@ int UnmangleNames(const TUnmangleSettings& Settings) {
     if (Settings.Full && Mangling == names::TNameMangling::nmMicrosoft) {
       Readable = FullDeclaration(Stored);
     }
-    Text += SchemeWord(Mangling);
+    Text += names::WordsOf(Mangling).Json;
     Text += '\t';
     AppendTextLine(Text, Readable);
     Text += '\n';

@@ -88,7 +88,7 @@ TBundlePlan PlanBundle(const std::vector<std::u16string>& Programs,
                              u" is a debug runtime: a release must never need one");
       }
       if (Module.Via == TModuleVia::mvSystem) {
-        Plan.Notes.push_back(Module.Library + u" (" + ModuleKindText(Module.Kind) +
+        Plan.Notes.push_back(Module.Library + u" (" + WordsOf(Module.Kind).Text +
                              u") was found only in the system folder, " + Module.Path +
                              u", and is not copied: ship it or its redistributable");
         continue;

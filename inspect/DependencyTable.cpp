@@ -19,18 +19,6 @@ const std::vector<TColumnInfo>& DependencyColumns() {
   return Columns;
 }
 
-const char16_t* ViaWord(TModuleVia Via) {
-  switch (Via) {
-    case TModuleVia::mvApplication:
-      return u"application";
-    case TModuleVia::mvDllPath:
-      return u"dll path";
-    case TModuleVia::mvSystem:
-      break;
-  }
-  return u"system";
-}
-
 // The last part of a path: the importer's own file name.
 std::u16string FileNameOf(const std::u16string& Path) {
   const std::size_t Slash = Path.find_last_of(u"/\\");
@@ -48,14 +36,14 @@ TDependencyRow ModuleRow(const TLoadModule& Module) {
   Row.Cells[0] = Module.Library;
   if (Module.Path.empty()) {
     Row.Cells[1] = u"not found";
-    Row.Cells[4] = MissingReasonText(TMissingReason::mrLibraryNotFound);
+    Row.Cells[4] = WordsOf(TMissingReason::mrLibraryNotFound).ShortText();
   } else {
     Row.Cells[1] = Module.Path;
-    Row.Cells[2] = ViaWord(Module.Via);
+    Row.Cells[2] = WordsOf(Module.Via).ShortText();
     if (!Module.ApiSet.empty()) Row.Cells[2] += u" (API set " + Module.ApiSet + u")";
     if (Module.Delayed) Row.Cells[2] += u", delayed";
   }
-  Row.Cells[3] = Module.Kind == TModuleKind::mkUnknown ? u"" : ModuleKindText(Module.Kind);
+  Row.Cells[3] = Module.Kind == TModuleKind::mkUnknown ? u"" : WordsOf(Module.Kind).Text;
   if (!Module.Error.empty()) Row.Cells[4] = u"cannot be read: " + Module.Error;
   return Row;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Utf8.h"
 #include "reader/PeExports.h"
+#include "reader/PeImageWords.h"
 #include "reader/PeImports.h"
 
 namespace lintwell::inspect {
@@ -43,15 +44,12 @@ void AppendImport(std::u16string& Out, const TListedEntry& Entry) {
   } else {
     Out += Item.Name();
   }
-  switch (Item.ImportLib().ImportKind()) {
-    case reader::TPeImportKind::ikDelayImport:
-      Out += u" (delay)";
-      break;
-    case reader::TPeImportKind::ikBoundImport:
-      Out += u" (bound)";
-      break;
-    case reader::TPeImportKind::ikImport:
-      break;
+  // An ordinary import says nothing of its kind.
+  const reader::TPeImportKind Kind = Item.ImportLib().ImportKind();
+  if (Kind != reader::TPeImportKind::ikImport) {
+    Out += u" (";
+    Out += reader::WordsOf(Kind).Text;
+    Out += u')';
   }
 }
 
@@ -72,36 +70,8 @@ void AppendNames(std::u16string& Out, const std::vector<const TListedEntry*>& Na
 
 }  // namespace
 
-const char16_t* ChangeLabel(TChangeKind Kind) {
-  switch (Kind) {
-    case TChangeKind::ckAdded:
-      return u"added";
-    case TChangeKind::ckRemoved:
-      return u"removed";
-    case TChangeKind::ckOrdinalMoved:
-      return u"ordinal moved";
-    case TChangeKind::ckMadeOrdinalOnly:
-      return u"made ordinal-only";
-    case TChangeKind::ckNameGiven:
-      return u"name given";
-    case TChangeKind::ckNowForwarder:
-      return u"now a forwarder";
-    case TChangeKind::ckNoLongerForwarder:
-      return u"no longer forwards";
-    case TChangeKind::ckForwarderRetargeted:
-      return u"forwarder retargeted";
-    case TChangeKind::ckFunctionToData:
-      return u"function to data";
-    case TChangeKind::ckDataToFunction:
-      return u"data to function";
-    case TChangeKind::ckSignatureChanged:
-      break;
-  }
-  return u"signature changed";
-}
-
 std::u16string ChangeLine(const TChange& Change) {
-  std::u16string Line = ChangeLabel(Change.Kind);
+  std::u16string Line = WordsOf(Change.Kind).Text;
   Line.resize(std::max(kLabelWidth, Line.size() + 1), u' ');
   const TListedEntry* Shown = Change.New != nullptr ? Change.New : Change.Old;
   switch (Change.Kind) {

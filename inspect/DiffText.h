@@ -14,9 +14,6 @@ namespace lintwell::inspect {
 // Names are written as stored (mangled), except a signature change's shared readable name.
 std::u16string ChangeLine(const TChange& Change);
 
-// The words a line starts with: "added", "ordinal moved", ...
-const char16_t* ChangeLabel(TChangeKind Kind);
-
 // Every change's line, each ended by a line break: what the viewer's memo shows and saves.
 std::u16string DiffText(const TListingDiff& Diff);
 

@@ -90,7 +90,7 @@ class TExportTable final : public TListingTable {
       case TTableColumn::tcKind:
         return Of.Data ? u"data" : u"function";
       case TTableColumn::tcScheme:
-        return SchemeText(Of.Mangling);
+        return names::WordsOf(Of.Mangling).ShortText();
       case TTableColumn::tcStoredName:
         return Item.Name();
       default:

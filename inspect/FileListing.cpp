@@ -307,6 +307,12 @@ names::TNameMangling TListedEntry::Mangling() const {
   return names::UnmangleSymbol(Name, Text);
 }
 
+TUnlistedReason UnlistedReason(const TListedEntry& Entry) {
+  if (Entry.Export() != nullptr) return TUnlistedReason::urData;
+  return Entry.Import()->IsByOrdinal() ? TUnlistedReason::urUnnamedOrdinal
+                                       : TUnlistedReason::urNoName;
+}
+
 const std::u16string& TListedEntry::RawName() const {
   return Export() != nullptr ? Export()->Name() : Import()->Name();
 }

@@ -10,6 +10,7 @@
 
 #include "inspect/InspectMode.h"
 #include "names/Unmangle.h"
+#include "platform/EnumWords.h"
 #include "platform/FileMapping.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
@@ -97,6 +98,29 @@ class TListedEntry {
   std::uintptr_t FItem;
   const TRewrite* FRewrite;  // null: the options left the name alone
 };
+
+// Why a listing left an entry out.
+enum class TUnlistedReason : std::uint8_t {
+  urData,            // exported data of a 32-bit image
+  urUnnamedOrdinal,  // an import by ordinal that no library named
+  urNoName,          // an import whose name entry is empty or cannot be read
+};
+
+// The words of why an entry was left out: the JSON "reason" and its text.
+inline constexpr platform::TEnumWords<TUnlistedReason> kUnlistedReasonWords[] = {
+    {.Value = TUnlistedReason::urData, .Json = "data", .Text = u"exported data"},
+    {.Value = TUnlistedReason::urUnnamedOrdinal,
+     .Json = "unnamedOrdinal",
+     .Text = u"import by ordinal without a name"},
+    {.Value = TUnlistedReason::urNoName, .Json = "noName", .Text = u"import without a name"},
+};
+
+constexpr const platform::TEnumWords<TUnlistedReason>& WordsOf(TUnlistedReason Reason) {
+  return platform::WordsIn(kUnlistedReasonWords, Reason);
+}
+
+// Why the listing left Entry (one of TInspection::Unlisted) out.
+TUnlistedReason UnlistedReason(const TListedEntry& Entry);
 
 enum class TInspectionOutcome : std::uint8_t {
   ioListed,     // the file was read as a PE image (the list may be empty)

@@ -5,6 +5,7 @@
 #include "inspect/EntryTables.h"
 #include "inspect/SignatureStore.h"
 #include "inspect/TableCells.h"
+#include "reader/PeImageWords.h"
 
 namespace lintwell::inspect {
 
@@ -84,7 +85,7 @@ class TImportTable final : public TListingTable {
         return Value ? DecimalText(*Value) : std::u16string();
       }
       case TTableColumn::tcKind:
-        return ImportKindText(Item.ImportLib().ImportKind());
+        return reader::WordsOf(Item.ImportLib().ImportKind()).ShortText();
       case TTableColumn::tcNamedFromLibrary:
         return Item.IndirectImportName() ? u"yes" : u"no";
       default:

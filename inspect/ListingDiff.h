@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "inspect/FileListing.h"
+#include "platform/EnumWords.h"
 
 namespace lintwell::inspect {
 
@@ -22,6 +23,33 @@ enum class TChangeKind : std::uint8_t {
   ckDataToFunction,
   ckSignatureChanged,  // a C++ name kept its readable form but not its decoration
 };
+
+// The words of a change: the JSON "kind" and the label of its line in the text.
+inline constexpr platform::TEnumWords<TChangeKind> kChangeKindWords[] = {
+    {.Value = TChangeKind::ckRemoved, .Json = "removed", .Text = u"removed"},
+    {.Value = TChangeKind::ckAdded, .Json = "added", .Text = u"added"},
+    {.Value = TChangeKind::ckOrdinalMoved, .Json = "ordinalMoved", .Text = u"ordinal moved"},
+    {.Value = TChangeKind::ckMadeOrdinalOnly,
+     .Json = "madeOrdinalOnly",
+     .Text = u"made ordinal-only"},
+    {.Value = TChangeKind::ckNameGiven, .Json = "nameGiven", .Text = u"name given"},
+    {.Value = TChangeKind::ckNowForwarder, .Json = "nowForwarder", .Text = u"now a forwarder"},
+    {.Value = TChangeKind::ckNoLongerForwarder,
+     .Json = "noLongerForwarder",
+     .Text = u"no longer forwards"},
+    {.Value = TChangeKind::ckForwarderRetargeted,
+     .Json = "forwarderRetargeted",
+     .Text = u"forwarder retargeted"},
+    {.Value = TChangeKind::ckFunctionToData, .Json = "functionToData", .Text = u"function to data"},
+    {.Value = TChangeKind::ckDataToFunction, .Json = "dataToFunction", .Text = u"data to function"},
+    {.Value = TChangeKind::ckSignatureChanged,
+     .Json = "signatureChanged",
+     .Text = u"signature changed"},
+};
+
+constexpr const platform::TEnumWords<TChangeKind>& WordsOf(TChangeKind Kind) {
+  return platform::WordsIn(kChangeKindWords, Kind);
+}
 
 // One change. Old and New are the entries of the two inspections (null where a side has none);
 // they live as long as the diff does.
@@ -45,6 +73,18 @@ enum class TDiffOutcome : std::uint8_t {
   doBreaking,    // at least one breaking change
   doUnreadable,  // a file could not be listed: nothing was compared
 };
+
+// The words of a comparison's outcome: the JSON "outcome" and its text.
+inline constexpr platform::TEnumWords<TDiffOutcome> kDiffOutcomeWords[] = {
+    {.Value = TDiffOutcome::doIdentical, .Json = "identical", .Text = u"identical"},
+    {.Value = TDiffOutcome::doCompatible, .Json = "compatible", .Text = u"compatible changes only"},
+    {.Value = TDiffOutcome::doBreaking, .Json = "breaking", .Text = u"breaking changes"},
+    {.Value = TDiffOutcome::doUnreadable, .Json = "unreadable", .Text = u"not compared"},
+};
+
+constexpr const platform::TEnumWords<TDiffOutcome>& WordsOf(TDiffOutcome Outcome) {
+  return platform::WordsIn(kDiffOutcomeWords, Outcome);
+}
 
 // Two files compared in one mode: exports (what programs linked against OLD find in NEW) or
 // imports (what NEW needs that OLD did not, and the reverse).

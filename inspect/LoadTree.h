@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inspect/ModuleKind.h"
+#include "platform/EnumWords.h"
 #include "reader/PeImage.h"
 
 namespace lintwell::inspect {
@@ -16,7 +17,36 @@ namespace lintwell::inspect {
 // run (--dll-path), or in the system folder of the importer's width.
 enum class TModuleVia : std::uint8_t { mvApplication, mvDllPath, mvSystem };
 
+// The words of where a module was found: the JSON "via", and the text of the tree and the table
+// alike.
+inline constexpr platform::TEnumWords<TModuleVia> kModuleViaWords[] = {
+    {.Value = TModuleVia::mvApplication, .Json = "application", .Text = u"beside the program"},
+    {.Value = TModuleVia::mvDllPath, .Json = "dllPath", .Text = u"--dll-path"},
+    {.Value = TModuleVia::mvSystem, .Json = "system", .Text = u"system folder"},
+};
+
 enum class TMissingReason : std::uint8_t { mrLibraryNotFound, mrExportNotFound, mrForwarderBroken };
+
+// The words of why an import does not resolve: the JSON "reason", and the text of the listing,
+// --missing and the table.
+inline constexpr platform::TEnumWords<TMissingReason> kMissingReasonWords[] = {
+    {.Value = TMissingReason::mrLibraryNotFound,
+     .Json = "libraryNotFound",
+     .Text = u"library not found"},
+    {.Value = TMissingReason::mrExportNotFound,
+     .Json = "exportNotFound",
+     .Text = u"export not found"},
+    {.Value = TMissingReason::mrForwarderBroken,
+     .Json = "forwarderBroken",
+     .Text = u"forwarder broken"},
+};
+
+constexpr const platform::TEnumWords<TModuleVia>& WordsOf(TModuleVia Via) {
+  return platform::WordsIn(kModuleViaWords, Via);
+}
+constexpr const platform::TEnumWords<TMissingReason>& WordsOf(TMissingReason Reason) {
+  return platform::WordsIn(kMissingReasonWords, Reason);
+}
 
 class TSystemSource;
 

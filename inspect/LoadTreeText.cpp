@@ -12,18 +12,6 @@ namespace {
 
 constexpr std::size_t kDeepestIndent = 32;
 
-const char16_t* ViaText(TModuleVia Via) {
-  switch (Via) {
-    case TModuleVia::mvApplication:
-      return u"beside the program";
-    case TModuleVia::mvDllPath:
-      return u"--dll-path";
-    case TModuleVia::mvSystem:
-      break;
-  }
-  return u"system folder";
-}
-
 std::u16string ModuleText(const TLoadModule& Module, bool Root) {
   if (Root) return Module.Path;
   std::u16string Line = Module.Library + u" => ";
@@ -32,14 +20,14 @@ std::u16string ModuleText(const TLoadModule& Module, bool Root) {
   } else {
     Line += Module.Path + u" (";
     if (!Module.ApiSet.empty()) Line += u"API set, ";
-    Line += ViaText(Module.Via);
+    Line += WordsOf(Module.Via).Text;
     if (Module.Delayed) Line += u", delayed";
     // Where it was found says what most modules are; a runtime is named.
     const TModuleKind Implied =
         Module.Via == TModuleVia::mvSystem ? TModuleKind::mkWindows : TModuleKind::mkProgram;
     if (Module.Kind != Implied && Module.Kind != TModuleKind::mkUnknown) {
       Line += u", ";
-      Line += ModuleKindText(Module.Kind);
+      Line += WordsOf(Module.Kind).Text;
     }
     Line += u")";
   }
@@ -54,18 +42,6 @@ std::u16string Indent(std::size_t Depth) {
 }
 
 }  // namespace
-
-const char16_t* MissingReasonText(TMissingReason Reason) {
-  switch (Reason) {
-    case TMissingReason::mrLibraryNotFound:
-      return u"library not found";
-    case TMissingReason::mrExportNotFound:
-      return u"export not found";
-    case TMissingReason::mrForwarderBroken:
-      break;
-  }
-  return u"forwarder broken";
-}
 
 std::vector<std::u16string> ModuleLines(const TLoadCheck& Check, bool Indented) {
   std::vector<std::u16string> Lines;
@@ -103,7 +79,7 @@ std::u16string MissingImportText(const TMissingImport& Missing) {
     Line += u"!#" + platform::Utf8ToUtf16(std::to_string(*Missing.Ordinal));
   }
   Line += u": ";
-  Line += MissingReasonText(Missing.Reason);
+  Line += WordsOf(Missing.Reason).Text;
   if (!Missing.Detail.empty()) Line += u" (" + Missing.Detail + u")";
   if (Missing.Delayed) Line += u" (delayed)";
   return Line;
@@ -160,7 +136,7 @@ std::vector<std::u16string> OutsideWindowsLines(const TLoadCheck& Check) {
     const TLoadModule& Module = Check.Modules[I];
     if (!ShippedWithProgram(Module.Kind)) continue;
     std::u16string Line = u"  " + Module.Library + u": ";
-    Line += Module.Kind == TModuleKind::mkUnknown ? u"not found" : ModuleKindText(Module.Kind);
+    Line += Module.Kind == TModuleKind::mkUnknown ? u"not found" : WordsOf(Module.Kind).Text;
     if (!Module.Path.empty()) Line += u", " + Module.Path;
     if (Module.Delayed) Line += u" (delayed)";
     Needed.push_back(std::move(Line));

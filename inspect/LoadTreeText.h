@@ -41,9 +41,6 @@ std::vector<std::u16string> OutsideWindowsLines(const TLoadCheck& Check);
 // line, "Load tree (N modules):" and the tree, indented.
 std::vector<std::u16string> DependencyLines(const TLoadCheck& Check);
 
-// The reason as words: "library not found", "export not found", "forwarder broken".
-const char16_t* MissingReasonText(TMissingReason Reason);
-
 // The count line's format in the "Dependencies" mode.
 inline constexpr const char16_t* kMissingFormat = u"[%u] Missing Imports";
 

@@ -10,22 +10,6 @@ namespace lintwell::inspect {
 
 namespace {
 
-struct TKindWords {
-  TModuleKind Kind;
-  const char* Word;
-  const char16_t* Text;
-};
-
-constexpr TKindWords kWords[] = {
-    {TModuleKind::mkUnknown, nullptr, u"unknown"},
-    {TModuleKind::mkWindows, "windows", u"part of Windows"},
-    {TModuleKind::mkUniversalCrt, "universalCrt", u"Universal CRT"},
-    {TModuleKind::mkVisualCppRuntime, "visualCppRuntime", u"Visual C++ runtime"},
-    {TModuleKind::mkDebugRuntime, "debugRuntime", u"debug runtime"},
-    {TModuleKind::mkMingwRuntime, "mingwRuntime", u"mingw-w64 runtime"},
-    {TModuleKind::mkProgram, "program", u"the program's own"},
-};
-
 // The name in ASCII lower case, without ".dll"; other characters become '?'.
 std::string Stem(std::u16string_view Name) {
   std::string Out;
@@ -100,20 +84,6 @@ bool ShippedWithProgram(TModuleKind Kind) {
   return Kind == TModuleKind::mkVisualCppRuntime || Kind == TModuleKind::mkDebugRuntime ||
          Kind == TModuleKind::mkMingwRuntime || Kind == TModuleKind::mkProgram ||
          Kind == TModuleKind::mkUnknown;
-}
-
-const char* ModuleKindWord(TModuleKind Kind) {
-  for (const TKindWords& Words : kWords) {
-    if (Words.Kind == Kind) return Words.Word;
-  }
-  return nullptr;
-}
-
-const char16_t* ModuleKindText(TModuleKind Kind) {
-  for (const TKindWords& Words : kWords) {
-    if (Words.Kind == Kind) return Words.Text;
-  }
-  return u"unknown";
 }
 
 }  // namespace lintwell::inspect

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/EnumWords.h"
+
 namespace lintwell::inspect {
 
 struct TLoadModule;
@@ -25,10 +27,22 @@ TModuleKind ClassifyModule(const TLoadModule& Module, bool Root);
 // Whether a program needs a module of this kind from outside Windows.
 bool ShippedWithProgram(TModuleKind Kind);
 
-// The kind's words: JSON ("windows", "universalCrt", "visualCppRuntime", "debugRuntime",
-// "mingwRuntime", "program"; null for mkUnknown) and text ("part of Windows", "Universal CRT",
-// "Visual C++ runtime", "debug runtime", "mingw-w64 runtime", "the program's own", "unknown").
-const char* ModuleKindWord(TModuleKind Kind);
-const char16_t* ModuleKindText(TModuleKind Kind);
+// The kind's words: the JSON "kind" (null is written for mkUnknown) and the text of the tree,
+// the table and the report of what is needed from outside Windows.
+inline constexpr platform::TEnumWords<TModuleKind> kModuleKindWords[] = {
+    {.Value = TModuleKind::mkUnknown, .Json = "unknown", .Text = u"unknown"},
+    {.Value = TModuleKind::mkWindows, .Json = "windows", .Text = u"part of Windows"},
+    {.Value = TModuleKind::mkUniversalCrt, .Json = "universalCrt", .Text = u"Universal CRT"},
+    {.Value = TModuleKind::mkVisualCppRuntime,
+     .Json = "visualCppRuntime",
+     .Text = u"Visual C++ runtime"},
+    {.Value = TModuleKind::mkDebugRuntime, .Json = "debugRuntime", .Text = u"debug runtime"},
+    {.Value = TModuleKind::mkMingwRuntime, .Json = "mingwRuntime", .Text = u"mingw-w64 runtime"},
+    {.Value = TModuleKind::mkProgram, .Json = "program", .Text = u"the program's own"},
+};
+
+constexpr const platform::TEnumWords<TModuleKind>& WordsOf(TModuleKind Kind) {
+  return platform::WordsIn(kModuleKindWords, Kind);
+}
 
 }  // namespace lintwell::inspect

@@ -74,30 +74,4 @@ std::u16string RvaText(std::uint32_t Rva) {
   return Text;
 }
 
-const char16_t* SchemeText(names::TNameMangling Mangling) {
-  switch (Mangling) {
-    case names::TNameMangling::nmMicrosoft:
-      return u"microsoft";
-    case names::TNameMangling::nmItanium:
-      return u"itanium";
-    case names::TNameMangling::nmBorland:
-      return u"borland";
-    case names::TNameMangling::nmNone:
-      break;
-  }
-  return u"";
-}
-
-const char16_t* ImportKindText(reader::TPeImportKind Kind) {
-  switch (Kind) {
-    case reader::TPeImportKind::ikDelayImport:
-      return u"delay";
-    case reader::TPeImportKind::ikBoundImport:
-      return u"bound";
-    case reader::TPeImportKind::ikImport:
-      break;
-  }
-  return u"import";
-}
-
 }  // namespace lintwell::inspect

@@ -22,9 +22,4 @@ std::vector<TColumnInfo> ColumnInfos(std::span<const TTableColumn> Columns);
 std::u16string DecimalText(std::uint64_t Value);
 std::u16string RvaText(std::uint32_t Rva);
 
-// "microsoft", "itanium", "borland"; empty for a plain name.
-const char16_t* SchemeText(names::TNameMangling Mangling);
-// "import", "delay", "bound".
-const char16_t* ImportKindText(reader::TPeImportKind Kind);
-
 }  // namespace lintwell::inspect

@@ -5,6 +5,7 @@
 #include "platform/FileMapping.h"
 #include "platform/Utf8.h"
 #include "reader/Machine.h"
+#include "reader/PeImageWords.h"
 
 namespace lintwell::reader {
 
@@ -13,11 +14,10 @@ std::u16string DescribeOpenFailure(const TPeImage& Image) {
     case TPeImageStatus::stOk:
       return {};
     case TPeImageStatus::stNotLoaded:
-      return u"no file name";
     case TPeImageStatus::stNotFound:
-      return u"not found";
+      return WordsOf(Image.Status()).Text;
     case TPeImageStatus::stNotPE:
-      return Image.HeaderDamage().empty() ? u"not a PE image" : Image.HeaderDamage();
+      return Image.HeaderDamage().empty() ? WordsOf(Image.Status()).Text : Image.HeaderDamage();
     case TPeImageStatus::stNotSupported: {
       const std::uint16_t Machine = Image.LoadedImage().HeaderMachine;
       const char* Name = UnsupportedMachineName(Machine);

@@ -1020,7 +1020,7 @@ TEST(CliTest, TableFormatsGiveEveryEntryUnderOneHeader) {
   const TRun Tree = RunCli("deps --format csv " + Quoted(Cycle));
   EXPECT_NE(Tree.Out.find("\r\ncyc_a.dll," +
                           (lintwell::testing::FixtureDirectory() / "deps" / "cyc_a.dll").string() +
-                          ",application,the program's own,\r\n"),
+                          ",beside the program,the program's own,\r\n"),
             std::string::npos)
       << Tree.Out;
 

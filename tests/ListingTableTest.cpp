@@ -235,14 +235,15 @@ TEST(ListingTableTest, DependencyRowsAreModulesThenUnresolvedImports) {
   EXPECT_EQ(Titles(*Table),
             (std::vector<std::u16string>{u"Module", u"Found in", u"Via", u"Kind", u"Missing"}));
   const std::vector<TRowCells> Expected = {
-      {u"app.exe", u"/w/app.exe", u"application", u"the program's own", u""},
-      {u"KERNEL32.dll", u"/sys/kernel32.dll", u"system", u"part of Windows", u""},
+      // Where a module was found in the words of the text tree.
+      {u"app.exe", u"/w/app.exe", u"beside the program", u"the program's own", u""},
+      {u"KERNEL32.dll", u"/sys/kernel32.dll", u"system folder", u"part of Windows", u""},
       {u"api-ms-win-crt-runtime-l1-1-0.dll", u"/sys/ucrtbase.dll",
-       u"system (API set api-ms-win-crt-runtime-l1-1-0)", u"Universal CRT", u""},
-      {u"HELPER.dll", u"/opt/helper.dll", u"dll path", u"the program's own",
+       u"system folder (API set api-ms-win-crt-runtime-l1-1-0)", u"Universal CRT", u""},
+      {u"HELPER.dll", u"/opt/helper.dll", u"--dll-path", u"the program's own",
        u"cannot be read: the file is cut short"},
       {u"GONE.dll", u"not found", u"", u"", u"library not found"},
-      {u"late.dll", u"/w/late.dll", u"application, delayed", u"the program's own", u""},
+      {u"late.dll", u"/w/late.dll", u"beside the program, delayed", u"the program's own", u""},
       {u"HELPER.dll", u"/opt/helper.dll", u"", u"", u"KERNEL32.dll!NoSuchCall: export not found"},
       {u"app.exe", u"/w/app.exe", u"", u"", u"late.dll!#12: export not found (delayed)"},
       {u"app.exe", u"/w/app.exe", u"", u"", u"GONE.dll: library not found"},

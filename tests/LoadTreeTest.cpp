@@ -72,7 +72,7 @@ std::vector<std::string> MissingOf(const TLoadCheck& Check) {
                        "|" + platform::Utf16ToUtf8(Missing.Library) + "|";
     if (Missing.Name) Line += platform::Utf16ToUtf8(*Missing.Name);
     if (Missing.Ordinal) Line += "#" + std::to_string(*Missing.Ordinal);
-    Line += "|" + platform::Utf16ToUtf8(MissingReasonText(Missing.Reason));
+    Line += "|" + platform::Utf16ToUtf8(WordsOf(Missing.Reason).Text);
     if (Missing.Delayed) Line += "|delayed";
     Out.push_back(Line);
   }

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "inspect/InspectMode.h"
 #include "viewer/MainWindowLayout.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/qt/AboutDialog.h"
@@ -92,7 +93,7 @@ void TMainWindow::BuildControls() {
 
   CB = new QComboBox(Client);
   CB->setGeometry(15, 115, 121, 21);
-  CB->addItems({"Exports", "Imports", "Dependencies"});
+  for (const auto& Mode : inspect::kInspectModeWords) CB->addItem(ToQString(Mode.Text));
   CB->setCurrentIndex(0);
   // "activated" fires for every choice, the item already shown included.
   connect(CB, &QComboBox::activated, this, [this] {

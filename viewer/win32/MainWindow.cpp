@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "inspect/InspectMode.h"
 #include "platform/win32/WideText.h"
 #include "viewer/MainWindowLayout.h"
 #include "viewer/MakerLinks.h"
@@ -154,9 +155,10 @@ void TMainWindow::CreateControls() {
   // The height of a drop-down list's window includes its open list.
   FCB = Make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, idCB, 15, 115, 121,
              21 + 80);
-  ::SendMessageW(FCB, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Exports"));
-  ::SendMessageW(FCB, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Imports"));
-  ::SendMessageW(FCB, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Dependencies"));
+  for (const auto& Mode : inspect::kInspectModeWords) {
+    ::SendMessageW(FCB, CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(platform::WidePointer(std::u16string_view(Mode.Text))));
+  }
   ::SendMessageW(FCB, CB_SETCURSEL, 0, 0);
   FButton1 = Make(L"BUTTON", L"Inspect PE File...", WS_TABSTOP | BS_PUSHBUTTON, 0, idButton1, 15,
                   16, 154, 25);
