@@ -19,6 +19,7 @@
 #include "inspect/ListingTable.h"
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
+#include "inspect/SystemChoice.h"
 #include "platform/FileMapping.h"
 #include "platform/Utf8.h"
 
@@ -32,6 +33,7 @@ constexpr int kExitMissing = 2;
 struct TDepsSettings {
   std::vector<std::string> Files;
   std::vector<std::string> DllPaths;
+  std::vector<std::string> Systems;
   bool Missing = false;
   bool Json = false;
   bool JsonLines = false;
@@ -51,8 +53,9 @@ bool SaysWhatIsMissing(const inspect::TListingTable& Table, std::size_t Row) {
 // Writes each file's check as it is done and keeps the exit status.
 class TDepsWriter {
  public:
-  TDepsWriter(const TDepsSettings& Settings, bool Several, TOutput& Out)
-      : FSettings(Settings), FSeveral(Several), FOut(Out) {
+  TDepsWriter(const TDepsSettings& Settings, bool Several, TOutput& Out,
+              const inspect::TSystemDescription& System)
+      : FSettings(Settings), FSeveral(Several), FOut(Out), FSystem(System) {
     inspect::TTableFormat Format = inspect::TTableFormat::tfTsv;
     if (TableFormatOf(Settings.Format, Format)) FTable.emplace(Format, Several, Out);
   }
@@ -70,12 +73,12 @@ class TDepsWriter {
                   FSettings.Missing ? SaysWhatIsMissing : nullptr);
     } else if (FSettings.JsonLines) {
       nlohmann::ordered_json Line = {{"mode", "deps"}};
-      Line.update(DepsReport(Path, Check));
+      Line.update(DepsReport(Path, Check, FSystem));
       FOut.Write(DumpJson(Line, -1) + '\n');
       FOut.Flush();
     } else if (FSettings.Json) {
       std::string Text = FFiles == 0 ? "{\n  \"mode\": \"deps\",\n  \"files\": [\n    " : ",\n    ";
-      for (const char C : DumpJson(DepsReport(Path, Check), 2)) {
+      for (const char C : DumpJson(DepsReport(Path, Check, FSystem), 2)) {
         Text += C;
         if (C == '\n') Text += "    ";
       }
@@ -84,6 +87,12 @@ class TDepsWriter {
       WriteLines(inspect::MissingLines(Check));
     } else if (Check.Checked) {
       std::string Text;
+      // The report's first line names the system that answered.
+      if (!FSystemNamed) {
+        AppendTextLine(Text, inspect::CheckedAgainstLine(FSystem));
+        Text += '\n';
+        FSystemNamed = true;
+      }
       if (FSeveral) {
         Text += "==> ";
         Text += Path;
@@ -120,6 +129,8 @@ class TDepsWriter {
   bool FSeveral;
   TOutput& FOut;
   std::optional<TTableWriter> FTable;
+  const inspect::TSystemDescription& FSystem;
+  bool FSystemNamed = false;
   std::size_t FFiles = 0;
   int FExit = kExitOk;
 };
@@ -129,10 +140,20 @@ int CheckFiles(const TDepsSettings& Settings) {
   for (const std::string& Folder : Settings.DllPaths) {
     Options.DllPaths.push_back(platform::FileNameFromBytes(Folder));
   }
+  if (!Settings.Systems.empty()) {
+    std::vector<std::u16string> Choices;
+    for (const std::string& Choice : Settings.Systems) {
+      Choices.push_back(platform::FileNameFromBytes(Choice));
+    }
+    inspect::ChooseSystem(Choices, Options);
+  } else {
+    inspect::ChooseDefaultSystem(Options);
+  }
   // One checker for the run: every DLL is read once, whichever files pull it in.
   inspect::TLoadTreeChecker Checker(std::move(Options));
   TOutput Out;
-  TDepsWriter Writer(Settings, MayGiveSeveral(Settings.Files, Settings.Recursive), Out);
+  TDepsWriter Writer(Settings, MayGiveSeveral(Settings.Files, Settings.Recursive), Out,
+                     Checker.System());
   TWalkVisitor Visitor;
   Visitor.Visit = [&](const TWalkedFile& File) {
     if (File.Kind == TWalkedFile::TKind::wkStandardInput) {
@@ -172,6 +193,13 @@ TRun DefineDeps(CLI::App& Command) {
                   "A folder to look for DLLs in after the file's own folder and before the "
                   "system folder (one per use; may be given more than once, searched in order)")
       ->check(ExistingFolder());
+  Command
+      .add_option("--system", Settings->Systems,
+                  "Check against the system DLLs in DIR (a copy of a Windows folder: its "
+                  "System32 and SysWOW64; or one folder for both widths) instead of the "
+                  "system's own; import-libraries: against what the mingw-w64 import libraries "
+                  "declare (one per use; given twice, the first is searched first)")
+      ->check(ExistingFolder() | CLI::IsMember({"import-libraries"}));
   Command.add_flag("--missing", Settings->Missing,
                    "Print only the imports that do not resolve, one a line (a table: only the "
                    "rows that say what is missing)");

@@ -41,9 +41,21 @@ Json MissingReport(const inspect::TMissingImport& Missing) {
           {"detail", TextOrNull(Missing.Detail)}};
 }
 
+Json SystemReport(const inspect::TSystemDescription& System) {
+  const auto Paths = [](const std::vector<std::u16string>& Folders) {
+    Json Out = Json::array();
+    for (const std::u16string& Folder : Folders) Out.push_back(Utf16ToUtf8(Folder));
+    return Out;
+  };
+  return {{"kind", inspect::WordsOf(System.Kind).Json},
+          {"paths", {{"win32", Paths(System.Paths32)}, {"win64", Paths(System.Paths64)}}},
+          {"version", TextOrNull(System.Version)}};
+}
+
 }  // namespace
 
-nlohmann::ordered_json DepsReport(std::string_view Path, const inspect::TLoadCheck& Check) {
+nlohmann::ordered_json DepsReport(std::string_view Path, const inspect::TLoadCheck& Check,
+                                  const inspect::TSystemDescription& System) {
   Json Modules = Json::array();
   for (const inspect::TLoadModule& Module : Check.Modules) Modules.push_back(ModuleReport(Module));
   Json Missing = Json::array();
@@ -56,6 +68,7 @@ nlohmann::ordered_json DepsReport(std::string_view Path, const inspect::TLoadChe
           {"listed", Check.Checked},
           {"error", Check.Checked ? Json(nullptr) : Json(Utf16ToUtf8(Check.Failure))},
           {"count", Check.Missing.size()},
+          {"system", SystemReport(System)},
           {"modules", std::move(Modules)},
           {"missing", std::move(Missing)}};
 }

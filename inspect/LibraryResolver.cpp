@@ -40,8 +40,9 @@ std::u16string AsciiLower(std::u16string_view Text) {
 }
 
 TSystemFolders::TSystemFolders(std::vector<std::u16string> Folders32,
-                               std::vector<std::u16string> Folders64)
-    : FFolders{std::move(Folders32), std::move(Folders64)} {}
+                               std::vector<std::u16string> Folders64,
+                               TSystemDescription Description)
+    : FFolders{std::move(Folders32), std::move(Folders64)}, FDescription(std::move(Description)) {}
 
 TModuleFile* TSystemFolders::Find(const std::u16string& Name, bool Is64, TModuleCache& Cache,
                                   platform::TFileSearchSession& Session) {
@@ -131,6 +132,7 @@ const TResolved& TLibraryResolver::Resolve(const std::u16string& Library,
   TResolved Result;
   if (!ApiSet) {
     Result = Locate(Library, Importer.Is64);
+    if (!Result.File) Result.Detail = LacksLibraryText(System());
   } else {
     std::u16string Problem;
     if (const reader::TApiSetSchema* Schema = SchemaFor(Importer.Is64, Problem)) {

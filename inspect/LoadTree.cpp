@@ -31,6 +31,11 @@ TLoadTreeOptions TLoadTreeOptions::Default() {
   TLoadTreeOptions Options;
   Options.SystemFolders32 = platform::SystemDllFolders(false);
   Options.SystemFolders64 = platform::SystemDllFolders(true);
+  Options.SystemDescription.Kind =
+      platform::SystemDllFoldersAreWine() ? TSystemKind::skWine : TSystemKind::skWindows;
+  Options.SystemDescription.Paths32 = Options.SystemFolders32;
+  Options.SystemDescription.Paths64 = Options.SystemFolders64;
+  Options.SystemDescription.Version = platform::SystemDllVersion();
   return Options;
 }
 
@@ -46,7 +51,8 @@ struct TLoadTreeChecker::TState {
                  Options.System
                      ? std::move(Options.System)
                      : std::make_shared<TSystemFolders>(std::move(Options.SystemFolders32),
-                                                        std::move(Options.SystemFolders64))),
+                                                        std::move(Options.SystemFolders64),
+                                                        std::move(Options.SystemDescription))),
         Binder(Cache, Resolver) {}
 
   void EnterFolder(const std::u16string& Folder) {
@@ -129,6 +135,8 @@ TLoadTreeChecker::TLoadTreeChecker(TLoadTreeOptions Options)
     : F(std::make_unique<TState>(std::move(Options))) {}
 
 TLoadTreeChecker::~TLoadTreeChecker() = default;
+
+const TSystemDescription& TLoadTreeChecker::System() const { return F->Resolver.System(); }
 
 TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
   TLoadCheck Result;

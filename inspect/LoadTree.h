@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "inspect/ModuleKind.h"
+#include "inspect/SystemDescription.h"
 #include "platform/EnumWords.h"
 #include "reader/PeImage.h"
 
@@ -112,6 +113,8 @@ struct TLoadTreeOptions {
   // The system folders of each width, searched last.
   std::vector<std::u16string> SystemFolders32;
   std::vector<std::u16string> SystemFolders64;
+  // What those folders are (Wine's, a Windows installation's, a folder given).
+  TSystemDescription SystemDescription;
   // Another source of the system's DLLs in place of those folders, when set.
   std::shared_ptr<TSystemSource> System;
 
@@ -131,6 +134,8 @@ class TLoadTreeChecker {
   TLoadTreeChecker& operator=(const TLoadTreeChecker&) = delete;
 
   TLoadCheck Check(const std::u16string& FileName);
+  // The system the checks answer for.
+  const TSystemDescription& System() const;
 
  private:
   struct TState;

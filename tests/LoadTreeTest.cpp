@@ -343,7 +343,8 @@ TEST_F(LoadTreeTest, ApiSetsResolveThroughTheSystemFoldersSchema) {
 // A system source of its own: it serves from one folder and notes each name asked of it.
 class TNotingSystem final : public TSystemSource {
  public:
-  explicit TNotingSystem(const fs::path& Folder) : FFolders({}, {testing::PathText(Folder)}) {}
+  explicit TNotingSystem(const fs::path& Folder)
+      : FFolders({}, {testing::PathText(Folder)}, {}) {}
   TModuleFile* Find(const std::u16string& Name, bool Is64, TModuleCache& Cache,
                     platform::TFileSearchSession& Session) override {
     Asked.push_back(platform::Utf16ToUtf8(Name));
@@ -353,6 +354,7 @@ class TNotingSystem final : public TSystemSource {
                                            platform::TFileSearchSession& Session) override {
     return FFolders.SchemaFile(Is64, Session);
   }
+  const TSystemDescription& Description() const override { return FFolders.Description(); }
   std::vector<std::string> Asked;
 
  private:

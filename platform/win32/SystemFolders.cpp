@@ -41,4 +41,8 @@ std::vector<std::u16string> SystemDllFolders(bool Is64) {
   return {Folder};
 }
 
+bool SystemDllFoldersAreWine() { return false; }
+
+std::u16string SystemDllVersion() { return {}; }
+
 }  // namespace lintwell::platform

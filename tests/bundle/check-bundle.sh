@@ -33,25 +33,29 @@ done
 run() {
   local bits=$1 program=$2
   env -u WINEPATH LINTWELL_WINEPREFIX="$scratch/prefix$bits" \
-    "$source_dir/scripts/wine-run.sh" "$bits" "$program" 2>/dev/null
+    "$source_dir/scripts/wine-run.sh" "$bits" "$program" 2>>"$scratch/wine$bits.log"
+}
+# A start that fails is tried once more, as the Windows tests do: Wine (under emulation above
+# all) has been seen to crash once just after making a fresh prefix.
+starts() {
+  local bits=$1 program=$2 out
+  for attempt in 1 2; do
+    if out=$(run "$bits" "$program" | tr -d '\r') && [[ "$out" == *"bundled and loaded with zlib "* ]]; then
+      return 0
+    fi
+    echo "check-bundle: the $bits-bit bundle, attempt $attempt, printed: $out" >&2
+    tail -n 20 "$scratch/wine$bits.log" >&2 || true
+  done
+  return 1
 }
 mkdir -p "$scratch/prefix64" "$scratch/alone"
 cp "$scratch/build64/shipped.exe" "$scratch/alone/"
-out=$(run 64 "Z:${scratch//\//\\}\\bundle64\\shipped.exe") || fail "the 64-bit bundle did not start"
-case "$out" in
-  "bundled and loaded with zlib "*) ;;
-  *) fail "the 64-bit bundle printed: $out" ;;
-esac
+starts 64 "Z:${scratch//\//\\}\\bundle64\\shipped.exe" || fail "the 64-bit bundle did not start"
 if run 64 "Z:${scratch//\//\\}\\alone\\shipped.exe" >/dev/null; then
   fail "the 64-bit program started without its DLLs: the check proves nothing"
 fi
 if [ "$run32" = 32 ]; then
   mkdir -p "$scratch/prefix32"
-  out=$(run 32 "Z:${scratch//\//\\}\\bundle32\\shipped.exe" | tr -d '\r') ||
-    fail "the 32-bit bundle did not start"
-  case "$out" in
-    *"bundled and loaded with zlib "*) ;;
-    *) fail "the 32-bit bundle printed: $out" ;;
-  esac
+  starts 32 "Z:${scratch//\//\\}\\bundle32\\shipped.exe" || fail "the 32-bit bundle did not start"
 fi
 echo "check-bundle: the bundles hold what they need and start"
