@@ -5,14 +5,39 @@
 // of about N bytes of 0x01 (every descriptor names one string running to the end of the file);
 // "boundshared": 8,000 bound-import descriptors naming one string of N bytes; "forwarders": N
 // named exports all forwarded to one 64 KB string, each imported once; "sharednames": N exports
-// all named by one 64 KB string.
+// all named by one 64 KB string; "densetree": OUT is a folder that gets N DLLs, each importing
+// from all the others, and a program importing from the first.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "tests/support/HostileImages.h"
+
+namespace {
+
+bool WriteFile(const std::filesystem::path& Path, const std::vector<std::uint8_t>& Bytes) {
+  std::ofstream Out(Path, std::ios::binary);
+  Out.write(reinterpret_cast<const char*>(Bytes.data()),
+            static_cast<std::streamsize>(Bytes.size()));
+  return static_cast<bool>(Out);
+}
+
+bool WriteDenseTree(const std::filesystem::path& Folder, std::uint32_t Count) {
+  namespace t = lintwell::testing;
+  std::filesystem::create_directories(Folder);
+  for (std::uint32_t I = 0; I < Count; ++I) {
+    if (!WriteFile(Folder / t::DenseTreeModuleName(I), t::MakeDenseTreeModule(I, Count))) {
+      return false;
+    }
+  }
+  // The program: imports from d0.dll (and so, through it, the whole tree).
+  return WriteFile(Folder / "program.exe", t::MakeDenseTreeModule(Count, 1));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string Kind = argc == 4 ? argv[2] : "";
@@ -36,13 +61,12 @@ int main(int argc, char** argv) {
     Bytes = t::MakeSharedForwarder(Count, 65536);
   } else if (Kind == "sharednames") {
     Bytes = t::MakeSharedLongNames(Count, 65536);
+  } else if (Kind == "densetree") {
+    return WriteDenseTree(argv[1], Count) ? 0 : 1;
   } else {
     std::cerr << "usage: lintwell-make-hostile-file OUT descriptors|thunks|exports|overlapping|"
-                 "boundrun|boundshared|forwarders|sharednames N\n";
+                 "boundrun|boundshared|forwarders|sharednames|densetree N\n";
     return 2;
   }
-  std::ofstream Out(argv[1], std::ios::binary);
-  Out.write(reinterpret_cast<const char*>(Bytes.data()),
-            static_cast<std::streamsize>(Bytes.size()));
-  return Out ? 0 : 1;
+  return WriteFile(argv[1], Bytes) ? 0 : 1;
 }

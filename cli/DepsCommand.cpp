@@ -10,7 +10,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/FileWalk.h"
 #include "cli/FormatOption.h"
-#include "cli/JsonReport.h"
+#include "cli/JsonDocument.h"
 #include "cli/ListingWriter.h"
 #include "cli/OptionRules.h"
 #include "cli/StandardOutput.h"
@@ -56,8 +56,12 @@ class TDepsWriter {
   TDepsWriter(const TDepsSettings& Settings, bool Several, TOutput& Out,
               const inspect::TSystemDescription& System)
       : FSettings(Settings), FSeveral(Several), FOut(Out), FSystem(System) {
-    inspect::TTableFormat Format = inspect::TTableFormat::tfTsv;
-    if (TableFormatOf(Settings.Format, Format)) FTable.emplace(Format, Several, Out);
+    const TFormat Format = FormatOf(Settings.Json, Settings.JsonLines, Settings.Format);
+    if (const std::optional<inspect::TTableFormat> Table = TableFormatOf(Format)) {
+      FTable.emplace(*Table, Several, Out);
+    } else if (Format == TFormat::fmJson || Format == TFormat::fmJsonLines) {
+      FJson.emplace("deps", Format == TFormat::fmJsonLines, Out);
+    }
   }
 
   void Add(std::string_view Path, const inspect::TLoadCheck& Check) {
@@ -71,18 +75,9 @@ class TDepsWriter {
       const std::shared_ptr<const inspect::TLoadCheck> Kept(std::shared_ptr<const void>(), &Check);
       FTable->Add(Path, *inspect::MakeDependencyTable(Kept),
                   FSettings.Missing ? SaysWhatIsMissing : nullptr);
-    } else if (FSettings.JsonLines) {
-      nlohmann::ordered_json Line = {{"mode", "deps"}};
-      Line.update(DepsReport(Path, Check, FSystem));
-      FOut.Write(DumpJson(Line, -1) + '\n');
-      FOut.Flush();
-    } else if (FSettings.Json) {
-      std::string Text = FFiles == 0 ? "{\n  \"mode\": \"deps\",\n  \"files\": [\n    " : ",\n    ";
-      for (const char C : DumpJson(DepsReport(Path, Check, FSystem), 2)) {
-        Text += C;
-        if (C == '\n') Text += "    ";
-      }
-      FOut.Write(Text);
+    } else if (FJson) {
+      WriteDepsReport(FJson->BeginFile(), Path, Check, FSystem);
+      FJson->EndFile();
     } else if (FSettings.Missing) {
       WriteLines(inspect::MissingLines(Check));
     } else if (Check.Checked) {
@@ -93,24 +88,18 @@ class TDepsWriter {
         Text += '\n';
         FSystemNamed = true;
       }
-      if (FSeveral) {
-        Text += "==> ";
-        Text += Path;
-        Text += " <==\n";
-      }
+      if (FSeveral) AppendFileHeader(Text, Path);
       FOut.Write(Text);
       // One file: the tree, indented; several: each tree's modules in the order met.
       WriteLines(inspect::ModuleLines(Check, !FSeveral));
       WriteLines(inspect::UnresolvedLines(Check));
       WriteLines(inspect::OutsideWindowsLines(Check));
     }
-    ++FFiles;
   }
 
   void Finish() {
     if (FTable) FTable->Finish(*inspect::MakeDependencyTable(nullptr));
-    if (!FSettings.Json || FSettings.JsonLines) return;
-    FOut.Write(FFiles == 0 ? "{\n  \"mode\": \"deps\",\n  \"files\": []\n}\n" : "\n  ]\n}\n");
+    if (FJson) FJson->Finish();
   }
 
   int Exit() const { return FExit; }
@@ -129,9 +118,9 @@ class TDepsWriter {
   bool FSeveral;
   TOutput& FOut;
   std::optional<TTableWriter> FTable;
+  std::optional<TJsonDocument> FJson;
   const inspect::TSystemDescription& FSystem;
   bool FSystemNamed = false;
-  std::size_t FFiles = 0;
   int FExit = kExitOk;
 };
 

@@ -1,76 +1,123 @@
 #include "cli/DepsReport.h"
 
 #include "cli/JsonReport.h"
-#include "platform/Utf8.h"
+#include "cli/JsonWriter.h"
 
 namespace lintwell::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-using platform::Utf16ToUtf8;
-
-Json TextOrNull(const std::u16string& Text) {
-  return Text.empty() ? Json(nullptr) : Json(Utf16ToUtf8(Text));
+void TextOrNull(TJsonWriter& Json, const std::u16string& Text) {
+  if (Text.empty()) {
+    Json.Null();
+  } else {
+    Json.Text(Text);
+  }
 }
 
-Json ModuleReport(const inspect::TLoadModule& Module) {
-  Json ImportedBy = Json::array();
-  for (const std::u16string& Name : Module.ImportedBy) ImportedBy.push_back(Utf16ToUtf8(Name));
+void WriteModule(TJsonWriter& Json, const inspect::TLoadModule& Module) {
   const bool Found = !Module.Path.empty();
-  return {{"library", Utf16ToUtf8(Module.Library)},
-          {"path", TextOrNull(Module.Path)},
-          {"via", Found ? Json(inspect::WordsOf(Module.Via).Json) : Json(nullptr)},
-          {"apiSet", TextOrNull(Module.ApiSet)},
-          {"importedBy", std::move(ImportedBy)},
-          {"machine", Found ? Json(TargetName(Module.Machine)) : Json(nullptr)},
-          {"delayed", Module.Delayed},
-          {"kind", Module.Kind == inspect::TModuleKind::mkUnknown
-                       ? Json(nullptr)
-                       : Json(inspect::WordsOf(Module.Kind).Json)},
-          {"error", TextOrNull(Module.Error)}};
+  Json.BeginObject();
+  Json.Key("library");
+  Json.Text(Module.Library);
+  Json.Key("path");
+  TextOrNull(Json, Module.Path);
+  Json.Key("via");
+  if (Found) {
+    Json.Utf8(inspect::WordsOf(Module.Via).Json);
+  } else {
+    Json.Null();
+  }
+  Json.Key("apiSet");
+  TextOrNull(Json, Module.ApiSet);
+  Json.Key("importedBy");
+  Json.BeginArray();
+  for (const std::u16string& Name : Module.ImportedBy) Json.Text(Name);
+  Json.EndArray();
+  Json.Key("machine");
+  if (Found) {
+    Json.Utf8(TargetName(Module.Machine));
+  } else {
+    Json.Null();
+  }
+  Json.Key("delayed");
+  Json.Bool(Module.Delayed);
+  Json.Key("kind");
+  if (Module.Kind == inspect::TModuleKind::mkUnknown) {
+    Json.Null();
+  } else {
+    Json.Utf8(inspect::WordsOf(Module.Kind).Json);
+  }
+  Json.Key("error");
+  TextOrNull(Json, Module.Error);
+  Json.EndObject();
 }
 
-Json MissingReport(const inspect::TMissingImport& Missing) {
-  return {{"importer", Utf16ToUtf8(Missing.Importer)},
-          {"library", Utf16ToUtf8(Missing.Library)},
-          {"name", Missing.Name ? Json(Utf16ToUtf8(*Missing.Name)) : Json(nullptr)},
-          {"ordinal", Missing.Ordinal ? Json(*Missing.Ordinal) : Json(nullptr)},
-          {"reason", inspect::WordsOf(Missing.Reason).Json},
-          {"delayed", Missing.Delayed},
-          {"detail", TextOrNull(Missing.Detail)}};
+void WriteMissing(TJsonWriter& Json, const inspect::TMissingImport& Missing) {
+  Json.BeginObject();
+  Json.Key("importer");
+  Json.Text(Missing.Importer);
+  Json.Key("library");
+  Json.Text(Missing.Library);
+  Json.Key("name");
+  if (Missing.Name) {
+    Json.Text(*Missing.Name);
+  } else {
+    Json.Null();
+  }
+  Json.Key("ordinal");
+  if (Missing.Ordinal) {
+    Json.Number(*Missing.Ordinal);
+  } else {
+    Json.Null();
+  }
+  Json.Key("reason");
+  Json.Utf8(inspect::WordsOf(Missing.Reason).Json);
+  Json.Key("delayed");
+  Json.Bool(Missing.Delayed);
+  Json.Key("detail");
+  TextOrNull(Json, Missing.Detail);
+  Json.EndObject();
 }
 
-Json SystemReport(const inspect::TSystemDescription& System) {
-  const auto Paths = [](const std::vector<std::u16string>& Folders) {
-    Json Out = Json::array();
-    for (const std::u16string& Folder : Folders) Out.push_back(Utf16ToUtf8(Folder));
-    return Out;
+void WriteSystem(TJsonWriter& Json, const inspect::TSystemDescription& System) {
+  const auto Paths = [&](const std::vector<std::u16string>& Folders) {
+    Json.BeginArray();
+    for (const std::u16string& Folder : Folders) Json.Text(Folder);
+    Json.EndArray();
   };
-  return {{"kind", inspect::WordsOf(System.Kind).Json},
-          {"paths", {{"win32", Paths(System.Paths32)}, {"win64", Paths(System.Paths64)}}},
-          {"version", TextOrNull(System.Version)}};
+  Json.BeginObject();
+  Json.Key("kind");
+  Json.Utf8(inspect::WordsOf(System.Kind).Json);
+  Json.Key("paths");
+  Json.BeginObject();
+  Json.Key("win32");
+  Paths(System.Paths32);
+  Json.Key("win64");
+  Paths(System.Paths64);
+  Json.EndObject();
+  Json.Key("version");
+  TextOrNull(Json, System.Version);
+  Json.EndObject();
 }
 
 }  // namespace
 
-nlohmann::ordered_json DepsReport(std::string_view Path, const inspect::TLoadCheck& Check,
-                                  const inspect::TSystemDescription& System) {
-  Json Modules = Json::array();
-  for (const inspect::TLoadModule& Module : Check.Modules) Modules.push_back(ModuleReport(Module));
-  Json Missing = Json::array();
-  for (const inspect::TMissingImport& Import : Check.Missing) {
-    Missing.push_back(MissingReport(Import));
-  }
-  return {{"path", Utf16ToUtf8(platform::Utf8ToUtf16(Path))},
-          {"status", StatusName(Check.Status)},
-          {"target", TargetName(Check.Target)},
-          {"listed", Check.Checked},
-          {"error", Check.Checked ? Json(nullptr) : Json(Utf16ToUtf8(Check.Failure))},
-          {"count", Check.Missing.size()},
-          {"system", SystemReport(System)},
-          {"modules", std::move(Modules)},
-          {"missing", std::move(Missing)}};
+void WriteDepsReport(TJsonWriter& Json, std::string_view Path, const inspect::TLoadCheck& Check,
+                     const inspect::TSystemDescription& System) {
+  WriteFileHead(Json, Path, Check.Status, Check.Target, Check.Checked, Check.Failure);
+  Json.Key("count");
+  Json.Number(Check.Missing.size());
+  Json.Key("system");
+  WriteSystem(Json, System);
+  Json.Key("modules");
+  Json.BeginArray();
+  for (const inspect::TLoadModule& Module : Check.Modules) WriteModule(Json, Module);
+  Json.EndArray();
+  Json.Key("missing");
+  Json.BeginArray();
+  for (const inspect::TMissingImport& Import : Check.Missing) WriteMissing(Json, Import);
+  Json.EndArray();
 }
 
 }  // namespace lintwell::cli

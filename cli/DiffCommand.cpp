@@ -7,7 +7,8 @@
 
 #include "cli/DiffJson.h"
 #include "cli/ExitStatus.h"
-#include "cli/JsonReport.h"
+#include "cli/JsonWriter.h"
+#include "cli/ListingWriter.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
 #include "inspect/DiffText.h"
@@ -48,8 +49,7 @@ int RunDiff(const TDiffSettings& Settings) {
   for (const auto& [Path, Inspection] :
        {std::pair{&Settings.Old, &Diff.Old}, std::pair{&Settings.New, &Diff.New}}) {
     if (Inspection->Outcome != inspect::TInspectionOutcome::ioListed) {
-      std::cerr << "lintwell-cli: " << *Path << ": " << platform::Utf16ToUtf8(Inspection->Failure)
-                << '\n';
+      ReportFailure(*Path, platform::Utf16ToUtf8(Inspection->Failure));
       Exit = kExitFileFailed;
     }
   }
@@ -71,7 +71,10 @@ int RunDiff(const TDiffSettings& Settings) {
   }
   TOutput Out;
   if (Settings.Json) {
-    Out.Write(DumpJson(DiffReport(Settings.Old, Settings.New, Diff), 2) + '\n');
+    TJsonWriter Json(2, &Out);
+    WriteDiffReport(Json, Settings.Old, Settings.New, Diff);
+    Json.Flush();
+    Out.Write("\n");
   } else {
     std::string Text;
     for (const inspect::TChange& Change : Diff.Changes) {

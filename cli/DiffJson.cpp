@@ -1,8 +1,8 @@
 #include "cli/DiffJson.h"
 
 #include "cli/JsonReport.h"
+#include "cli/JsonWriter.h"
 #include "inspect/DiffText.h"
-#include "platform/Utf8.h"
 #include "reader/PeExports.h"
 #include "reader/PeImports.h"
 
@@ -10,65 +10,116 @@ namespace lintwell::cli {
 
 namespace {
 
-using platform::Utf16ToUtf8;
-using Json = nlohmann::ordered_json;
-
-Json FileSummary(std::string_view Path, const inspect::TInspection& Inspection) {
-  const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
-  return {{"path", Utf16ToUtf8(platform::Utf8ToUtf16(Path))},
-          {"status", StatusName(Inspection.Status)},
-          {"target", TargetName(Inspection.Target)},
-          {"listed", Listed},
-          {"error", Listed ? Json(nullptr) : Json(Utf16ToUtf8(Inspection.Failure))}};
+void WriteSummary(TJsonWriter& Json, std::string_view Path,
+                  const inspect::TInspection& Inspection) {
+  Json.BeginObject();
+  WriteFileHead(Json, Path, Inspection.Status, Inspection.Target,
+                Inspection.Outcome == inspect::TInspectionOutcome::ioListed, Inspection.Failure);
+  Json.EndObject();
 }
 
 // One side of a change: the export or import as that file has it.
-Json Side(const inspect::TListedEntry* Entry) {
-  if (Entry == nullptr) return nullptr;
-  if (const reader::TPeExportFuncItem* Export = Entry->Export()) {
-    return {{"name", Utf16ToUtf8(Export->Name())},
-            {"ordinal", Export->Ordinal()},
-            {"forwarder",
-             Export->IsForwarded() ? Json(Utf16ToUtf8(Export->ForwardedName())) : Json(nullptr)},
-            {"variable", Export->IsExportedVariable()}};
+void WriteSide(TJsonWriter& Json, const inspect::TListedEntry* Entry) {
+  if (Entry == nullptr) {
+    Json.Null();
+    return;
   }
-  const reader::TPeImportFuncItem& Import = *Entry->Import();
-  return {{"name", Import.Name().empty() ? Json(nullptr) : Json(Utf16ToUtf8(Import.Name()))},
-          {"library", Utf16ToUtf8(Import.ImportLib().OriginalName())},
-          {"kind", ImportKindName(Import.ImportLib().ImportKind())},
-          {"ordinal", Import.IsByOrdinal() ? Json(Import.Ordinal()) : Json(nullptr)}};
+  Json.BeginObject();
+  if (const reader::TPeExportFuncItem* Export = Entry->Export()) {
+    Json.Key("name");
+    Json.Text(Export->Name());
+    Json.Key("ordinal");
+    Json.Number(Export->Ordinal());
+    Json.Key("forwarder");
+    if (Export->IsForwarded()) {
+      Json.Text(Export->ForwardedName());
+    } else {
+      Json.Null();
+    }
+    Json.Key("variable");
+    Json.Bool(Export->IsExportedVariable());
+  } else {
+    const reader::TPeImportFuncItem& Import = *Entry->Import();
+    Json.Key("name");
+    if (Import.Name().empty()) {
+      Json.Null();
+    } else {
+      Json.Text(Import.Name());
+    }
+    Json.Key("library");
+    Json.Text(Import.ImportLib().OriginalName());
+    Json.Key("kind");
+    Json.Utf8(ImportKindName(Import.ImportLib().ImportKind()));
+    Json.Key("ordinal");
+    if (Import.IsByOrdinal()) {
+      Json.Number(Import.Ordinal());
+    } else {
+      Json.Null();
+    }
+  }
+  Json.EndObject();
 }
 
-Json Sides(const std::vector<const inspect::TListedEntry*>& Entries) {
-  Json All = Json::array();
-  for (const inspect::TListedEntry* Entry : Entries) All.push_back(Side(Entry));
-  return All;
+void WriteSides(TJsonWriter& Json, const std::vector<const inspect::TListedEntry*>& Entries) {
+  Json.BeginArray();
+  for (const inspect::TListedEntry* Entry : Entries) WriteSide(Json, Entry);
+  Json.EndArray();
 }
 
-Json ChangeReport(const inspect::TChange& Change) {
+void WriteChange(TJsonWriter& Json, const inspect::TChange& Change) {
   const bool Signature = Change.Kind == inspect::TChangeKind::ckSignatureChanged;
-  return {{"kind", inspect::WordsOf(Change.Kind).Json},
-          {"breaking", Change.Breaking},
-          {"text", Utf16ToUtf8(inspect::ChangeLine(Change))},
-          {"old", Side(Change.Old)},
-          {"new", Side(Change.New)},
-          {"readable", Signature ? Json(Utf16ToUtf8(Change.Readable)) : Json(nullptr)},
-          {"oldNames", Signature ? Sides(Change.OldNames) : Json(nullptr)},
-          {"newNames", Signature ? Sides(Change.NewNames) : Json(nullptr)}};
+  Json.BeginObject();
+  Json.Key("kind");
+  Json.Utf8(inspect::WordsOf(Change.Kind).Json);
+  Json.Key("breaking");
+  Json.Bool(Change.Breaking);
+  Json.Key("text");
+  Json.Text(inspect::ChangeLine(Change));
+  Json.Key("old");
+  WriteSide(Json, Change.Old);
+  Json.Key("new");
+  WriteSide(Json, Change.New);
+  Json.Key("readable");
+  if (Signature) {
+    Json.Text(Change.Readable);
+  } else {
+    Json.Null();
+  }
+  Json.Key("oldNames");
+  if (Signature) {
+    WriteSides(Json, Change.OldNames);
+  } else {
+    Json.Null();
+  }
+  Json.Key("newNames");
+  if (Signature) {
+    WriteSides(Json, Change.NewNames);
+  } else {
+    Json.Null();
+  }
+  Json.EndObject();
 }
 
 }  // namespace
 
-nlohmann::ordered_json DiffReport(std::string_view OldPath, std::string_view NewPath,
-                                  const inspect::TListingDiff& Diff) {
-  Json Changes = Json::array();
-  for (const inspect::TChange& Change : Diff.Changes) Changes.push_back(ChangeReport(Change));
-  return {{"mode", "diff"},
-          {"compared", ModeName(Diff.Mode)},
-          {"old", FileSummary(OldPath, Diff.Old)},
-          {"new", FileSummary(NewPath, Diff.New)},
-          {"outcome", inspect::WordsOf(Diff.Outcome()).Json},
-          {"changes", std::move(Changes)}};
+void WriteDiffReport(TJsonWriter& Json, std::string_view OldPath, std::string_view NewPath,
+                     const inspect::TListingDiff& Diff) {
+  Json.BeginObject();
+  Json.Key("mode");
+  Json.Utf8("diff");
+  Json.Key("compared");
+  Json.Utf8(ModeName(Diff.Mode));
+  Json.Key("old");
+  WriteSummary(Json, OldPath, Diff.Old);
+  Json.Key("new");
+  WriteSummary(Json, NewPath, Diff.New);
+  Json.Key("outcome");
+  Json.Utf8(inspect::WordsOf(Diff.Outcome()).Json);
+  Json.Key("changes");
+  Json.BeginArray();
+  for (const inspect::TChange& Change : Diff.Changes) WriteChange(Json, Change);
+  Json.EndArray();
+  Json.EndObject();
 }
 
 }  // namespace lintwell::cli

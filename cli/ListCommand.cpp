@@ -37,17 +37,16 @@ int ListFiles(inspect::TInspectMode Mode, TListSettings& Settings) {
   Options.SetResolveMangledNames(!Settings.NoUnmangle);
   Options.SetIdentifyForwarders(!Settings.NoForwarders);
   TListingForm Form;
-  Form.Format = Settings.JsonLines         ? TFormat::fmJsonLines
-                : Settings.Json            ? TFormat::fmJson
-                : Settings.Format == "tsv" ? TFormat::fmTsv
-                : Settings.Format == "csv" ? TFormat::fmCsv
-                                           : TFormat::fmText;
+  Form.Format = FormatOf(Settings.Json, Settings.JsonLines, Settings.Format);
   Form.Headers = MayGiveSeveral(Settings.Files, Settings.Recursive);
   Form.Count = Settings.Count;
   Form.Save = Settings.Save;
   TOutput Out;
   TListingWriter Writer(Mode, Form, Out);
   std::optional<inspect::TInspection>& Last = Settings.Last;
+  // One search for the libraries that name imports by ordinal, for the whole run: each folder
+  // is read once, whatever number of files look there.
+  platform::TFileSearchSession LibrarySearch;
   // Files under a folder that are not PE images, passed over without a word.
   std::size_t PassedOver = 0;
   TWalkVisitor Visitor;
@@ -59,7 +58,7 @@ int ListFiles(inspect::TInspectMode Mode, TListSettings& Settings) {
       return !Out.Failed();
     }
     const inspect::TInspection& Inspection =
-        Last.emplace(inspect::Inspect(File.Name, Mode, Options));
+        Last.emplace(inspect::Inspect(File.Name, Mode, Options, &LibrarySearch));
     if (File.Kind == TWalkedFile::TKind::wkUnderFolder &&
         Inspection.Status == reader::TPeImageStatus::stNotPE) {
       ++PassedOver;

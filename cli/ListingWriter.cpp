@@ -4,6 +4,7 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/JsonReport.h"
+#include "cli/JsonWriter.h"
 #include "cli/SaveListing.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
@@ -19,12 +20,33 @@ void ReportFailure(std::string_view File, const std::string& Why) {
   std::cerr << "lintwell-cli: " << File << ": " << Why << '\n';
 }
 
+void AppendFileHeader(std::string& Out, std::string_view Path) {
+  Out += "==> ";
+  Out += Path;
+  Out += " <==\n";
+}
+
+std::optional<inspect::TTableFormat> TableFormatOf(TFormat Format) {
+  if (Format == TFormat::fmTsv) return inspect::TTableFormat::tfTsv;
+  if (Format == TFormat::fmCsv) return inspect::TTableFormat::tfCsv;
+  return std::nullopt;
+}
+
+TFormat FormatOf(bool Json, bool JsonLines, std::string_view Word) {
+  return JsonLines       ? TFormat::fmJsonLines
+         : Json          ? TFormat::fmJson
+         : Word == "tsv" ? TFormat::fmTsv
+         : Word == "csv" ? TFormat::fmCsv
+                         : TFormat::fmText;
+}
+
 TListingWriter::TListingWriter(inspect::TInspectMode Mode, const TListingForm& Form, TOutput& Out)
     : FMode(Mode), FForm(Form), FOut(Out) {
-  if (Form.Format == TFormat::fmTsv || Form.Format == TFormat::fmCsv) {
-    FTable.emplace(
-        Form.Format == TFormat::fmCsv ? inspect::TTableFormat::tfCsv : inspect::TTableFormat::tfTsv,
-        Form.Headers, Out);
+  if (const std::optional<inspect::TTableFormat> Table = TableFormatOf(Form.Format)) {
+    FTable.emplace(*Table, Form.Headers, Out);
+  }
+  if (Form.Format == TFormat::fmJson || Form.Format == TFormat::fmJsonLines) {
+    FJson.emplace(ModeName(Mode), Form.Format == TFormat::fmJsonLines, Out);
   }
 }
 
@@ -40,10 +62,8 @@ void TListingWriter::Add(std::string_view Path, const std::u16string& Name,
   }
   switch (FForm.Format) {
     case TFormat::fmJson:
-      WriteJson(Path, Inspection);
-      break;
     case TFormat::fmJsonLines:
-      WriteJsonLine(Path, Inspection);
+      WriteJson(Path, Inspection);
       break;
     case TFormat::fmText:
       WriteText(Path, Inspection, Listed);
@@ -60,37 +80,13 @@ void TListingWriter::Add(std::string_view Path, const std::u16string& Name,
 
 void TListingWriter::Finish() {
   if (FTable) FTable->Finish(*inspect::MakeListingTable(nullptr, FMode));
-  if (FForm.Format != TFormat::fmJson) return;
-  FOut.Write(FFiles == 0
-                 ? "{\n  \"mode\": \"" + std::string(ModeName(FMode)) + "\",\n  \"files\": []\n}\n"
-                 : "\n  ]\n}\n");
+  if (FJson) FJson->Finish();
 }
 
 void TListingWriter::WriteJson(std::string_view Path, const inspect::TInspection& Inspection) {
   // The document is written a file at a time: what was listed before a failure is out.
-  std::string Text =
-      FFiles == 0 ? "{\n  \"mode\": \"" + std::string(ModeName(FMode)) + "\",\n  \"files\": [\n    "
-                  : ",\n    ";
-  ++FFiles;
-  FOut.Write(Text);
-  // Each piece indented to its place in the document; JSON strings hold no raw line breaks.
-  WriteFileReport(Path, Inspection, 2, nlohmann::ordered_json::object(),
-                  [this, &Text](std::string_view Piece) {
-                    Text.clear();
-                    for (const char C : Piece) {
-                      Text += C;
-                      if (C == '\n') Text += "    ";
-                    }
-                    FOut.Write(Text);
-                  });
-}
-
-void TListingWriter::WriteJsonLine(std::string_view Path, const inspect::TInspection& Inspection) {
-  WriteFileReport(Path, Inspection, -1, {{"mode", ModeName(FMode)}},
-                  [this](std::string_view Piece) { FOut.Write(Piece); });
-  // Each line goes out as soon as its file is done, for readers that follow the stream.
-  FOut.Write("\n");
-  FOut.Flush();
+  WriteFileReport(FJson->BeginFile(), Path, Inspection);
+  FJson->EndFile();
 }
 
 void TListingWriter::WriteTable(std::string_view Path, const inspect::TInspection& Inspection) {
@@ -103,11 +99,7 @@ void TListingWriter::WriteTable(std::string_view Path, const inspect::TInspectio
 void TListingWriter::WriteText(std::string_view Path, const inspect::TInspection& Inspection,
                                bool Listed) {
   std::string Out;
-  if (FForm.Headers) {
-    Out += "==> ";
-    Out += Path;
-    Out += " <==\n";
-  }
+  if (FForm.Headers) AppendFileHeader(Out, Path);
   // Written a block at a time: a huge listing never needs a second copy of itself.
   constexpr std::size_t kBlock = 1 << 20;
   std::u16string Line;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/JsonDocument.h"
 #include "cli/TableWriter.h"
 #include "inspect/FileListing.h"
 
@@ -44,7 +45,6 @@ class TListingWriter {
 
  private:
   void WriteJson(std::string_view Path, const inspect::TInspection& Inspection);
-  void WriteJsonLine(std::string_view Path, const inspect::TInspection& Inspection);
   void WriteText(std::string_view Path, const inspect::TInspection& Inspection, bool Listed);
   void WriteTable(std::string_view Path, const inspect::TInspection& Inspection);
 
@@ -52,11 +52,19 @@ class TListingWriter {
   TListingForm FForm;
   TOutput& FOut;
   std::optional<TTableWriter> FTable;
-  std::size_t FFiles = 0;
+  std::optional<TJsonDocument> FJson;
   int FExit = 0;
 };
 
-// Tells on standard error why File could not be listed (or saved).
+// Tells on standard error why File could not be listed (or saved, or checked).
 void ReportFailure(std::string_view File, const std::string& Why);
+
+// The line a file's text output goes under when a run may give several: "==> File <==".
+void AppendFileHeader(std::string& Out, std::string_view Path);
+
+// The form the options ask for: --json-lines, --json, else --format's word (text, tsv, csv).
+TFormat FormatOf(bool Json, bool JsonLines, std::string_view Word);
+// The table a form is, if it is one.
+std::optional<inspect::TTableFormat> TableFormatOf(TFormat Format);
 
 }  // namespace lintwell::cli

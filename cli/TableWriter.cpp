@@ -46,16 +46,4 @@ bool TTableWriter::WriteLines() {
 
 void TTableWriter::Finish(const inspect::TListingTable& Empty) { WriteHeader(Empty); }
 
-bool TableFormatOf(std::string_view Word, inspect::TTableFormat& Format) {
-  if (Word == "tsv") {
-    Format = inspect::TTableFormat::tfTsv;
-    return true;
-  }
-  if (Word == "csv") {
-    Format = inspect::TTableFormat::tfCsv;
-    return true;
-  }
-  return false;
-}
-
 }  // namespace lintwell::cli

@@ -39,7 +39,4 @@ class TTableWriter {
   std::string FBytes;
 };
 
-// The table form a --format word names: "tsv", "csv"; none for "text".
-bool TableFormatOf(std::string_view Word, inspect::TTableFormat& Format);
-
 }  // namespace lintwell::cli

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@
 #include "platform/CommandLine.h"
 #include "platform/HeapTuning.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   namespace cli = lintwell::cli;
   CLI::App App{"Lists what Windows PE files (EXE, DLL, driver) export or import.", "lintwell-cli"};
   const std::string Version = std::string("lintwell-cli ") + LINTWELL_VERSION_TEXT;
@@ -74,4 +75,9 @@ int main(int argc, char** argv) {
   // system reclaims it at once.
   std::fflush(stderr);
   std::_Exit(Exit);
+} catch (const std::bad_alloc&) {
+  // Wherever memory ran out: what was written stays written, and the message needs no memory.
+  std::fflush(stdout);
+  std::fputs("lintwell-cli: out of memory: the system gave no more memory for this run\n", stderr);
+  std::_Exit(lintwell::cli::kExitFileFailed);
 }

@@ -244,12 +244,13 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   reader::OrderByRank(Entries, TextOf, Texts.size());
 }
 
-void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
+void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result,
+                 platform::TFileSearchSession* LibrarySearch) {
   // The entries first, each with its name as read; then the options' rewrites, which may look
   // up every listed name at once.
   Result.Entries.reserve(static_cast<std::size_t>(Image.ImportList().AllItemCount()));
   {
-    TLibrarySearch Libraries;
+    TLibrarySearch Libraries(LibrarySearch);
     reader::ForEachImportedItem(
         Image, u"", &Libraries,
         [&Result](const reader::TPeImportFuncItem& Item) {
@@ -332,7 +333,8 @@ void FailListing(TInspection& Result, std::u16string Failure) {
 
 // Lists the image that Open makes; a file that is not there is reported before anything else.
 template <typename TOpen>
-TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options) {
+TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options,
+                         platform::TFileSearchSession* LibrarySearch = nullptr) {
   TInspection Result;
   if (Mode == TInspectMode::imDependencies) {
     Result.Failure = u"the dependencies are checked by the load check, not listed";
@@ -352,7 +354,7 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
       if (Mode == TInspectMode::imExports) {
         ListExports(*Image, Options, Result);
       } else {
-        ListImports(*Image, Options, Result);
+        ListImports(*Image, Options, Result, LibrarySearch);
       }
       Result.Outcome = TInspectionOutcome::ioListed;
     } else {
@@ -373,7 +375,8 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
 
 }  // namespace
 
-TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options) {
+TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options,
+                    platform::TFileSearchSession* LibrarySearch) {
   if (FileName.empty()) {
     TInspection Result;
     Result.Status = reader::TPeImageStatus::stNotFound;
@@ -382,7 +385,7 @@ TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRu
   }
   return InspectImage(
       [&] { return std::shared_ptr<reader::TPeImage>(reader::CreatePeImageForFile(FileName)); },
-      Mode, Options);
+      Mode, Options, LibrarySearch);
 }
 
 TInspection InspectBytes(const std::u16string& Name,

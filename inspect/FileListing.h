@@ -12,6 +12,7 @@
 #include "names/Unmangle.h"
 #include "platform/EnumWords.h"
 #include "platform/FileMapping.h"
+#include "platform/FileSearch.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
 #include "reader/PeImports.h"
@@ -150,10 +151,14 @@ struct TInspection {
 // Lists FileName in Mode as the viewer's memo shows it: exports sorted ignoring case under the
 // user's locale, imports as "library-->function" in name order, names unmangled and forwarders
 // noted as the options say. The file is opened once; forwarders are found through an index.
+// The libraries that name imports by ordinal are looked for through LibrarySearch when given
+// (one for a run of many files: each folder is read once, however many files and libraries
+// look there), else through a search of this listing's own.
 // The dependency mode lists no entries (its run is the load check, TLoadTreeChecker, and its
 // memo DependencyLines): a run in it fails.
 TInspection Inspect(const std::u16string& FileName, TInspectMode Mode,
-                    const TRunOptions& Options = {});
+                    const TRunOptions& Options = {},
+                    platform::TFileSearchSession* LibrarySearch = nullptr);
 
 // The same listing of an image held in memory under Name (which names it only). It has no
 // folder: imported libraries are looked for where the platform's default search finds them.

@@ -10,11 +10,13 @@ namespace lintwell::inspect {
 
 // Finds and opens the libraries that an inspected file imports by ordinal, for the import list
 // to name those imports from: beside the inspected file first, then where the platform's
-// default search finds it. One search session for a run: each folder is read once, however
-// many libraries are looked for; one lookup image, reused for each library in turn.
+// default search finds it. One search session for a listing, or the run's when given: each
+// folder is read once, however many libraries are looked for; one lookup image, reused for
+// each library in turn.
 class TLibrarySearch : public reader::TModuleLocator {
  public:
-  TLibrarySearch() = default;
+  explicit TLibrarySearch(platform::TFileSearchSession* RunSearch = nullptr)
+      : FSearch(RunSearch != nullptr ? *RunSearch : FOwnSearch) {}
   TLibrarySearch(const TLibrarySearch&) = delete;
   TLibrarySearch& operator=(const TLibrarySearch&) = delete;
 
@@ -40,7 +42,8 @@ class TLibrarySearch : public reader::TModuleLocator {
   // loads (the native or the EC view of an ARM64X library); null when none fits.
   reader::TPeImage* NamingView(const reader::TPeImage& Importer);
 
-  platform::TFileSearchSession FSearch;
+  platform::TFileSearchSession FOwnSearch;
+  platform::TFileSearchSession& FSearch;
   reader::TPeImage FLookupImage;
 };
 

@@ -23,6 +23,7 @@
 #include "reader/PeImage.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/ExportModel.h"
+#include "tests/support/HostileImages.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/PlantedChanges.h"
@@ -1034,8 +1035,6 @@ TEST(CliTest, DefWritesTheExportTable) {
   EXPECT_EQ(Bad.Err, "lintwell-cli: " + Text.Path().string() + ": not a PE image\n");
 }
 
-}  // namespace
-
 TEST(CliTest, TableFormatsGiveEveryEntryUnderOneHeader) {
   const lintwell::testing::TTempFile Image(InterfaceImage(TPeKind::Pe32));
   const TRun Tsv = RunCli("exports --format tsv " + Quoted(Image.Path()));
@@ -1122,3 +1121,36 @@ TEST(CliTest, TableFormatsGiveEveryEntryUnderOneHeader) {
   EXPECT_EQ(RunCli("exports --format text " + Quoted(kExports32)).Out,
             RunCli("exports " + Quoted(kExports32)).Out);
 }
+
+// Under a cap on the memory a run may take (ulimit -v), a small listing is made as without it
+// (the heap grows no more than a block needs), and a dense load tree (every DLL imports from
+// every other) that needs more ends the run with a message and status 1, never a crash.
+// Sanitizers reserve more address space than the caps.
+TEST(CliTest, RunningOutOfMemoryIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizers reserve more address space than the cap";
+#endif
+  const fs::path Tree = lintwell::testing::MakeTempDirectory();
+  constexpr std::uint32_t kModules = 200;
+  for (std::uint32_t I = 0; I < kModules; ++I) {
+    lintwell::testing::WriteFile(Tree / lintwell::testing::DenseTreeModuleName(I),
+                                 lintwell::testing::MakeDenseTreeModule(I, kModules));
+  }
+  const std::string First = Quoted(Tree / lintwell::testing::DenseTreeModuleName(0));
+  const TRun Whole = RunCli("deps --json " + First);
+  EXPECT_EQ(Whole.ExitCode, 0) << Whole.Err;
+  EXPECT_EQ(json::parse(Whole.Out)["files"][0]["modules"].size(), kModules);
+  for (const char* Cap : {"45000", "60000"}) {
+    const std::string Limit = std::string("ulimit -v ") + Cap + "; ";
+    const TRun Small = RunCli("exports --json " + First, Limit);
+    EXPECT_EQ(Small.ExitCode, 0) << Cap << Small.Err;
+    EXPECT_EQ(Small.Out, RunCli("exports --json " + First).Out) << Cap;
+    const TRun Capped = RunCli("deps --json " + First, Limit);
+    EXPECT_EQ(Capped.ExitCode, 1) << Cap;
+    EXPECT_NE(Capped.Err.find("memory"), std::string::npos) << Cap << Capped.Err;
+    EXPECT_EQ(Capped.Err.find("terminate"), std::string::npos) << Cap << Capped.Err;
+  }
+  fs::remove_all(Tree);
+}
+
+}  // namespace

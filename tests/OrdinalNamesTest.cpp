@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "inspect/FileListing.h"
 #include "inspect/LibrarySearch.h"
 #include "platform/Utf8.h"
 #include "reader/ImportQueries.h"
@@ -104,6 +105,33 @@ TEST_F(OrdinalNamesTest, NamesImportsByOrdinalFromTheLibraryBesideTheFile) {
   ASSERT_EQ(List.AllItemCount(), 7);
   EXPECT_EQ(List.GetAllItems(0).Name(), u"");  // unnamed ordinals sort first
   EXPECT_EQ(List.GetAllItems(2).Name(), u"Alpha");
+}
+
+// One search for a whole run (the command line's, each folder read once) names the imports of
+// every file as a search of each listing's own does: importers in two folders, each beside
+// its own netlib.dll, and one whose library exists nowhere.
+TEST_F(OrdinalNamesTest, OneSearchForARunNamesAsASearchPerListingDoes) {
+  WriteFile(Folder / "netlib.dll", Library(kNetLib));
+  WriteFile(Elsewhere / "NetLib.DLL",
+            Library({1, {{0x2000}, {0x2004}}, {{"Other", 0}, {"Second", 1}}}));
+  const std::vector<TImportLibrary> Imports = {{"NETLIB.dll", {Ordinal(1), Ordinal(2)}},
+                                               {"lintwell-none.dll", {Ordinal(7)}}};
+  for (const fs::path& Place : {Folder, Elsewhere}) WriteFile(Place / "app.exe", Importer(Imports));
+  const auto Lines = [](const inspect::TInspection& Inspection) {
+    std::u16string Text;
+    for (const inspect::TListedEntry& Entry : Inspection.Entries) Text += Entry.Text() + u"|";
+    return Text + u"unlisted " + platform::Utf8ToUtf16(std::to_string(Inspection.Unlisted.size()));
+  };
+  platform::TFileSearchSession Run;
+  for (const fs::path& File : {Folder / "app.exe", Elsewhere / "app.exe", Folder / "app.exe"}) {
+    const inspect::TInspection Shared =
+        inspect::Inspect(U16(File), inspect::TInspectMode::imImports, {}, &Run);
+    const inspect::TInspection Own = inspect::Inspect(U16(File), inspect::TInspectMode::imImports);
+    EXPECT_EQ(Lines(Shared), Lines(Own)) << File;
+  }
+  EXPECT_EQ(Lines(inspect::Inspect(U16(Elsewhere / "app.exe"), inspect::TInspectMode::imImports, {},
+                                   &Run)),
+            u"netlib.dll-->Other|netlib.dll-->Second|unlisted 1");
 }
 
 TEST_F(OrdinalNamesTest, LibrariesNotFoundOrNotUsableLeaveTheirOrdinalsUnnamed) {

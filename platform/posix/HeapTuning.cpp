@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,23 @@
 
 namespace lintwell::platform {
 
+namespace {
+
+// Whether the run may take only so much memory (ulimit -v, -d): then the heap is left as the
+// system sets it up, since a step of the heap's growth asks for far more than a block needs,
+// and under the cap it would fail where the block alone would not.
+bool MemoryIsCapped() {
+  for (const int Resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit Limit {};
+    if (::getrlimit(Resource, &Limit) == 0 && Limit.rlim_cur != RLIM_INFINITY) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PrepareHeapForLargeLists() {
+  if (MemoryIsCapped()) return;
   constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
   // The heap grows by at least a step at a time (address space only: pages are made when
   // touched) and is never given back; every block comes from it, large ones too, so that all of

@@ -1,5 +1,6 @@
 #include "platform/TextCompare.h"
 
+#include "platform/KeySort.h"
 #include "platform/NameHashTable.h"
 
 #include <unicode/coll.h>
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -26,16 +28,19 @@ namespace {
 // accents apart. The POSIX locale's collator does not ignore case, so the root one stands in.
 const icu::Collator& UserCollator() {
   static const std::unique_ptr<icu::Collator> Instance = [] {
-    icu::Locale Locale = icu::Locale::getDefault();
-    if (std::strcmp(Locale.getName(), "en_US_POSIX") == 0) {
-      Locale = icu::Locale::getRoot();
-    }
+    // Referred to, not copied: a copy made without memory leaves a locale ICU cannot read.
+    const icu::Locale& Default = icu::Locale::getDefault();
+    if (Default.isBogus()) throw std::bad_alloc();
+    const icu::Locale& Locale =
+        std::strcmp(Default.getName(), "en_US_POSIX") == 0 ? icu::Locale::getRoot() : Default;
     UErrorCode Status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> Made(icu::Collator::createInstance(Locale, Status));
     if (U_FAILURE(Status) || !Made) {
       Status = U_ZERO_ERROR;
       Made.reset(icu::Collator::createInstance(icu::Locale::getRoot(), Status));
     }
+    // The root order's data is always there: no collator at all means no memory for one.
+    if (!Made) throw std::bad_alloc();
     Made->setStrength(icu::Collator::SECONDARY);
     return Made;
   }();
@@ -135,71 +140,116 @@ std::string CollationKey(std::u16string_view Text) {
 
 namespace {
 
+constexpr std::size_t kNoQuickKey = ~std::size_t{0};
+
+// Writes Text's quick key at Out, which has room for one byte per character: the rank of each
+// character that the order does not ignore. Gives the key's length, or kNoQuickKey when the
+// text is not ASCII or the order has no ranks (the collator's own key then stands).
+std::size_t QuickKey(const std::optional<TAsciiRanks>& Ranks, std::u16string_view Text, char* Out) {
+  if (!Ranks) return kNoQuickKey;
+  std::size_t Length = 0;
+  for (const char16_t C : Text) {
+    if (C >= 0x80) return kNoQuickKey;
+    const std::uint8_t Rank = (*Ranks)[C];
+    if (Rank != 0) Out[Length++] = static_cast<char>(Rank);
+  }
+  return Length;
+}
+
+// The positions of the quick texts in the order of their keys' bytes, equal keys by position:
+// what std::stable_sort by the keys gives. Only the first position of each place is sorted
+// (a radix sort, work in proportion to the bytes that tell the keys apart); the positions
+// that share its place follow it, and a run of places with equal keys is put back in position
+// order.
+template <typename TKeyOf>
+std::vector<std::uint32_t> SortQuickKeys(const std::vector<std::uint32_t>& FirstOf,
+                                         const std::vector<bool>& Quick, TKeyOf&& KeyOf) {
+  constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  std::vector<std::uint32_t> Firsts;
+  std::vector<std::string_view> Keys;
+  // Each place's positions after its first, in order, as a list through Next.
+  std::vector<std::uint32_t> Next(FirstOf.size(), kNone);
+  std::vector<std::uint32_t> Tail(FirstOf.size(), kNone);
+  for (std::uint32_t I = 0; I < FirstOf.size(); ++I) {
+    if (!Quick[I]) continue;
+    if (FirstOf[I] == I) {
+      Firsts.push_back(I);
+      Keys.push_back(KeyOf(I));
+      Tail[I] = I;
+    } else {
+      Next[Tail[FirstOf[I]]] = I;
+      Tail[FirstOf[I]] = I;
+    }
+  }
+  std::vector<std::uint32_t> Ranked(Firsts.size());
+  std::iota(Ranked.begin(), Ranked.end(), 0u);
+  SortByKeyBytes(Ranked, Keys);
+  std::vector<std::uint32_t> Order;
+  Order.reserve(FirstOf.size());
+  std::size_t RunStart = 0;
+  for (std::size_t K = 0; K < Ranked.size(); ++K) {
+    const bool SameKey = K > 0 && Keys[Ranked[K]] == Keys[Ranked[K - 1]];
+    if (!SameKey) {
+      std::sort(Order.begin() + static_cast<std::ptrdiff_t>(RunStart), Order.end());
+      RunStart = Order.size();
+    }
+    for (std::uint32_t I = Firsts[Ranked[K]]; I != kNone; I = Next[I]) Order.push_back(I);
+  }
+  std::sort(Order.begin() + static_cast<std::ptrdiff_t>(RunStart), Order.end());
+  return Order;
+}
+
 // The positions of Texts in collation order; with OrderRanks, also each text's rank in it.
 std::vector<std::size_t> SortByCollation(const std::vector<std::u16string_view>& Texts,
                                          std::vector<std::uint32_t>* OrderRanks) {
-  constexpr std::size_t kNoPosition = ~std::size_t{0};
   // Each text gets the quick key where it can (ASCII under per-character rules), else the
   // collator's own; a pair of one of each compares with collator keys, made when first needed.
-  // Keys are kept end to end in one buffer.
   const std::optional<TAsciiRanks>& Ranks = AsciiRanks();
-  std::string Pool;
-  std::vector<std::pair<std::size_t, std::size_t>> Spans(Texts.size());
-  std::vector<bool> Quick(Texts.size(), false);
   // A long text that recurs in the same storage (one name that many entries show) gets one key:
   // the positions are found by where their texts are stored.
   TNameHashTable LongTexts;
-  // The first position whose text lies where position I's does (I itself the first time).
-  const auto FirstOfPlace = [&](std::size_t I) -> std::size_t {
-    return FirstAtPlace(
-        LongTexts, Texts[I], static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
-          return Texts[Stored].data() == Texts[I].data() && Texts[Stored].size() == Texts[I].size();
-        });
-  };
-  // First pass: which positions repeat an earlier one (their span names it for now), and how
-  // long the keys of the others can be.
+  std::vector<std::uint32_t> FirstOf(Texts.size());
   std::size_t Total = 0;
   for (std::size_t I = 0; I < Texts.size(); ++I) {
-    const std::size_t First = FirstOfPlace(I);
-    if (First != I) {
-      Spans[I] = {kNoPosition, First};
-      continue;
-    }
-    Total += Texts[I].size();
+    FirstOf[I] =
+        FirstAtPlace(LongTexts, Texts[I], static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
+          return Texts[Stored].data() == Texts[I].data() && Texts[Stored].size() == Texts[I].size();
+        });
+    if (FirstOf[I] == I) Total += Texts[I].size();
   }
-  Pool.reserve(Total);
+  // Quick keys are written by index into a pool that holds a byte per character of the texts
+  // that are first in their place; the collator's keys, which may be longer, into one of their
+  // own. Positions that share a place share the first one's key.
+  std::string Pool(Total, '\0');
+  std::size_t PoolEnd = 0;
+  std::string Collated;
+  std::vector<std::pair<std::size_t, std::uint32_t>> Spans(Texts.size());
+  std::vector<bool> Quick(Texts.size(), false);
   for (std::size_t I = 0; I < Texts.size(); ++I) {
-    if (Spans[I].first == kNoPosition) {
-      const std::size_t First = Spans[I].second;
-      Quick[I] = Quick[First];
-      Spans[I] = Spans[First];
+    if (FirstOf[I] != I) {
+      Quick[I] = Quick[FirstOf[I]];
+      Spans[I] = Spans[FirstOf[I]];
       continue;
     }
-    const std::size_t Start = Pool.size();
-    bool Ascii = Ranks.has_value();
-    for (const char16_t C : Texts[I]) {
-      if (!Ascii) break;
-      if (C >= 0x80) {
-        Ascii = false;
-      } else if ((*Ranks)[C] != 0) {
-        Pool.push_back(static_cast<char>((*Ranks)[C]));
-      }
+    const std::size_t Length = QuickKey(Ranks, Texts[I], Pool.data() + PoolEnd);
+    Quick[I] = Length != kNoQuickKey;
+    if (Quick[I]) {
+      Spans[I] = {PoolEnd, static_cast<std::uint32_t>(Length)};
+      PoolEnd += Length;
+    } else {
+      const std::size_t Start = Collated.size();
+      Collated += CollationKey(Texts[I]);
+      Spans[I] = {Start, static_cast<std::uint32_t>(Collated.size() - Start)};
     }
-    if (!Ascii) {
-      Pool.resize(Start);
-      Pool += CollationKey(Texts[I]);
-    }
-    Quick[I] = Ascii;
-    Spans[I] = {Start, Pool.size() - Start};
   }
   auto KeyOf = [&](std::size_t I) {
-    return std::string_view(Pool).substr(Spans[I].first, Spans[I].second);
+    return std::string_view(Quick[I] ? Pool : Collated).substr(Spans[I].first, Spans[I].second);
   };
   // Collator keys of quick texts, by the first position of the same text in the same storage.
   std::unordered_map<std::size_t, std::string> FullKeys;
   auto FullKey = [&](std::size_t I) -> std::string_view {
     if (!Quick[I]) return KeyOf(I);
-    I = FirstOfPlace(I);
+    I = FirstOf[I];
     const auto [It, New] = FullKeys.try_emplace(I);
     if (New) It->second = CollationKey(Texts[I]);
     return It->second;
@@ -212,11 +262,11 @@ std::vector<std::size_t> SortByCollation(const std::vector<std::u16string_view>&
     std::uint32_t Position : 31;
     std::uint32_t Quick : 1;
   };
-  std::vector<TSortItem> Items(Texts.size());
-  for (std::size_t I = 0; I < Texts.size(); ++I) {
-    Items[I] = {Pool.data() + Spans[I].first, static_cast<std::uint32_t>(Spans[I].second),
-                static_cast<std::uint32_t>(I), Quick[I] ? 1u : 0u};
-  }
+  const auto ItemOf = [&](std::size_t I) {
+    const std::string_view Key = KeyOf(I);
+    return TSortItem{Key.data(), static_cast<std::uint32_t>(Key.size()),
+                     static_cast<std::uint32_t>(I), Quick[I] ? 1u : 0u};
+  };
   const auto Before = [&](const TSortItem& A, const TSortItem& B) {
     if (A.Quick == B.Quick) {
       // Texts that share a key are equal without a look at it.
@@ -225,7 +275,24 @@ std::vector<std::size_t> SortByCollation(const std::vector<std::u16string_view>&
     }
     return FullKey(A.Position) < FullKey(B.Position);
   };
-  std::stable_sort(Items.begin(), Items.end(), Before);
+  // The quick texts by their keys' bytes, the others by the collator's keys, each in position
+  // order where keys are equal; then merged, equal keys again by position: the order one
+  // stable sort of all by Before gives.
+  const std::vector<std::uint32_t> QuickOrder = SortQuickKeys(FirstOf, Quick, KeyOf);
+  std::vector<TSortItem> QuickItems;
+  std::vector<TSortItem> OtherItems;
+  QuickItems.reserve(QuickOrder.size());
+  for (const std::uint32_t I : QuickOrder) QuickItems.push_back(ItemOf(I));
+  for (std::size_t I = 0; I < Texts.size(); ++I) {
+    if (!Quick[I]) OtherItems.push_back(ItemOf(I));
+  }
+  std::stable_sort(OtherItems.begin(), OtherItems.end(), Before);
+  std::vector<TSortItem> Items(Texts.size());
+  std::merge(QuickItems.begin(), QuickItems.end(), OtherItems.begin(), OtherItems.end(),
+             Items.begin(), [&](const TSortItem& A, const TSortItem& B) {
+               const int Order = FullKey(A.Position).compare(FullKey(B.Position));
+               return Order != 0 ? Order < 0 : A.Position < B.Position;
+             });
   std::vector<std::size_t> Order(Texts.size());
   for (std::size_t I = 0; I < Items.size(); ++I) Order[I] = Items[I].Position;
   if (OrderRanks != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 
 namespace lintwell::testing {
@@ -250,6 +251,24 @@ std::vector<std::uint8_t> MakeSharedBoundNames(std::uint32_t Descriptors, std::u
   Table.resize(Names + Length, 'k');
   Table.push_back(0);
   return WithBoundImports(Table);
+}
+
+std::string DenseTreeModuleName(std::uint32_t Index) {
+  return "d" + std::to_string(Index) + ".dll";
+}
+
+std::vector<std::uint8_t> MakeDenseTreeModule(std::uint32_t Index, std::uint32_t Count) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  constexpr std::uint32_t kCode = 0x7000000;
+  AddExports(Builder, Builder.AddSection(".edata"), TExportLayout{1, {{kCode}}, {{"F", 0}}});
+  std::vector<TImportLibrary> Libraries;
+  for (std::uint32_t Other = 0; Other < Count; ++Other) {
+    if (Other != Index) {
+      Libraries.push_back({DenseTreeModuleName(Other), {TImportFunction::ByName("F")}});
+    }
+  }
+  AddImports(Builder, Builder.AddSection(".idata"), Libraries);
+  return Builder.Build();
 }
 
 }  // namespace lintwell::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace lintwell::testing {
@@ -46,5 +47,10 @@ std::vector<std::uint8_t> MakeBoundImportRun(std::uint64_t Bytes);
 // string, with Step 1 the names are nested in one another.
 std::vector<std::uint8_t> MakeSharedBoundNames(std::uint32_t Descriptors, std::uint32_t Length,
                                                std::uint32_t Step);
+
+// DLL Index of a dense load tree of Count DLLs named d0.dll, d1.dll, ...: it exports F and
+// imports F from every other one, so that every DLL of the tree is imported by all the others.
+std::vector<std::uint8_t> MakeDenseTreeModule(std::uint32_t Index, std::uint32_t Count);
+std::string DenseTreeModuleName(std::uint32_t Index);
 
 }  // namespace lintwell::testing

@@ -1,0 +1,180 @@
+#include "cli/JsonWriter.h"
+
+#include <charconv>
+
+#include "cli/StandardOutput.h"
+#include "platform/Utf8.h"
+
+namespace lintwell::cli {
+
+namespace {
+
+// What is held before it goes out: large enough that writes are few, small beside a listing.
+constexpr std::size_t kBlock = 1 << 20;
+
+// The escape of an ASCII character that needs one, else null.
+const char* EscapeOf(char C) {
+  switch (C) {
+    case '"':
+      return "\\\"";
+    case '\\':
+      return "\\\\";
+    case '\b':
+      return "\\b";
+    case '\f':
+      return "\\f";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\t':
+      return "\\t";
+    default:
+      return nullptr;
+  }
+}
+
+bool NeedsEscape(unsigned C) { return C < 0x20 || C == '"' || C == '\\'; }
+
+void AppendEscape(std::string& Out, char C) {
+  if (const char* Escape = EscapeOf(C)) {
+    Out += Escape;
+    return;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto Byte = static_cast<unsigned char>(C);
+  Out += "\\u00";
+  Out += kHex[Byte >> 4];
+  Out += kHex[Byte & 15];
+}
+
+}  // namespace
+
+void AppendJsonEscaped(std::string& Out, std::u16string_view Text) {
+  std::size_t I = 0;
+  while (I < Text.size()) {
+    // A run of ASCII that needs no escape goes in as it is; so does a run of other text, in
+    // UTF-8 (every escape is of an ASCII character, and surrogate pairs lie inside such a run).
+    std::size_t End = I;
+    if (Text[I] < 0x80) {
+      while (End < Text.size() && Text[End] < 0x80 && !NeedsEscape(Text[End])) ++End;
+      if (End == I) {
+        AppendEscape(Out, static_cast<char>(Text[I]));
+        ++I;
+        continue;
+      }
+      Out.append(Text.begin() + I, Text.begin() + End);
+    } else {
+      while (End < Text.size() && Text[End] >= 0x80) ++End;
+      platform::AppendUtf8(Out, Text.substr(I, End - I));
+    }
+    I = End;
+  }
+}
+
+void AppendJsonEscaped(std::string& Out, std::string_view Utf8) {
+  std::size_t Start = 0;
+  for (std::size_t I = 0; I < Utf8.size(); ++I) {
+    if (!NeedsEscape(static_cast<unsigned char>(Utf8[I]))) continue;
+    Out.append(Utf8, Start, I - Start);
+    AppendEscape(Out, Utf8[I]);
+    Start = I + 1;
+  }
+  Out.append(Utf8, Start);
+}
+
+TJsonWriter::TJsonWriter(int Indent, TOutput* Out) : FIndent(Indent), FOut(Out) {}
+
+void TJsonWriter::NewLine(std::size_t Level) {
+  if (FIndent < 0) return;
+  FText += '\n';
+  FText.append(Level * static_cast<std::size_t>(FIndent), ' ');
+}
+
+void TJsonWriter::BeforeValue() {
+  if (FAfterKey) {
+    FAfterKey = false;
+    return;
+  }
+  // An element of an array (or the document's one value).
+  if (FFilled.empty()) return;
+  if (FFilled.back()) FText += ',';
+  FFilled.back() = true;
+  NewLine(FFilled.size());
+}
+
+void TJsonWriter::Key(std::string_view Word) {
+  if (FFilled.back()) FText += ',';
+  FFilled.back() = true;
+  NewLine(FFilled.size());
+  FText += '"';
+  FText += Word;
+  FText += FIndent < 0 ? "\":" : "\": ";
+  FAfterKey = true;
+}
+
+void TJsonWriter::BeginObject() {
+  BeforeValue();
+  FText += '{';
+  FFilled.push_back(false);
+}
+
+void TJsonWriter::BeginArray() {
+  BeforeValue();
+  FText += '[';
+  FFilled.push_back(false);
+}
+
+void TJsonWriter::Close(char Bracket) {
+  const bool Filled = FFilled.back();
+  FFilled.pop_back();
+  if (Filled) NewLine(FFilled.size());
+  FText += Bracket;
+  SpillIfFull();
+}
+
+void TJsonWriter::EndObject() { Close('}'); }
+void TJsonWriter::EndArray() { Close(']'); }
+
+void TJsonWriter::Text(std::u16string_view Text) {
+  BeforeValue();
+  FText += '"';
+  AppendJsonEscaped(FText, Text);
+  FText += '"';
+}
+
+void TJsonWriter::Utf8(std::string_view Text) {
+  BeforeValue();
+  FText += '"';
+  AppendJsonEscaped(FText, Text);
+  FText += '"';
+}
+
+void TJsonWriter::Bool(bool Value) {
+  BeforeValue();
+  FText += Value ? "true" : "false";
+}
+
+void TJsonWriter::Null() {
+  BeforeValue();
+  FText += "null";
+}
+
+void TJsonWriter::AppendDecimal(std::uint64_t Value) {
+  char Digits[24];
+  const std::to_chars_result End = std::to_chars(Digits, Digits + sizeof Digits, Value);
+  FText.append(Digits, End.ptr);
+}
+
+void TJsonWriter::SpillIfFull() {
+  if (FOut != nullptr && FText.size() >= kBlock) Flush();
+}
+
+bool TJsonWriter::Flush() {
+  if (FOut == nullptr) return true;
+  const bool Written = FOut->Write(FText);
+  FText.clear();
+  return Written;
+}
+
+}  // namespace lintwell::cli
