@@ -133,6 +133,11 @@ const TResolved& TLibraryResolver::Resolve(const std::u16string& Library,
   if (!ApiSet) {
     Result = Locate(Library, Importer.Is64);
     if (!Result.File) Result.Detail = LacksLibraryText(System());
+  } else if (FSystem->ServesApiSets()) {
+    // No schema: the source knows each set by its own name.
+    Result.File = FSystem->Find(Library, Importer.Is64, FCache, FSession);
+    Result.Via = TModuleVia::mvSystem;
+    if (!Result.File) Result.Detail = LacksLibraryText(System());
   } else {
     std::u16string Problem;
     if (const reader::TApiSetSchema* Schema = SchemaFor(Importer.Is64, Problem)) {
@@ -148,6 +153,8 @@ const TResolved& TLibraryResolver::Resolve(const std::u16string& Library,
     } else {
       Result.Detail = Problem;
     }
+  }
+  if (ApiSet) {
     std::u16string_view Set = Library;
     if (Set.size() >= 4 && AsciiLower(Set.substr(Set.size() - 4)) == u".dll") {
       Set.remove_suffix(4);

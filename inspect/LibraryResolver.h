@@ -29,6 +29,9 @@ class TSystemSource {
                                                    platform::TFileSearchSession& Session) = 0;
   // What the source is, for the report.
   virtual const TSystemDescription& Description() const = 0;
+  // Whether Find takes API-set names itself (a source without a schema: what import libraries
+  // declare of each set); else they go through the schema.
+  virtual bool ServesApiSets() const { return false; }
 };
 
 // The system as folders of DLLs, one list per width, searched in order.

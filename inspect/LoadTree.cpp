@@ -62,6 +62,12 @@ struct TLoadTreeChecker::TState {
 
 namespace {
 
+// A declared module has no image: its width is all there is.
+reader::TPeTarget MachineOf(const TModuleFile& File) {
+  if (File.Image) return File.Image->Target();
+  return File.Is64 ? reader::TPeTarget::taWin64 : reader::TPeTarget::taWin32;
+}
+
 // The tree of one check as it is built: modules by file (or, found nowhere, by name).
 class TTreeBuilder {
  public:
@@ -105,7 +111,7 @@ class TTreeBuilder {
       Module.Delayed = Delayed;
       if (Edge.Target.File != nullptr) {
         Module.Path = Edge.Target.File->Path;
-        Module.Machine = Edge.Target.File->Image->Target();
+        Module.Machine = MachineOf(*Edge.Target.File);
       }
       FCheck.Modules.push_back(std::move(Module));
       FFiles.push_back(Edge.Target.File);
@@ -187,7 +193,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
       if (File == nullptr) continue;
       F->Cache.ExportsOf(*File);
       // A DLL cut shorter while it was read gave zeros for what it lost.
-      if (File->Image->FileChanged()) {
+      if (File->Image && File->Image->FileChanged()) {
         Result.Modules[I].Error = u"it changed while it was read";
       } else if (!Result.Modules[I].Delayed && !File->ImportError.empty()) {
         Result.Modules[I].Error = u"its imports cannot be read: " + File->ImportError;

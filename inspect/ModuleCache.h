@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,9 +29,10 @@ struct TImportedLibrary {
 // One file read for the cache's life: opened once, its imports read once, its exports indexed
 // once, whichever trees it belongs to.
 struct TModuleFile {
+  // For a declared module (no image), where the declaration lies.
   std::u16string Path;
   std::u16string FileName;
-  std::unique_ptr<reader::TPeImage> Image;
+  std::unique_ptr<reader::TPeImage> Image;  // null for a module an import library declares
   bool Usable = false;
   bool Is64 = false;
   bool ImportsRead = false;
@@ -47,6 +49,10 @@ class TModuleCache {
  public:
   // The file at Path, opened on first use (a file that is no usable image is kept too).
   TModuleFile& Open(const std::u16string& Path);
+  // A module that exists only as what an import library declares (no image: it imports
+  // nothing, and Exports says what it exports), kept under Key; made on first use by Make.
+  TModuleFile& Declared(const std::u16string& Key,
+                        const std::function<std::unique_ptr<TModuleFile>()>& Make);
   // Reads File's imports once; a table that cannot be read leaves none and ImportError set.
   void ReadImports(TModuleFile& File);
   // File's export index, built once; null (and ExportError set) when its exports cannot be read.

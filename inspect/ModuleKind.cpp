@@ -60,8 +60,13 @@ constexpr std::string_view kMingwRuntimes[] = {
 TModuleKind ClassifyModule(const TLoadModule& Module, bool Root) {
   if (Root) return TModuleKind::mkProgram;
   const std::string Library = Stem(Module.Library);
-  const std::string File =
-      Module.Path.empty() ? Library : Stem(platform::LastPathComponent(Module.Path));
+  std::u16string Last = Module.Path.empty() ? u"" : platform::LastPathComponent(Module.Path);
+  // A DLL an import library declares lies at "ARCHIVE(NAME)": its name is in the brackets.
+  if (const std::size_t Open = Last.rfind(u'(');
+      Open != std::u16string::npos && Last.ends_with(u')')) {
+    Last = Last.substr(Open + 1, Last.size() - Open - 2);
+  }
+  const std::string File = Module.Path.empty() ? Library : Stem(Last);
   if (Library.starts_with("api-ms-win-crt-") || File == "ucrtbase") {
     return TModuleKind::mkUniversalCrt;
   }

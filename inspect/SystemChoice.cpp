@@ -4,9 +4,11 @@
 #include <optional>
 #include <system_error>
 
+#include "inspect/ImportLibrarySystem.h"
 #include "inspect/LibraryResolver.h"
 #include "platform/FileSearch.h"
 #include "platform/PathParts.h"
+#include "platform/SystemFolders.h"
 
 namespace lintwell::inspect {
 
@@ -30,6 +32,12 @@ std::optional<std::u16string> SubFolder(const std::u16string& Folder, std::u16st
 }  // namespace
 
 void ChooseSystem(const std::vector<std::u16string>& Choices, TLoadTreeOptions& Options) {
+  for (const std::u16string& Choice : Choices) {
+    if (Choice != kImportLibrariesChoice) continue;
+    Options.System = std::make_shared<TImportLibrarySystem>(platform::ImportLibraryFolders(false),
+                                                            platform::ImportLibraryFolders(true));
+    return;
+  }
   Options.SystemFolders32.clear();
   Options.SystemFolders64.clear();
   TSystemDescription Description;
@@ -54,6 +62,13 @@ void ChooseSystem(const std::vector<std::u16string>& Choices, TLoadTreeOptions& 
   Options.SystemDescription = std::move(Description);
 }
 
-void ChooseDefaultSystem(TLoadTreeOptions& Options) { (void)Options; }
+void ChooseDefaultSystem(TLoadTreeOptions& Options) {
+  if (!Options.SystemFolders32.empty() || !Options.SystemFolders64.empty()) return;
+  std::vector<std::u16string> Folders32 = platform::ImportLibraryFolders(false);
+  std::vector<std::u16string> Folders64 = platform::ImportLibraryFolders(true);
+  if (Folders32.empty() && Folders64.empty()) return;
+  Options.System =
+      std::make_shared<TImportLibrarySystem>(std::move(Folders32), std::move(Folders64));
+}
 
 }  // namespace lintwell::inspect

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "reader/ExportTables.h"
 
@@ -28,6 +30,10 @@ class TExportLookup {
   // Fails with EPeImageError when the export tables cannot be trusted, or their names would
   // hold more text than the file could account for.
   explicit TExportLookup(const TPeImage& Image);
+  // The exports an import library declares of a DLL: each name exported, each ordinal a slot
+  // that holds an export (no forwarders: a declaration does not say where an export leads).
+  TExportLookup(const std::vector<std::u16string>& Names,
+                const std::vector<std::uint16_t>& Ordinals);
 
   TExportMatch FindName(std::u16string_view Name) const;
   TExportMatch FindOrdinal(std::uint32_t Ordinal) const;
@@ -35,10 +41,12 @@ class TExportLookup {
  private:
   TExportMatch AtSlot(std::uint32_t Slot) const;
 
-  const TPeImage& FImage;
+  // Null for declared exports.
+  const TPeImage* FImage = nullptr;
   std::optional<TExportTables> FTables;
   // Each name to the slot of its first name-table entry.
   std::unordered_map<std::u16string, std::uint32_t> FSlotByName;
+  std::unordered_set<std::uint32_t> FDeclaredOrdinals;
 };
 
 // A forwarder string "LIB.Name" or "LIB.#N" taken apart at its last dot: the library (".dll"

@@ -16,6 +16,13 @@ std::vector<std::u16string> SystemDllFolders(bool Is64) {
   return {Folder};
 }
 
+std::vector<std::u16string> ImportLibraryFolders(bool Is64) {
+  const std::u16string Folder =
+      Is64 ? u"/usr/x86_64-w64-mingw32/lib" : u"/usr/i686-w64-mingw32/lib";
+  if (!IsFolder(Folder)) return {};
+  return {Folder};
+}
+
 bool SystemDllFoldersAreWine() { return true; }
 
 std::u16string SystemDllVersion() {
