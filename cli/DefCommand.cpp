@@ -23,6 +23,12 @@ struct TDefSettings {
 };
 
 int WriteDefinition(const TDefSettings& Settings) {
+  if (Settings.File == "-") {
+    // The LIBRARY line names the DLL that programs will load: an image on a pipe has no name.
+    std::cerr << "lintwell-cli: -: standard input has no file name for the LIBRARY line: name "
+                 "the file\n";
+    return kExitFileFailed;
+  }
   const std::u16string Name = platform::FileNameFromBytes(Settings.File);
   // Kept to the end: the process ends without taking it apart.
   static inspect::TInspection Inspection;
@@ -33,10 +39,17 @@ int WriteDefinition(const TDefSettings& Settings) {
               << platform::Utf16ToUtf8(Inspection.Failure) << '\n';
     return kExitFileFailed;
   }
+  const std::u16string Library = platform::LastPathComponent(Name);
   TOutput Out;
-  Out.Write(
-      inspect::ModuleDefinition(Inspection, platform::LastPathComponent(Name), Settings.Comments));
+  Out.Write(inspect::ModuleDefinition(Inspection, Library, Settings.Comments));
   Out.Close();
+  if (!inspect::CanNameLibrary(Library)) {
+    // The exports are written all the same, for a reader; the file is no import library's.
+    std::cerr << "lintwell-cli: " << Settings.File
+              << ": the LIBRARY line cannot be written: no .def file can hold a name with both "
+                 "quote characters or a control character\n";
+    return StatusAfterOutput(Out, kExitFileFailed);
+  }
   return StatusAfterOutput(Out, kExitOk);
 }
 

@@ -138,8 +138,11 @@ int CheckFiles(const TDepsSettings& Settings) {
   } else {
     inspect::ChooseDefaultSystem(Options);
   }
-  // One checker for the run: every DLL is read once, whichever files pull it in.
-  inspect::TLoadTreeChecker Checker(std::move(Options));
+  // One checker for the run: every DLL is read once, whichever files pull it in. Its caches are
+  // left to the process's exit, which takes them back at once (taking them apart cost a tenth
+  // of a whole folder's check).
+  static std::optional<inspect::TLoadTreeChecker> Kept;
+  inspect::TLoadTreeChecker& Checker = Kept.emplace(std::move(Options));
   TOutput Out;
   TDepsWriter Writer(Settings, MayGiveSeveral(Settings.Files, Settings.Recursive), Out,
                      Checker.System());

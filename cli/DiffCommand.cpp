@@ -9,10 +9,12 @@
 #include "cli/ExitStatus.h"
 #include "cli/JsonWriter.h"
 #include "cli/ListingWriter.h"
+#include "cli/NamedFile.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
 #include "inspect/DiffText.h"
 #include "inspect/ListingDiff.h"
+#include "inspect/ReadableNames.h"
 #include "platform/CommandLine.h"
 #include "platform/Utf8.h"
 #include "reader/PeImageWords.h"
@@ -43,8 +45,13 @@ int RunDiff(const TDiffSettings& Settings) {
       Settings.Imports ? inspect::TInspectMode::imImports : inspect::TInspectMode::imExports;
   // Kept to the end: the process ends without taking it apart.
   static inspect::TListingDiff Diff;
-  Diff = inspect::DiffFiles(platform::FileNameFromBytes(Settings.Old),
-                            platform::FileNameFromBytes(Settings.New), Mode);
+  if (Settings.Old == "-" && Settings.New == "-") {
+    std::cerr << "lintwell-cli: OLD and NEW cannot both be standard input\n";
+    return kExitUsage;
+  }
+  Diff = inspect::DiffInspections(InspectNamed(Settings.Old, Mode, inspect::ReadableNameOptions()),
+                                  InspectNamed(Settings.New, Mode, inspect::ReadableNameOptions()),
+                                  Mode);
   int Exit = kExitIdentical;
   for (const auto& [Path, Inspection] :
        {std::pair{&Settings.Old, &Diff.Old}, std::pair{&Settings.New, &Diff.New}}) {
@@ -98,8 +105,10 @@ TRun DefineDiff(CLI::App& Command) {
   Command.add_flag("--imports", Settings->Imports,
                    "Compare the imports instead: what NEW needs that OLD did not, and the reverse");
   Command.add_flag("--json", Settings->Json, "Print one JSON document with every change");
-  Command.add_option("OLD", Settings->Old, "The earlier version of the file")->required();
-  Command.add_option("NEW", Settings->New, "The later version")->required();
+  Command
+      .add_option("OLD", Settings->Old, "The earlier version of the file (\"-\": standard input)")
+      ->required();
+  Command.add_option("NEW", Settings->New, "The later version (\"-\": standard input)")->required();
   return [Settings] { return RunDiff(*Settings); };
 }
 

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
+#include "inspect/ControlCharacters.h"
 #include "platform/Utf8.h"
 
 namespace lintwell::cli {
-
-namespace {
-
-// A control character as the text output shows it: a line always holds one entry.
-bool IsControl(char16_t C) { return C < 0x20 || (C >= 0x7F && C <= 0x9F); }
-
-}  // namespace
 
 // Lines of printable ASCII, nearly all of them, are copied in one pass.
 void AppendTextLine(std::string& Out, std::u16string_view Line) {
@@ -21,7 +15,7 @@ void AppendTextLine(std::string& Out, std::u16string_view Line) {
   }
   std::size_t Done = 0;
   for (std::size_t I = 0; I < Line.size(); ++I) {
-    if (!IsControl(Line[I])) continue;
+    if (!inspect::IsControlCharacter(Line[I])) continue;
     platform::AppendUtf8(Out, Line.substr(Done, I - Done));
     constexpr char kHex[] = "0123456789ABCDEF";
     Out += "\\x";

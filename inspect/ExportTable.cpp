@@ -41,8 +41,11 @@ class TExportTable final : public TListingTable {
       for (const TListedEntry& Entry : Unlisted ? FListing->Unlisted : FListing->Entries) {
         if (Entry.Export() == nullptr) continue;
         const names::TNameMangling Mangling = Entry.Mangling();
-        FRows.push_back({&Entry, FSignatures.Add(Entry.RawName(), Mangling), Mangling,
-                         Entry.Export()->IsExportedVariable(), Unlisted});
+        FRows.push_back({.Entry = &Entry,
+                         .Signature = FSignatures.Add(Entry.RawName(), Mangling),
+                         .Mangling = Mangling,
+                         .Data = Entry.Export()->IsExportedVariable(),
+                         .Unlisted = Unlisted});
       }
     }
   }

@@ -42,7 +42,7 @@ class TImportTable final : public TListingTable {
         const std::u16string& Name = Entry.RawName();
         const std::uint32_t Signature =
             names::MayBeMangled(Name) ? FSignatures.Add(Name, Entry.Mangling()) : 0;
-        FRows.push_back({&Entry, Signature, Unlisted});
+        FRows.push_back({.Entry = &Entry, .Signature = Signature, .Unlisted = Unlisted});
       }
     }
   }

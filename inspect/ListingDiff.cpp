@@ -279,9 +279,11 @@ struct TImportKey {
 TImportKey KeyOf(const TListedEntry* Entry) {
   const reader::TPeImportFuncItem& Item = *Entry->Import();
   const bool ByOrdinal = Item.IsByOrdinal();
-  return {Item.ImportLib().ImportKind(), Item.ImportLib().Name(), ByOrdinal,
-          ByOrdinal ? Item.Ordinal() : std::uint16_t{0},
-          ByOrdinal ? std::u16string_view() : std::u16string_view(Item.Name())};
+  return {.Kind = Item.ImportLib().ImportKind(),
+          .Library = Item.ImportLib().Name(),
+          .ByOrdinal = ByOrdinal,
+          .Ordinal = ByOrdinal ? Item.Ordinal() : std::uint16_t{0},
+          .Name = ByOrdinal ? std::u16string_view() : std::u16string_view(Item.Name())};
 }
 
 std::vector<std::pair<TImportKey, const TListedEntry*>> ImportsOf(const TInspection& Inspection) {
@@ -332,10 +334,15 @@ std::vector<TChange> PairImports(const TInspection& Old, const TInspection& New)
 
 TListingDiff DiffFiles(const std::u16string& OldFile, const std::u16string& NewFile,
                        TInspectMode Mode) {
+  return DiffInspections(Inspect(OldFile, Mode, ReadableNameOptions()),
+                         Inspect(NewFile, Mode, ReadableNameOptions()), Mode);
+}
+
+TListingDiff DiffInspections(TInspection Old, TInspection New, TInspectMode Mode) {
   TListingDiff Diff;
   Diff.Mode = Mode;
-  Diff.Old = Inspect(OldFile, Mode, ReadableNameOptions());
-  Diff.New = Inspect(NewFile, Mode, ReadableNameOptions());
+  Diff.Old = std::move(Old);
+  Diff.New = std::move(New);
   Diff.Changes = Mode == TInspectMode::imExports ? PairExports(Diff.Old, Diff.New)
                                                  : PairImports(Diff.Old, Diff.New);
   return Diff;

@@ -103,6 +103,10 @@ struct TListingDiff {
 TListingDiff DiffFiles(const std::u16string& OldFile, const std::u16string& NewFile,
                        TInspectMode Mode);
 
+// The same for two inspections already made in Mode with ReadableNameOptions() (an image read
+// from standard input, for one), which the diff keeps.
+TListingDiff DiffInspections(TInspection Old, TInspection New, TInspectMode Mode);
+
 // The pairing itself, on two inspections already made in one mode with ReadableNameOptions().
 // Nothing when either was not listed.
 std::vector<TChange> PairExports(const TInspection& Old, const TInspection& New);

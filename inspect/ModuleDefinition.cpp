@@ -74,6 +74,12 @@ bool HasControl(std::string_view Name) {
 
 }  // namespace
 
+bool CanNameLibrary(std::u16string_view LibraryName) {
+  const std::string Library = platform::Utf16ToUtf8(LibraryName);
+  std::string Written;
+  return !Library.empty() && !HasControl(Library) && AppendName(Written, Library);
+}
+
 std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view LibraryName,
                              bool Comments) {
   std::vector<const TListedEntry*> Exports;
@@ -100,7 +106,10 @@ std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view 
 
   std::string Out = "LIBRARY ";
   const std::string Library = platform::Utf16ToUtf8(LibraryName);
-  if (!AppendName(Out, Library)) Out += "\"\"";
+  if (!CanNameLibrary(LibraryName) || !AppendName(Out, Library)) {
+    // No LIBRARY line at all would let the import library name a DLL of the tool's choosing.
+    Out = "; cannot be written: LIBRARY " + std::string(kLibraryNameUnwritable);
+  }
   Out += "\nEXPORTS\n";
   std::string Line;
   for (const TListedEntry* Entry : Exports) {

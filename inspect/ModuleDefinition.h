@@ -23,4 +23,11 @@ namespace lintwell::inspect {
 std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view LibraryName,
                              bool Comments);
 
+// Whether a .def file can hold LibraryName in its LIBRARY line: not with both quote characters
+// or a control character. When it cannot, ModuleDefinition writes a comment in the line's place
+// that ends with kLibraryNameUnwritable.
+bool CanNameLibrary(std::u16string_view LibraryName);
+inline constexpr std::string_view kLibraryNameUnwritable =
+    "(a name holding both quote characters or a control character)";
+
 }  // namespace lintwell::inspect

@@ -7,37 +7,39 @@ namespace {
 TColumnInfo InfoOf(TTableColumn Column) {
   switch (Column) {
     case TTableColumn::tcOrdinal:
-      return {Column, u"Ordinal", true, false};
+      return {.Column = Column, .Title = u"Ordinal", .Numeric = true, .Filtered = false};
     case TTableColumn::tcName:
-      return {Column, u"Name", false, true};
+      return {.Column = Column, .Title = u"Name", .Numeric = false, .Filtered = true};
     case TTableColumn::tcSignature:
-      return {Column, u"Signature", false, true};
+      return {.Column = Column, .Title = u"Signature", .Numeric = false, .Filtered = true};
     case TTableColumn::tcRva:
-      return {Column, u"RVA", true, false};
+      return {.Column = Column, .Title = u"RVA", .Numeric = true, .Filtered = false};
     case TTableColumn::tcHint:
-      return {Column, u"Hint", true, false};
+      return {.Column = Column, .Title = u"Hint", .Numeric = true, .Filtered = false};
     case TTableColumn::tcForwarder:
-      return {Column, u"Forwarder", false, true};
+      return {.Column = Column, .Title = u"Forwarder", .Numeric = false, .Filtered = true};
     case TTableColumn::tcKind:
-      return {Column, u"Kind", false, false};
+      return {.Column = Column, .Title = u"Kind", .Numeric = false, .Filtered = false};
     case TTableColumn::tcScheme:
-      return {Column, u"Scheme", false, false};
+      return {.Column = Column, .Title = u"Scheme", .Numeric = false, .Filtered = false};
     case TTableColumn::tcStoredName:
-      return {Column, u"Stored Name", false, false};
+      return {.Column = Column, .Title = u"Stored Name", .Numeric = false, .Filtered = false};
     case TTableColumn::tcLibrary:
-      return {Column, u"Library", false, true};
+      return {.Column = Column, .Title = u"Library", .Numeric = false, .Filtered = true};
     case TTableColumn::tcNamedFromLibrary:
-      return {Column, u"Named from Library", false, false};
+      return {
+          .Column = Column, .Title = u"Named from Library", .Numeric = false, .Filtered = false};
     case TTableColumn::tcModule:
-      return {Column, u"Module", false, true};
+      return {.Column = Column, .Title = u"Module", .Numeric = false, .Filtered = true};
     case TTableColumn::tcFoundIn:
-      return {Column, u"Found in", false, true};
+      return {.Column = Column, .Title = u"Found in", .Numeric = false, .Filtered = true};
     case TTableColumn::tcVia:
-      return {Column, u"Via", false, false};
+      return {.Column = Column, .Title = u"Via", .Numeric = false, .Filtered = false};
     case TTableColumn::tcMissing:
       break;
   }
-  return {TTableColumn::tcMissing, u"Missing", false, true};
+  return {
+      .Column = TTableColumn::tcMissing, .Title = u"Missing", .Numeric = false, .Filtered = true};
 }
 
 }  // namespace

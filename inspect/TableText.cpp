@@ -1,16 +1,27 @@
 #include "inspect/TableLines.h"
 
+#include "inspect/ControlCharacters.h"
+
 namespace lintwell::inspect {
 
 namespace {
 
-// A tab-separated cell: tabs and line breaks become spaces. Copied whole, then mended.
+// A tab-separated cell: tabs and line breaks become spaces, other control characters "\xHH"
+// as in the text listing (a table piped to a terminal is not rewritten by a hostile name).
 void AppendTsvCell(std::u16string& Out, std::u16string_view Cell) {
-  const std::size_t From = Out.size();
-  Out += Cell;
-  for (auto At = Out.begin() + static_cast<std::ptrdiff_t>(From); At != Out.end(); ++At) {
-    if (*At == u'\t' || *At == u'\r' || *At == u'\n') *At = u' ';
+  std::size_t Done = 0;
+  for (std::size_t I = 0; I < Cell.size(); ++I) {
+    const char16_t C = Cell[I];
+    if (!IsControlCharacter(C)) continue;
+    Out += Cell.substr(Done, I - Done);
+    if (C == u'\t' || C == u'\r' || C == u'\n') {
+      Out += u' ';
+    } else {
+      AppendEscapingControls(Out, Cell.substr(I, 1));
+    }
+    Done = I + 1;
   }
+  Out += Cell.substr(Done);
 }
 
 bool NeedsQuotes(std::u16string_view Cell) {
@@ -20,13 +31,24 @@ bool NeedsQuotes(std::u16string_view Cell) {
   return false;
 }
 
+// Whether a spreadsheet would take the cell for a formula: it begins with one of the characters
+// that start one (or a tab or carriage return before one).
+bool StartsFormula(std::u16string_view Cell) {
+  return !Cell.empty() &&
+         std::u16string_view(u"=+-@\t\r").find(Cell.front()) != std::u16string_view::npos;
+}
+
 // A comma-separated cell, quoted when it holds a comma, a quote or a line break; quotes doubled.
+// A cell a spreadsheet would evaluate gets a leading apostrophe, which makes it text there.
 void AppendCsvCell(std::u16string& Out, std::u16string_view Cell) {
+  const bool Formula = StartsFormula(Cell);
   if (!NeedsQuotes(Cell)) {
+    if (Formula) Out += u'\'';
     Out += Cell;
     return;
   }
   Out += u'"';
+  if (Formula) Out += u'\'';
   for (const char16_t C : Cell) {
     if (C == u'"') Out += u'"';
     Out += C;

@@ -1,5 +1,7 @@
 #include "reader/ExportLookup.h"
 
+#include <algorithm>
+
 #include "platform/NameBytes.h"
 #include "reader/ByteReader.h"
 #include "reader/NameText.h"
@@ -8,11 +10,35 @@
 
 namespace lintwell::reader {
 
+namespace {
+
+bool IsAscii(std::string_view Bytes) {
+  return std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return (C & 0x80) == 0; });
+}
+
+// An ASCII name's text against a UTF-16 one: the same code units, one per byte.
+bool AsciiIs(std::string_view AsciiBytes, std::u16string_view Text) {
+  return AsciiBytes.size() == Text.size() &&
+         std::equal(Text.begin(), Text.end(), AsciiBytes.begin(),
+                    [](char16_t Unit, char Byte) { return Unit == static_cast<char16_t>(Byte); });
+}
+
+}  // namespace
+
 TExportLookup::TExportLookup(const std::vector<std::u16string>& Names,
                              const std::vector<std::uint16_t>& Ordinals)
     : FDeclaredOrdinals(Ordinals.begin(), Ordinals.end()) {
-  FSlotByName.reserve(Names.size());
-  for (const std::u16string& Name : Names) FSlotByName.emplace(Name, 0);
+  FNamed.reserve(Names.size());
+  FByText.Reserve(Names.size());
+  for (const std::u16string& Name : Names) {
+    const auto Next = static_cast<std::uint32_t>(FNamed.size());
+    const std::uint32_t Found = FByText.FindOrInsert(
+        platform::HashName(Name), Next,
+        [&](std::uint32_t Stored) { return SameText(FNamed[Stored], std::u16string_view(Name)); });
+    if (Found != Next) continue;
+    FNamed.push_back({{}, static_cast<std::uint32_t>(FDecoded.size()), 0});
+    FDecoded.push_back(Name);
+  }
 }
 
 TExportLookup::TExportLookup(const TPeImage& Image)
@@ -21,7 +47,8 @@ TExportLookup::TExportLookup(const TPeImage& Image)
   const TByteReader& Bytes = *Image.MappedAddress();
   const std::size_t Allowance = NameTextAllowance(Bytes.Size());
   std::size_t TextRead = 0;
-  FSlotByName.reserve(FTables->NameCount);
+  FNamed.reserve(FTables->NameCount);
+  FByText.Reserve(FTables->NameCount);
   for (std::uint32_t J = 0; J < FTables->NameCount; ++J) {
     const std::uint32_t Slot = Bytes.U16(FTables->Ordinals + TFileOffset{J} * 2);
     const std::optional<TFileOffset> Offset =
@@ -30,8 +57,34 @@ TExportLookup::TExportLookup(const TPeImage& Image)
     const std::string_view Name = StoredNameBytes(Bytes, *Offset, "An export name");
     TextRead += Name.size();
     if (TextRead > Allowance) throw EPeImageError::RepeatedText("export names");
-    FSlotByName.emplace(platform::DecodeNameBytes(Name), Slot);
+    // The first entry of a text keeps it, as the loader's search of the sorted table finds it.
+    const auto Next = static_cast<std::uint32_t>(FNamed.size());
+    if (IsAscii(Name)) {
+      const std::uint32_t Found = FByText.FindOrInsert(
+          platform::HashName(Name), Next,
+          [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Name); });
+      if (Found == Next) FNamed.push_back({Name, kStoredText, Slot});
+    } else {
+      std::u16string Text = platform::DecodeNameBytes(Name);
+      const std::uint32_t Found = FByText.FindOrInsert(
+          platform::HashName(Text), Next,
+          [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Text); });
+      if (Found == Next) {
+        FNamed.push_back({Name, static_cast<std::uint32_t>(FDecoded.size()), Slot});
+        FDecoded.push_back(std::move(Text));
+      }
+    }
   }
+}
+
+bool TExportLookup::SameText(const TNamed& Named, std::u16string_view Text) const {
+  return Named.Decoded == kStoredText ? AsciiIs(Named.Stored, Text)
+                                      : FDecoded[Named.Decoded] == Text;
+}
+
+bool TExportLookup::SameText(const TNamed& Named, std::string_view AsciiBytes) const {
+  return Named.Decoded == kStoredText ? Named.Stored == AsciiBytes
+                                      : AsciiIs(AsciiBytes, FDecoded[Named.Decoded]);
 }
 
 TExportMatch TExportLookup::AtSlot(std::uint32_t Slot) const {
@@ -59,8 +112,10 @@ TExportMatch TExportLookup::AtSlot(std::uint32_t Slot) const {
 }
 
 TExportMatch TExportLookup::FindName(std::u16string_view Name) const {
-  const auto Found = FSlotByName.find(std::u16string(Name));
-  return Found == FSlotByName.end() ? TExportMatch{} : AtSlot(Found->second);
+  const std::optional<std::uint32_t> Found =
+      FByText.Find(platform::HashName(Name),
+                   [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Name); });
+  return Found ? AtSlot(FNamed[*Found].Slot) : TExportMatch{};
 }
 
 TExportMatch TExportLookup::FindOrdinal(std::uint32_t Ordinal) const {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/NameHashTable.h"
 #include "reader/ExportTables.h"
 
 namespace lintwell::reader {
@@ -41,12 +41,27 @@ class TExportLookup {
  private:
   TExportMatch AtSlot(std::uint32_t Slot) const;
 
+  // A name of the name table, the first entry of its text: an ASCII name as a view of its bytes
+  // in the mapping (its text is its bytes, widened), any other with its text decoded.
+  struct TNamed {
+    std::string_view Stored;
+    std::uint32_t Decoded;  // index in FDecoded; kStoredText for an ASCII name
+    std::uint32_t Slot;
+  };
+  static constexpr std::uint32_t kStoredText = 0xFFFFFFFF;
+  // Whether the name Named stands for has the text Text (UTF-16, or ASCII bytes).
+  bool SameText(const TNamed& Named, std::u16string_view Text) const;
+  bool SameText(const TNamed& Named, std::string_view AsciiBytes) const;
+
   // Null for declared exports.
   const TPeImage* FImage = nullptr;
   std::optional<TExportTables> FTables;
-  // Each name to the slot of its first name-table entry.
-  std::unordered_map<std::u16string, std::uint32_t> FSlotByName;
   std::unordered_set<std::uint32_t> FDeclaredOrdinals;
+  // Each text to the slot of its first name-table entry: entries of FNamed, found by the hash of
+  // their text; no text is copied but the few that are not ASCII.
+  std::vector<TNamed> FNamed;
+  std::vector<std::u16string> FDecoded;
+  platform::TNameHashTable FByText;
 };
 
 // A forwarder string "LIB.Name" or "LIB.#N" taken apart at its last dot: the library (".dll"

@@ -20,7 +20,10 @@ std::vector<TSectionSpan> BuildSectionSpans(const std::vector<TSectionFields>& S
         Spans.back().PointerToRawData == Owner.PointerToRawData) {
       Spans.back().End = Span.End;
     } else {
-      Spans.push_back({Span.Start, Span.End, Owner.VirtualAddress, Owner.PointerToRawData});
+      Spans.push_back({.Start = Span.Start,
+                       .End = Span.End,
+                       .VirtualAddress = Owner.VirtualAddress,
+                       .PointerToRawData = Owner.PointerToRawData});
     }
   }
   return Spans;

@@ -15,11 +15,11 @@ std::vector<TSectionFields> ReadSections(const TByteReader& Bytes, TFileOffset S
   Fields.reserve(Count);
   for (std::uint32_t I = 0; I < Count; ++I) {
     const TFileOffset Header = Sections + I * layout::kSectionHeaderSize;
-    Fields.push_back({Bytes.U32(Header + layout::kSectionVirtualAddress),
-                      Bytes.U32(Header + layout::kSectionVirtualSize),
-                      Bytes.U32(Header + layout::kSectionSizeOfRawData),
-                      Bytes.U32(Header + layout::kSectionPointerToRawData),
-                      Bytes.U32(Header + layout::kSectionCharacteristics)});
+    Fields.push_back({.VirtualAddress = Bytes.U32(Header + layout::kSectionVirtualAddress),
+                      .VirtualSize = Bytes.U32(Header + layout::kSectionVirtualSize),
+                      .SizeOfRawData = Bytes.U32(Header + layout::kSectionSizeOfRawData),
+                      .PointerToRawData = Bytes.U32(Header + layout::kSectionPointerToRawData),
+                      .Characteristics = Bytes.U32(Header + layout::kSectionCharacteristics)});
   }
   return Fields;
 }
@@ -54,7 +54,8 @@ std::vector<TOwnerSpan> FirstOwnerSpans(
     }
     while (!Covering.empty() && Ranges[Covering.top()].second <= From) Covering.pop();
     if (Covering.empty()) continue;
-    Spans.push_back({static_cast<std::uint32_t>(From), Points[P + 1], Covering.top()});
+    Spans.push_back(
+        {.Start = static_cast<std::uint32_t>(From), .End = Points[P + 1], .Owner = Covering.top()});
   }
   return Spans;
 }

@@ -148,4 +148,58 @@ TEST(CliCommandLineTest, OneAnswerWhateverPathNamesTheFile) {
   fs::remove_all(Root);
 }
 
+// "-" is standard input in every command that takes a file: diff reads it for either side as
+// exports does; def and deps say why they cannot use it.
+TEST(CliCommandLineTest, StandardInputIsReadOrRefusedWithWhy) {
+  const std::string Dll = Quoted(kExports32);
+  const TCliRun Itself = RunCli("diff " + Dll + " " + Dll);
+  struct TCase {
+    std::string Arguments;
+    int Exit;
+    std::string Out;
+    std::string Err;
+  };
+  const TCase Cases[] = {
+      {"diff - " + Dll + " < " + Dll, 0, Itself.Out, ""},
+      {"diff " + Dll + " - < " + Dll, 0, Itself.Out, ""},
+      {"diff --imports - " + Dll + " < " + Dll, 0, "", ""},
+      {"diff - " + Dll + " < /dev/null", 1, "", "lintwell-cli: -: not a PE image\n"},
+      {"diff - - < " + Dll, 64, "", "lintwell-cli: OLD and NEW cannot both be standard input\n"},
+      {"def - < " + Dll, 1, "",
+       "lintwell-cli: -: standard input has no file name for the LIBRARY line: name the file\n"},
+      {"deps - < " + Dll, 1, "",
+       "lintwell-cli: -: standard input has no folder to look for its DLLs in: name the file\n"},
+  };
+  for (const TCase& Case : Cases) {
+    const TCliRun Run = RunCli(Case.Arguments);
+    EXPECT_EQ(Run.ExitCode, Case.Exit) << Case.Arguments;
+    EXPECT_EQ(Run.Out, Case.Out) << Case.Arguments;
+    EXPECT_EQ(Run.Err, Case.Err) << Case.Arguments;
+  }
+  const TCliRun Json = RunCli("diff --json - " + Dll + " < " + Dll);
+  EXPECT_EQ(Json.ExitCode, 0);
+  EXPECT_NE(Json.Out.find("\"outcome\": \"identical\""), std::string::npos) << Json.Out;
+}
+
+// def of a file whose name no LIBRARY line can hold writes the exports for a reader, says why on
+// standard error and fails: no import library is made for a DLL of a name chosen by the tool.
+TEST(CliCommandLineTest, DefOfAFileNoLibraryLineCanNameFails) {
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  lintwell::testing::AddExports(Builder, Builder.AddSection(".edata"),
+                                {1, {{0x7000000}}, {{"Alpha", 0}}});
+  const lintwell::testing::TTempFile File(Builder.Build(), "both\"'.dll");
+  std::string Shell = "'";
+  for (const char C : File.Path().string())
+    Shell += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  Shell += "'";
+  const TCliRun Run = RunCli("def " + Shell);
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(
+      Run.Out.substr(0, Run.Out.find('\n')),
+      "; cannot be written: LIBRARY (a name holding both quote characters or a control character)");
+  EXPECT_EQ(Run.Err, "lintwell-cli: " + File.Path().string() +
+                         ": the LIBRARY line cannot be written: no .def file can hold a name with "
+                         "both quote characters or a control character\n");
+}
+
 }  // namespace

@@ -1040,7 +1040,7 @@ TEST(CliTest, TableFormatsGiveEveryEntryUnderOneHeader) {
   const TRun Tsv = RunCli("exports --format tsv " + Quoted(Image.Path()));
   EXPECT_EQ(Tsv.ExitCode, 0);
   // Every slot, the data the 32-bit listing leaves out last; a line break or tab in a name is
-  // a space, other control characters stay as they are.
+  // a space, other control characters are written as the text listing writes them.
   EXPECT_EQ(Tsv.Out,
             "Ordinal\tName\tSignature\tRVA\tHint\tForwarder\tKind\tScheme\tStored Name\n"
             "5\t\t\t\t\t\tfunction\t\t\n"
@@ -1048,12 +1048,10 @@ TEST(CliTest, TableFormatsGiveEveryEntryUnderOneHeader) {
             "2\tBar::Foo\tpublic: void __thiscall Bar::Foo(void)\t0x00001010\t0\t\tfunction\t"
             "microsoft\t?Foo@Bar@@QAEXXZ\n"
             "7\tLine Break\t\t0x00001030\t3\t\tfunction\t\tLine Break\n"
-            "9\tNext\xC2\x85Line\t\t0x00001050\t4\t\tfunction\t\tNext\xC2\x85Line\n"
+            "9\tNext\\x85Line\t\t0x00001050\t4\t\tfunction\t\tNext\\x85Line\n"
             "1\tPlain\t\t0x00001000\t5\t\tfunction\t\tPlain\n"
             "6\tSleepy\t\t0x00003080\t6\tKERNEL32.Sleep\tfunction\t\tSleepy\n"
-            "8\tTab Bell\x07"
-            "Del\x7F\t\t0x00001040\t7\t\tfunction\t\tTab Bell\x07"
-            "Del\x7F\n"
+            "8\tTab Bell\\x07Del\\x7F\t\t0x00001040\t7\t\tfunction\t\tTab Bell\\x07Del\\x7F\n"
             "3\tUnit.Proc\t\t0x00001020\t1\t\tfunction\tborland\t@Unit@Proc$qqrv\n"
             "4\tCounter\t\t0x00002000\t2\t\tdata\t\tCounter\n");
   // CSV quotes a cell with a line break and ends each line with CR LF.

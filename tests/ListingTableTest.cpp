@@ -410,5 +410,40 @@ TEST(ListingTableTest, TsvAndCsvText) {
   EXPECT_EQ(TableText(Table, {}, TTableFormat::tfCsv), u"Name,\"Signature, in full\"\r\n");
 }
 
+// CSV is opened by spreadsheets: a cell that would start a formula there gets a leading
+// apostrophe, also when quoted. TSV keeps the stored text but writes control characters as the
+// text listing does, so that a table on a terminal cannot be rewritten by a name.
+TEST(ListingTableTest, HostileCellsNeitherEvaluateNorRewriteTheTerminal) {
+  struct TCase {
+    std::u16string Cell;
+    std::u16string Csv;
+    std::u16string Tsv;
+  };
+  const TCase Cases[] = {
+      {u"=1+2", u"'=1+2", u"=1+2"},
+      {u"+A1", u"'+A1", u"+A1"},
+      {u"-A1", u"'-A1", u"-A1"},
+      {u"@SUM(A1)", u"'@SUM(A1)", u"@SUM(A1)"},
+      {u"\t=A1", u"'\t=A1", u" =A1"},
+      {u"\r=A1", u"\"'\r=A1\"", u" =A1"},
+      {u"=A1,B1", u"\"'=A1,B1\"", u"=A1,B1"},
+      {u"a=b-c", u"a=b-c", u"a=b-c"},
+      {u"esc\x1B[2Jhome", u"esc\x1B[2Jhome", u"esc\\x1B[2Jhome"},
+      {u"bell\x07"
+       u"del\x7F"
+       u"nel\x85",
+       u"bell\x07"
+       u"del\x7F"
+       u"nel\x85",
+       u"bell\\x07del\\x7Fnel\\x85"},
+      {u"\u00E9t\u00E9", u"\u00E9t\u00E9", u"\u00E9t\u00E9"},
+  };
+  for (const TCase& Case : Cases) {
+    const TFakeTable Table({{TTableColumn::tcName, u"Name", false, true}}, {{Case.Cell}});
+    EXPECT_EQ(TableText(Table, {0}, TTableFormat::tfCsv), u"Name\r\n" + Case.Csv + u"\r\n");
+    EXPECT_EQ(TableText(Table, {0}, TTableFormat::tfTsv), u"Name\n" + Case.Tsv + u"\n");
+  }
+}
+
 }  // namespace
 }  // namespace lintwell::inspect

@@ -57,5 +57,22 @@ TEST(ModuleDefinitionTest, WritesEveryExportAsStored) {
   }
 }
 
+// A file name no LIBRARY line can hold is said to be so, never written as an empty name.
+TEST(ModuleDefinitionTest, ALibraryNameNoDefCanHoldIsACommment) {
+  const testing::TTempFile File(testing::BuildExportImage(TPeKind::Pe32, {{"Alpha", 1, "", false}}),
+                                "mine.dll");
+  const TInspection Inspection =
+      Inspect(File.Name(), TInspectMode::imExports, ReadableNameOptions());
+  for (const std::u16string Name : {u"both\"'.dll", u"line\nbreak.dll", u""}) {
+    EXPECT_FALSE(CanNameLibrary(Name));
+    EXPECT_EQ(ModuleDefinition(Inspection, Name, false), "; cannot be written: LIBRARY " +
+                                                             std::string(kLibraryNameUnwritable) +
+                                                             "\nEXPORTS\n  Alpha @1\n");
+  }
+  EXPECT_TRUE(CanNameLibrary(u"has\"quote.dll"));
+  EXPECT_EQ(ModuleDefinition(Inspection, u"has\"quote.dll", false),
+            "LIBRARY 'has\"quote.dll'\nEXPORTS\n  Alpha @1\n");
+}
+
 }  // namespace
 }  // namespace lintwell::inspect

@@ -19,17 +19,14 @@ void RunComparisonWorker(const std::u16string& OldFile, const std::u16string& Ne
       }
     }
     if (!Failure.empty()) {
-      Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, std::move(Failure)});
+      Sink.Post(TUiUpdate::Failed(std::move(Failure)));
     } else {
       std::vector<std::u16string> Lines;
       Lines.reserve(Diff.Changes.size());
       for (const inspect::TChange& Change : Diff.Changes)
         Lines.push_back(inspect::ChangeLine(Change));
-      Sink.Post({TUiUpdateKind::uuSetMemoLines, std::move(Lines), {}, {}});
-      Sink.Post({TUiUpdateKind::uuShowResult,
-                 {},
-                 u"[%u] Changes against " + platform::LastPathComponent(NewFile),
-                 {}});
+      Sink.Post(TUiUpdate::MemoLines(std::move(Lines)));
+      Sink.Post(TUiUpdate::Listed(u"[%u] Changes against " + platform::LastPathComponent(NewFile)));
     }
   });
 }

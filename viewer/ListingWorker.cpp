@@ -25,7 +25,7 @@ std::vector<std::u16string> LinesOf(const inspect::TInspection& Inspection) {
 // leaves the run without a table, never without its list.
 TUiUpdate ListedUpdate(std::vector<std::u16string> Lines,
                        const std::function<std::shared_ptr<const inspect::TListingTable>()>& Make) {
-  TUiUpdate Update{TUiUpdateKind::uuSetMemoLines, std::move(Lines), {}, {}};
+  TUiUpdate Update = TUiUpdate::MemoLines(std::move(Lines));
   try {
     if (const std::shared_ptr<const inspect::TListingTable> Table = Make()) {
       Update.Table = SnapshotTable(*Table);
@@ -39,7 +39,7 @@ TUiUpdate ListedUpdate(std::vector<std::u16string> Lines,
 // Tells the window that the run failed, if it still takes updates.
 void PostFailure(TUiSink& Sink, std::u16string Why) {
   try {
-    Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, std::move(Why)});
+    Sink.Post(TUiUpdate::Failed(std::move(Why)));
   } catch (...) {
     // Nothing more can be told to a window that takes no updates.
   }
@@ -49,8 +49,8 @@ void PostFailure(TUiSink& Sink, std::u16string Why) {
 
 void RunGuarded(TUiSink& Sink, std::atomic<std::int32_t>& Busy, const std::function<void()>& Work) {
   try {
-    Sink.Post({TUiUpdateKind::uuShowProcessing, {}, {}, {}});
-    Sink.Post({TUiUpdateKind::uuClearMemo, {}, {}, {}});
+    Sink.Post(TUiUpdate::Processing());
+    Sink.Post(TUiUpdate::ClearMemo());
     Work();
   } catch (const std::exception& Error) {
     PostFailure(Sink, platform::Utf8ToUtf16(Error.what()));
@@ -73,9 +73,9 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
       if (Inspection->Outcome == inspect::TInspectionOutcome::ioListed) {
         Sink.Post(ListedUpdate(LinesOf(*Inspection),
                                [&] { return inspect::MakeListingTable(Inspection, *Mode); }));
-        Sink.Post({TUiUpdateKind::uuShowResult, {}, Inspection->StatusFormat, {}});
+        Sink.Post(TUiUpdate::Listed(Inspection->StatusFormat));
       } else {
-        Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, Inspection->Failure});
+        Sink.Post(TUiUpdate::Failed(Inspection->Failure));
       }
     } else {
       // A checker of its own: the DLLs are read afresh for every run, as they may have changed.
@@ -85,12 +85,10 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
         Sink.Post(ListedUpdate(inspect::DependencyLines(*Check),
                                [&] { return inspect::MakeDependencyTable(Check); }));
         // The count line counts the unresolved imports, not the memo's lines.
-        Sink.Post({TUiUpdateKind::uuShowResult,
-                   {},
-                   inspect::FormatCount(inspect::kMissingFormat, Check->Missing.size()),
-                   {}});
+        Sink.Post(TUiUpdate::Listed(
+            inspect::FormatCount(inspect::kMissingFormat, Check->Missing.size())));
       } else {
-        Sink.Post({TUiUpdateKind::uuShowResult, {}, {}, Check->Failure});
+        Sink.Post(TUiUpdate::Failed(Check->Failure));
       }
     }
   });

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "inspect/FileListing.h"
@@ -33,6 +34,33 @@ struct TUiUpdate {
   std::uint64_t Run = 0;
   // The run's listing as a table, posted with its lines; none for a comparison.
   std::shared_ptr<const inspect::TListingTable> Table = nullptr;
+
+  // The updates by kind, each with what it carries.
+  static TUiUpdate Processing() { return OfKind(TUiUpdateKind::uuShowProcessing); }
+  static TUiUpdate ClearMemo() { return OfKind(TUiUpdateKind::uuClearMemo); }
+  static TUiUpdate MemoLines(std::vector<std::u16string> Lines) {
+    TUiUpdate Update = OfKind(TUiUpdateKind::uuSetMemoLines);
+    Update.Lines = std::move(Lines);
+    return Update;
+  }
+  // A run that listed: the count line from StatusFormat (none when it is empty).
+  static TUiUpdate Listed(std::u16string StatusFormat) {
+    TUiUpdate Update = OfKind(TUiUpdateKind::uuShowResult);
+    Update.StatusFormat = std::move(StatusFormat);
+    return Update;
+  }
+  static TUiUpdate Failed(std::u16string Why) {
+    TUiUpdate Update = OfKind(TUiUpdateKind::uuShowResult);
+    Update.Failure = std::move(Why);
+    return Update;
+  }
+
+ private:
+  static TUiUpdate OfKind(TUiUpdateKind Kind) {
+    TUiUpdate Update{};
+    Update.Kind = Kind;
+    return Update;
+  }
 };
 
 // Hands updates from the worker to the user-interface thread, which applies them in the order

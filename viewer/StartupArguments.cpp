@@ -10,9 +10,10 @@ namespace lintwell::viewer {
 namespace {
 
 TStartup UsageError(const std::string& Program, const std::string& What) {
-  return {TStartAction::saUsageError,
-          {},
-          Program + ": " + What + "\nRun \"" + Program + " --help\" for more information.\n"};
+  return {.Action = TStartAction::saUsageError,
+          .File = {},
+          .Message =
+              Program + ": " + What + "\nRun \"" + Program + " --help\" for more information.\n"};
 }
 
 std::string ProgramName(const std::vector<std::string>& Arguments) {
@@ -41,9 +42,9 @@ TStartup ReadStartupArguments(const std::vector<std::string>& Arguments,
       if (Argument == "--") {
         OptionsEnded = true;
       } else if (Argument == "-h" || Argument == "--help") {
-        return {TStartAction::saHelp, {}, {}};
+        return {.Action = TStartAction::saHelp, .File = {}, .Message = {}};
       } else if (Argument == "-v" || Argument == "--version") {
-        return {TStartAction::saVersion, {}, {}};
+        return {.Action = TStartAction::saVersion, .File = {}, .Message = {}};
       } else if (const std::string_view Name =
                      std::string_view(Argument).substr(Argument.starts_with("--") ? 1 : 0);
                  Contains(Toolkit.Alone, Name) ||

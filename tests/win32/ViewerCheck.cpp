@@ -81,10 +81,20 @@ class TViewerDriver {
 
   void WaitForListing(const std::string& What, const TExpected& Expected) {
     const std::u16string Memo = Joined(Expected.Lines, u"\r\n");
-    WaitFor(What, [&] {
-      return TextOf(Control(idLabel4)) == u"Status: Done." && TextOf(Control(idMemo1)) == Memo &&
-             TextOf(Control(idLabel3)) == Expected.Count;
-    });
+    // A listing under emulated Wine on a loaded machine can take well over 30 s (imports search
+    // every folder for the libraries they name by ordinal); on a timeout, say what was shown.
+    WaitFor(
+        What,
+        [&] {
+          return TextOf(Control(idLabel4)) == u"Status: Done." &&
+                 TextOf(Control(idMemo1)) == Memo && TextOf(Control(idLabel3)) == Expected.Count;
+        },
+        [&] {
+          return "status \"" + Utf8(TextOf(Control(idLabel4))) + "\", count \"" +
+                 Utf8(TextOf(Control(idLabel3))) + "\", " +
+                 (TextOf(Control(idMemo1)) == Memo ? "list as expected" : "list differs");
+        },
+        120);
     Passed(What + " (" + std::to_string(Expected.Lines.size()) + " lines, \"" +
            Utf8(Expected.Count) + "\")");
   }
