@@ -36,7 +36,7 @@ std::vector<const TListedEntry*> ExportsOf(const TInspection& Inspection) {
   return All;
 }
 
-std::uint16_t OrdinalOf(const TListedEntry* Entry) { return Entry->Export()->Ordinal(); }
+std::uint32_t OrdinalOf(const TListedEntry* Entry) { return Entry->Export()->Ordinal(); }
 
 // The readable form of a mangled name (the listing's unmangled text); empty for a plain name.
 std::u16string ReadableOf(const TListedEntry* Entry) {
@@ -71,13 +71,13 @@ class TExportPairing {
 
  private:
   // Where a change sorts: the first ordinal it concerns, OLD's before NEW's.
-  static std::uint32_t PlaceOf(const TChange& Change) {
+  static std::uint64_t PlaceOf(const TChange& Change) {
     if (Change.Old != nullptr) return OrdinalOf(Change.Old);
     if (Change.New != nullptr) return OrdinalOf(Change.New);
-    std::uint32_t Place = 0x10000;
+    std::uint64_t Place = std::uint64_t{1} << 32;
     for (const auto* Names : {&Change.OldNames, &Change.NewNames}) {
       for (const TListedEntry* Entry : *Names)
-        Place = std::min<std::uint32_t>(Place, OrdinalOf(Entry));
+        Place = std::min<std::uint64_t>(Place, OrdinalOf(Entry));
     }
     return Place;
   }
@@ -147,9 +147,9 @@ class TExportPairing {
   }
 
   // The unpaired slots of one side at each ordinal, first in table order.
-  static std::unordered_map<std::uint16_t, std::vector<std::size_t>> Unpaired(
+  static std::unordered_map<std::uint32_t, std::vector<std::size_t>> Unpaired(
       const std::vector<const TListedEntry*>& All, const std::vector<bool>& Paired, bool Named) {
-    std::unordered_map<std::uint16_t, std::vector<std::size_t>> At;
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> At;
     for (std::size_t I = 0; I < All.size(); ++I) {
       if (!Paired[I] && All[I]->RawName().empty() != Named) At[OrdinalOf(All[I])].push_back(I);
     }

@@ -18,6 +18,9 @@ constexpr std::array<std::string_view, 27> kKeywords = {
     "NAME",    "NONAME",    "NONSHARED",  "PRIVATE",      "READ",         "SECTIONS",  "SHARED",
     "SINGLE",  "STACKSIZE", "TERMGLOBAL", "TERMINSTANCE", "VERSION",      "WRITE"};
 
+// The largest ordinal an import can name: the import tables hold 16 bits of it.
+constexpr std::uint32_t kLastImportableOrdinal = 0xFFFF;
+
 bool IsKeyword(std::string_view Name) {
   std::string Upper(Name);
   for (char& C : Upper) {
@@ -136,7 +139,14 @@ std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view 
       Out += "; cannot be written: ordinal " + Ordinal + "\n";
       continue;
     }
-    Line += " @" + Ordinal;
+    // An import by ordinal holds 16 bits: a name past them is linked by name alone, and the
+    // line says why it has no ordinal.
+    const bool Importable = Item.Ordinal() <= kLastImportableOrdinal;
+    if (!Importable && Item.Name().empty()) {
+      Out += "; cannot be written: ordinal " + Ordinal + " cannot be imported by ordinal\n";
+      continue;
+    }
+    if (Importable) Line += " @" + Ordinal;
     if (Item.Name().empty()) Line += " NONAME";
     if (Item.IsExportedVariable()) Line += " DATA";
     if (Comments && !Item.Name().empty()) {
@@ -149,6 +159,7 @@ std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view 
         Line += " ; " + Comment;
       }
     }
+    if (!Importable) Line += " ; ordinal " + Ordinal + " cannot be imported by ordinal";
     Out += Line;
     Out += '\n';
   }

@@ -1,14 +1,16 @@
 #include "names/Microsoft.h"
 
-#include <array>
-
 #include "platform/AnsiCodePage.h"
 
 namespace lintwell::names {
 
 namespace {
 
-constexpr std::uint32_t kBufferLength = 512;
+// The name-only form is shown in a listing line, whose buffer holds 512 characters; a whole
+// declaration (a signature) may be far longer ("std::pair<std::string,std::string>"'s
+// constructors) and gets a buffer of its own.
+constexpr std::uint32_t kNameOnlyLength = 512;
+constexpr std::uint32_t kDeclarationLength = 64 * 1024;
 
 }  // namespace
 
@@ -26,37 +28,53 @@ void TUndecoratorBinding::BindIfNeeded() {
   FWideFailed = FWide == nullptr;
 }
 
+TUndecoratorBinding::TEntries TUndecoratorBinding::Entries() {
+  const std::lock_guard<std::mutex> Guard(FLock);
+  BindIfNeeded();
+  return {FWide, FAnsi};
+}
+
 bool TUndecoratorBinding::Undecorate(std::u16string_view Name, std::u16string& Text,
                                      std::uint32_t Flags) {
-  Text.clear();
-  platform::TUnDecorateSymbolNameW Wide = nullptr;
-  platform::TUnDecorateSymbolNameA Ansi = nullptr;
-  {
-    const std::lock_guard<std::mutex> Guard(FLock);
-    BindIfNeeded();
-    Wide = FWide;
-    Ansi = FAnsi;
+  const TEntries Bound = Entries();
+  if ((Flags & platform::kUndnameNameOnly) != 0) {
+    return Call(Bound, Name, Text, Flags, kNameOnlyLength);
   }
+  // Most declarations fit the small buffer, and a text that fits one buffer is the same in a
+  // larger one: only a name refused there, or one whose text fills it, is read again with the
+  // large buffer, which is not cleared for every name.
+  return Call(Bound, Name, Text, Flags, kNameOnlyLength) ||
+         Call(Bound, Name, Text, Flags, kDeclarationLength);
+}
+
+bool TUndecoratorBinding::UndecorateWithin(std::u16string_view Name, std::u16string& Text,
+                                           std::uint32_t Flags, std::uint32_t Length) {
+  return Call(Entries(), Name, Text, Flags, Length);
+}
+
+bool TUndecoratorBinding::Call(const TEntries& Bound, std::u16string_view Name,
+                               std::u16string& Text, std::uint32_t Flags, std::uint32_t Length) {
+  Text.clear();
+  const platform::TUnDecorateSymbolNameW Wide = Bound.Wide;
+  const platform::TUnDecorateSymbolNameA Ansi = Bound.Ansi;
   bool Result = false;
   if (Wide != nullptr) {
-    std::array<char16_t, kBufferLength> Buffer{};
+    std::u16string Buffer(Length, u'\0');
     const std::u16string Terminated(Name);
-    if (Wide(Terminated.c_str(), Buffer.data(), kBufferLength, Flags) != 0) {
-      const std::u16string_view Chars(Buffer.data(), kBufferLength);
-      Text = Chars.substr(0, Chars.find(u'\0'));
+    if (Wide(Terminated.c_str(), Buffer.data(), Length, Flags) != 0) {
+      Text = std::u16string_view(Buffer).substr(0, Buffer.find(u'\0'));
       Result = true;
     }
   } else if (Ansi != nullptr) {
-    std::array<char, kBufferLength> Buffer{};
+    std::string Buffer(Length, '\0');
     const std::string Terminated = platform::TextToAnsiBytes(Name);
-    if (Ansi(Terminated.c_str(), Buffer.data(), kBufferLength, Flags) != 0) {
-      const std::string_view Bytes(Buffer.data(), kBufferLength);
-      Text = platform::AnsiBytesToText(Bytes.substr(0, Bytes.find('\0')));
+    if (Ansi(Terminated.c_str(), Buffer.data(), Length, Flags) != 0) {
+      Text = platform::AnsiBytesToText(std::string_view(Buffer).substr(0, Buffer.find('\0')));
       Result = true;
     }
   }
   // A text that fills the buffer to its last character may have been cut: keep the name.
-  if (Result && Text.size() >= kBufferLength - 1) {
+  if (Result && Text.size() >= Length - 1) {
     Text.clear();
     Result = false;
   }

@@ -23,10 +23,23 @@ class TUndecoratorBinding {
   // Undecorates Name with the wide entry, or the 8-bit entry when there is no wide one. False,
   // with Text empty, when no entry is bound or the undecorator refuses the name or its text
   // fills the whole buffer (it may have been cut). A text of exactly "long" gives Name itself.
+  // The buffer holds 512 characters for the name-only form (kUndnameNameOnly) and 64 Ki for
+  // a whole declaration.
   bool Undecorate(std::u16string_view Name, std::u16string& Text, std::uint32_t Flags);
 
+  // The same with a buffer of Length characters.
+  bool UndecorateWithin(std::u16string_view Name, std::u16string& Text, std::uint32_t Flags,
+                        std::uint32_t Length);
+
  private:
+  struct TEntries {
+    platform::TUnDecorateSymbolNameW Wide;
+    platform::TUnDecorateSymbolNameA Ansi;
+  };
+  TEntries Entries();
   void BindIfNeeded();
+  static bool Call(const TEntries& Bound, std::u16string_view Name, std::u16string& Text,
+                   std::uint32_t Flags, std::uint32_t Length);
 
   TObtainModule FObtain;
   TLookupEntry FLookup;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace lintwell::platform {
@@ -32,6 +33,37 @@ void SortSmallRange(std::uint32_t* Items, std::size_t Count, std::size_t Depth,
   }
 }
 
+// How many bytes A and B share from From on, counting no further than Limit (at most both
+// sizes): eight bytes at a time, then one.
+std::size_t SharedUpTo(std::string_view A, std::string_view B, std::size_t From,
+                       std::size_t Limit) {
+  std::size_t At = From;
+  while (At + 8 <= Limit) {
+    std::uint64_t WordA = 0;
+    std::uint64_t WordB = 0;
+    std::memcpy(&WordA, A.data() + At, 8);
+    std::memcpy(&WordB, B.data() + At, 8);
+    if (WordA != WordB) break;
+    At += 8;
+  }
+  while (At < Limit && A[At] == B[At]) ++At;
+  return At;
+}
+
+// The length of the prefix all keys of the range share, given that they share Depth bytes: a
+// prefix that every key has says nothing of their order, so the sort skips it at once rather
+// than a byte a pass.
+std::size_t SharedPrefix(const std::uint32_t* Items, std::size_t Count, std::size_t Depth,
+                         std::span<const std::string_view> Keys) {
+  const std::string_view First = Keys[Items[0]];
+  std::size_t Shared = First.size();
+  for (std::size_t I = 1; I < Count && Shared > Depth; ++I) {
+    const std::string_view Key = Keys[Items[I]];
+    Shared = SharedUpTo(First, Key, Depth, std::min(Shared, Key.size()));
+  }
+  return Shared;
+}
+
 }  // namespace
 
 void SortByKeyBytes(std::span<std::uint32_t> Order, std::span<const std::string_view> Keys) {
@@ -51,9 +83,10 @@ void SortByKeyBytes(std::span<std::uint32_t> Order, std::span<const std::string_
       SortSmallRange(Items, Range.Count, Range.Depth, Keys);
       continue;
     }
+    const std::size_t Depth = SharedPrefix(Items, Range.Count, Range.Depth, Keys);
     std::array<std::size_t, 257> Counts{};
     for (std::size_t I = 0; I < Range.Count; ++I) {
-      const std::size_t Bucket = BucketAt(Keys[Items[I]], Range.Depth);
+      const std::size_t Bucket = BucketAt(Keys[Items[I]], Depth);
       Buckets[I] = static_cast<std::uint16_t>(Bucket);
       ++Counts[Bucket];
     }
@@ -63,7 +96,7 @@ void SortByKeyBytes(std::span<std::uint32_t> Order, std::span<const std::string_
     for (std::size_t B = 0; B < Counts.size(); ++B) {
       Starts[B] = Start;
       if (B > 0 && Counts[B] > 1)
-        Pending.push_back({Range.Begin + Start, Counts[B], Range.Depth + 1});
+        Pending.push_back({Range.Begin + Start, Counts[B], Depth + 1});
       Start += Counts[B];
     }
     // All in one bucket (a prefix they share): nothing moves.

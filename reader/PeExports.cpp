@@ -53,10 +53,9 @@ class TTextsByRva {
 
 TPeExportFuncItem::TPeExportFuncItem(TPeExportFuncList& AExportList, std::uint32_t AName,
                                      std::uint32_t AForwardedName, std::uint32_t AAddress,
-                                     std::uint16_t AHint, std::uint16_t AOrdinal)
+                                     std::uint16_t AHint)
     : FAddress(AAddress),
       FHint(AHint),
-      FOrdinal(AOrdinal),
       FExportList(&AExportList),
       FName(AName),
       FForwardedName(AForwardedName) {}
@@ -118,8 +117,7 @@ void TPeExportFuncList::Build() {
       Forwarded = ForwarderTexts.Place(
           Rva, [&] { return Keep(DecodedTextAt(PeImage, Rva, "A forwarder string")); });
     }
-    Emplace(*this, 0u, Forwarded, Rva, TPeExportFuncItem::kNoHint,
-            static_cast<std::uint16_t>(FBase + std::uint32_t(I)));
+    Emplace(*this, 0u, Forwarded, Rva, TPeExportFuncItem::kNoHint);
   }
   // When several name entries name one slot the last one wins: find it first, so that each
   // slot's name is decoded once.
@@ -151,14 +149,9 @@ TPeExportFuncItem* TPeExportFuncList::GetItemFromOrdinal(std::uint32_t Ordinal) 
   if (Ordinal >= layout::kOrdinalRange) {
     return nullptr;
   }
-  if (FOrdinalIndex.empty()) {
-    FOrdinalIndex.assign(layout::kOrdinalRange, -1);
-    for (int I = Count() - 1; I >= 0; --I) {
-      FOrdinalIndex[Items(I).Ordinal()] = I;
-    }
-  }
-  const std::int32_t Position = FOrdinalIndex[Ordinal];
-  return Position < 0 ? nullptr : &Items(Position);
+  // Unsigned: an ordinal below Base names no slot.
+  const std::uint32_t Slot = Ordinal - FBase;
+  return Slot < static_cast<std::uint32_t>(Count()) ? &Items(static_cast<int>(Slot)) : nullptr;
 }
 
 }  // namespace lintwell::reader

@@ -20,13 +20,15 @@ class TPeExportFuncItem {
  public:
   // AName and AForwardedName: places of the texts in the list's store (0: the empty text).
   TPeExportFuncItem(TPeExportFuncList& AExportList, std::uint32_t AName,
-                    std::uint32_t AForwardedName, std::uint32_t AAddress, std::uint16_t AHint,
-                    std::uint16_t AOrdinal);
+                    std::uint32_t AForwardedName, std::uint32_t AAddress, std::uint16_t AHint);
 
   // The slot's value: code or data RVA, the forwarder string's RVA, or 0 for a gap.
   std::uint32_t Address() const { return FAddress; }
   const std::u16string& Name() const;
-  std::uint16_t Ordinal() const { return FOrdinal; }
+  // Base + the slot's index: a 32-bit value (Base 70000 gives 70000 and up; 65,536 slots from
+  // Base 1 end at 65536), of which only 0 to 65535 can be imported by ordinal.
+  // The item's place in the list is its slot's: the ordinal is not stored.
+  std::uint32_t Ordinal() const;
   // The Hint of a slot that no name-table entry names.
   static constexpr std::uint16_t kNoHint = 0xFFFF;
 
@@ -47,7 +49,6 @@ class TPeExportFuncItem {
 
   std::uint32_t FAddress;
   std::uint16_t FHint;
-  std::uint16_t FOrdinal;
   // Twenty-four bytes: the texts are found through the list, which holds each once.
   TPeExportFuncList* FExportList;
   std::uint32_t FName;
@@ -69,7 +70,8 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
   // The first item whose name answers CompareName (see SmartNamesMatch), or null.
   TPeExportFuncItem* SmartFindName(std::u16string_view CompareName,
                                    TSmartCompOptions Options) const;
-  // The first item with this ordinal, or null; 65536 and above never match.
+  // The item whose ordinal this is (the slot Ordinal - Base), or null; 65536 and above, which no
+  // import can name, never match.
   TPeExportFuncItem* GetItemFromOrdinal(std::uint32_t Ordinal) const;
   TPeExportFuncItem* ItemFromOrdinal(std::uint32_t Ordinal) const {
     return GetItemFromOrdinal(Ordinal);
@@ -88,14 +90,16 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
   std::uint32_t FFunctionCount = 0;
   // Exported data is left out of the listing (a 32-bit image).
   bool FListsFunctionsOnly = false;
-  // Position of the first item per ordinal, made on the first lookup by ordinal.
-  mutable std::vector<std::int32_t> FOrdinalIndex;
   // A deque: texts stay put as more are kept, each in one block of its own or none.
   std::deque<std::u16string> FTexts;
   std::size_t FTextKept = 0;
 };
 
 inline const std::u16string& TPeExportFuncItem::Name() const { return FExportList->TextAt(FName); }
+
+inline std::uint32_t TPeExportFuncItem::Ordinal() const {
+  return FExportList->Base() + static_cast<std::uint32_t>(FExportList->IndexOf(*this));
+}
 
 inline const std::u16string& TPeExportFuncItem::ForwardedName() const {
   return FExportList->TextAt(FForwardedName);

@@ -908,19 +908,19 @@ TEST(CliTest, UnmangleNamesTheSchemeAndTheText) {
   EXPECT_EQ(Run.Out, "borland\tUnit.TFoo.Bar\nmicrosoft\tBar::Foo\nnone\tplain\nnone\t?\n");
 }
 
-// --full gives Microsoft names their whole declaration, or the name as stored when there is
-// none (here: it would not fit the undecorator's buffer, while the name alone does); the
-// other schemes read as without it.
+// --full gives Microsoft names their whole declaration, however much longer than the name-only
+// form's 511 characters, or the name as stored when there is none; the other schemes read as
+// without it.
 TEST(CliTest, UnmangleFullWritesTheWholeDeclarationOfMicrosoftNames) {
   const std::string Long(507, 'a');
   const TRun Run =
       RunCli("unmangle --full '@Unit@TFoo@Bar$qqrv' '?Foo@Bar@@QAEXXZ' '?x@@3PEBDEB' '?" + Long +
-             "@@3HA' _ZTVSt9exception plain");
+             "@@3HA' '?f@@garbage' _ZTVSt9exception plain");
   EXPECT_EQ(Run.ExitCode, 0);
   EXPECT_EQ(Run.Out,
             "borland\tUnit.TFoo.Bar\nmicrosoft\tpublic: void __thiscall Bar::Foo(void)\n"
-            "microsoft\tchar const * __ptr64 const __ptr64 x\nmicrosoft\t?" +
-                Long + "@@3HA\nitanium\tvtable for std::exception\nnone\tplain\n");
+            "microsoft\tchar const * __ptr64 const __ptr64 x\nmicrosoft\tint " +
+                Long + "\nnone\t?f@@garbage\nitanium\tvtable for std::exception\nnone\tplain\n");
 }
 
 TEST(CliTest, UnmangleReadsGccNamesAndJsonSaysItanium) {

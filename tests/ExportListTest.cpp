@@ -75,17 +75,24 @@ TEST(ExportListTest, OneItemPerSlotWithOrdinalsHintsAndGaps) {
   EXPECT_EQ(Collected.Text(u"|"), u"kept|First||Third|");
 }
 
-TEST(ExportListTest, OrdinalsWrapAndTheLastNameEntryForASlotWins) {
+// An ordinal is Base + the slot's index in 32 bits: past 65535 it goes on (and wraps only at
+// 2^32, as the loader's subtraction does).
+TEST(ExportListTest, OrdinalsAre32BitsAndTheLastNameEntryForASlotWins) {
   const TExportImage Image(TPeKind::Pe32,
                            {65535, {{0x2000}, {0x2004}}, {{"Early", 1}, {"Late", 1}}});
   const TTempFile File(Image.Bytes);
   const auto Pe = CreatePeImageForFile(File.Name());
   const TPeExportFuncList& List = Pe->ExportList();
   ASSERT_EQ(List.Count(), 2);
-  EXPECT_EQ(List.Items(0).Ordinal(), 65535);
-  EXPECT_EQ(List.Items(1).Ordinal(), 0);
+  EXPECT_EQ(List.Items(0).Ordinal(), 65535u);
+  EXPECT_EQ(List.Items(1).Ordinal(), 65536u);
   EXPECT_EQ(List.Items(1).Name(), u"Late");
   EXPECT_EQ(List.Items(1).Hint(), 1);
+  const TExportImage Top(TPeKind::Pe32, {0xFFFFFFFF, {{0x2000}, {0x2004}}, {}});
+  const TTempFile TopFile(Top.Bytes);
+  const auto TopPe = CreatePeImageForFile(TopFile.Name());
+  EXPECT_EQ(TopPe->ExportList().Items(0).Ordinal(), 0xFFFFFFFFu);
+  EXPECT_EQ(TopPe->ExportList().Items(1).Ordinal(), 0u);
 }
 
 TEST(ExportListTest, ForwarderRangeIncludesBothEnds) {
@@ -189,7 +196,7 @@ TEST(ExportListTest, SmartFindNameTriesEachSlotFullyBeforeTheNext) {
 }
 
 TEST(ExportListTest, OrdinalIndexAnswersAsTheLinearScanDoes) {
-  // 65,537 slots from ordinal 1: ordinal 1 belongs to slot 0 and again to the last slot.
+  // 65,537 slots from ordinal 1: the last two are 65536 and 65537, which no import names.
   TExportLayout Layout{1, std::vector<testing::TExportSlot>(65537, {0x2000}), {}};
   const TExportImage Image(TPeKind::Pe32Plus, Layout);
   const TTempFile File(Image.Bytes);
@@ -200,11 +207,13 @@ TEST(ExportListTest, OrdinalIndexAnswersAsTheLinearScanDoes) {
       if (List.Items(I).Ordinal() == Ordinal) return &List.Items(I);
     return nullptr;
   };
-  for (const std::uint32_t Ordinal : {0u, 1u, 2u, 65535u, 65536u, 65537u, 0xFFFFFFFFu}) {
+  for (const std::uint32_t Ordinal : {0u, 1u, 2u, 65535u}) {
     EXPECT_EQ(List.GetItemFromOrdinal(Ordinal), Linear(Ordinal)) << Ordinal;
   }
   EXPECT_EQ(List.ItemFromOrdinal(1), &List.Items(0));
-  EXPECT_EQ(List.ItemFromOrdinal(0), &List.Items(65535));
+  EXPECT_EQ(List.ItemFromOrdinal(65535), &List.Items(65534));
+  EXPECT_EQ(List.ItemFromOrdinal(0), nullptr);
+  EXPECT_EQ(List.ItemFromOrdinal(65536), nullptr);
 }
 
 // Directories whose tables cannot be trusted fail the list; the queries pass the error on.
@@ -286,7 +295,8 @@ TEST(ExportListTest, NamesAndForwardersEndingAtTheEndOfTheFileFailAsCutShort) {
   const auto NamedPe = CreatePeImageForFile(NamedFile.Name());
   EXPECT_THROW(
       try { NamedPe->ExportList(); } catch (const EPeImageError& Error) {
-        EXPECT_STREQ(Error.what(), "An export name does not fit in the file: the file is cut short");
+        EXPECT_STREQ(Error.what(),
+                     "An export name does not fit in the file: the file is cut short");
         throw;
       },
       EPeImageError);

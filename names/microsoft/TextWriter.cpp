@@ -186,7 +186,7 @@ void TTextWriter::Type(const ms::TypeNode* Node) {
       return;
     case ms::NodeKind::ArrayType: {
       const auto* Array = static_cast<const ms::ArrayTypeNode*>(Node);
-      Type(Array->ElementType);
+      ArrayElement(Array);
       Write(" ");
       Dimensions(Array);
       return;
@@ -291,7 +291,7 @@ void TTextWriter::Pointer(const ms::PointerTypeNode* Node) {
   if (Pointee->kind() == ms::NodeKind::ArrayType) {
     // int (*)[3]
     const auto* Array = static_cast<const ms::ArrayTypeNode*>(Pointee);
-    Type(Array->ElementType);
+    ArrayElement(Array);
     Write(" (");
     Write(PointerSign(Node->Affinity));
     Write(")");
@@ -379,7 +379,7 @@ void TTextWriter::Declaration(const ms::TypeNode* Node, std::string_view Inner, 
   }
   if (Pointee->kind() == ms::NodeKind::ArrayType) {
     const auto* Array = static_cast<const ms::ArrayTypeNode*>(Pointee);
-    Type(Array->ElementType);
+    ArrayElement(Array);
     Declarator();
     Dimensions(Array);
     return;
@@ -397,6 +397,12 @@ void TTextWriter::Declaration(const ms::TypeNode* Node, std::string_view Inner, 
     Write(" ");
     Write(Inner);
   }
+}
+
+void TTextWriter::ArrayElement(const ms::ArrayTypeNode* Array) {
+  // The element's const and volatile ("$$CB") are the array's qualifiers in LLVM's parse.
+  Type(Array->ElementType);
+  CvQualifiers(Array->Quals);
 }
 
 void TTextWriter::Dimensions(const ms::ArrayTypeNode* Array) {

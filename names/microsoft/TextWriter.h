@@ -57,6 +57,8 @@ class TTextWriter {
   void ThisQualifiers(llvm::ms_demangle::Qualifiers Quals);
   void PointerModifiers(llvm::ms_demangle::Qualifiers Quals);
   void Parameters(const llvm::ms_demangle::FunctionSignatureNode* Function);
+  // An array's element type with its qualifiers ("char const"), and its dimensions ("[4]").
+  void ArrayElement(const llvm::ms_demangle::ArrayTypeNode* Array);
   void Dimensions(const llvm::ms_demangle::ArrayTypeNode* Array);
   static std::string_view PointerSign(llvm::ms_demangle::PointerAffinity Affinity);
 

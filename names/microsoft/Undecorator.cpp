@@ -14,6 +14,7 @@
 #include "names/microsoft/FunctionTemplate.h"
 #include "names/microsoft/LocalScope.h"
 #include "names/microsoft/NamePrinter.h"
+#include "names/microsoft/TemplateSymbol.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Utf8.h"
 
@@ -31,8 +32,6 @@ using platform::Utf8ToUtf16;
 // The Microsoft compiler writes no decorated name longer than this (it replaces a longer one
 // by a hash of it); a longer name is not read.
 constexpr std::size_t kMaxNameLength = 4096;
-// The system's buffer: a text that does not fit with its terminating zero is a failure.
-constexpr std::size_t kTextLimit = 512;
 // Symbols inside symbols (the function a local static belongs to) nest at most this deep.
 constexpr int kMaxNesting = 4;
 
@@ -54,8 +53,11 @@ std::string WithoutHandleMarks(std::string_view Name) {
   return Out;
 }
 
+// One name read into a buffer of Limit characters: a text that does not fit with its
+// terminating zero is a failure.
 class TUndecorator {
  public:
+  explicit TUndecorator(std::size_t Limit) : FLimit(Limit) {}
   std::optional<std::string> NameOnly(std::string_view Name, int Depth);
   std::optional<std::string> Full(std::string_view Name);
 
@@ -65,11 +67,14 @@ class TUndecorator {
   bool WithLocalScopes(std::string& Text, std::string_view Name, int Depth);
   std::optional<std::string> LocalScopeDeclaration(std::string_view Name);
 
+  std::size_t FLimit;
   TRenderBudget FBudget;
 };
 
 std::optional<std::string> TUndecorator::NameOnly(std::string_view Name, int Depth) {
   if (Depth > kMaxNesting) return std::nullopt;
+  if (Name.starts_with("?$"))
+    return TemplateSymbolText(Name, TTextStyle::NameOnly, FLimit, FBudget);
   if (std::optional<std::string> Text = NameOnlyOfParse(Name, Depth)) return Text;
   const std::string Plain = WithoutHandleMarks(Name);
   if (Plain != Name) return NameOnlyOfParse(Plain, Depth);
@@ -82,7 +87,7 @@ std::optional<std::string> TUndecorator::NameOnlyOfParse(std::string_view Name, 
   const ms::SymbolNode* Symbol = Demangler.ParseSymbol(Name, Used);
   // Bytes after the symbol are ignored, as the system does.
   if (Symbol == nullptr) return FunctionTemplateName(Name);
-  std::optional<std::string> Text = PrintNameOnly(*Symbol, kTextLimit, Demangler);
+  std::optional<std::string> Text = PrintNameOnly(*Symbol, FLimit, Demangler);
   if (!Text || !WithLocalScopes(*Text, Name, Depth)) return std::nullopt;
   return Text;
 }
@@ -90,7 +95,7 @@ std::optional<std::string> TUndecorator::NameOnlyOfParse(std::string_view Name, 
 std::optional<std::string> TUndecorator::FunctionTemplateName(std::string_view Name) {
   TFunctionTemplate Template(FBudget);
   if (!Template.Read(Name)) return std::nullopt;
-  return PrintQualifiedName(*Template.Name(), kTextLimit, Template.Parse());
+  return PrintQualifiedName(*Template.Name(), FLimit, Template.Parse());
 }
 
 // LLVM writes the function a local static belongs to in full ("`int __cdecl f(void)'::`2'::x");
@@ -112,7 +117,18 @@ bool TUndecorator::WithLocalScopes(std::string& Text, std::string_view Name, int
   std::optional<std::string> Inner = NameOnly(*Scope, Depth + 1);
   if (!Inner) return false;
   Text.replace(1, End - 1, *Inner);
-  return Text.size() < kTextLimit;
+  return Text.size() < FLimit;
+}
+
+// An extern "C" function decorated without its signature ("?f@@9"), as the name of a local
+// static's scope: the system writes its name alone ("int `f'::`2'::x", and "f" for the function).
+bool IsUnsignedExternC(const ms::SymbolNode& Symbol) {
+  if (Symbol.kind() != ms::NodeKind::FunctionSymbol) return false;
+  const ms::FunctionSignatureNode* Signature =
+      static_cast<const ms::FunctionSymbolNode&>(Symbol).Signature;
+  // A vcall thunk is decorated without a parameter list too, but is not extern "C".
+  const auto Wanted = static_cast<ms::FuncClass>(ms::FC_ExternC | ms::FC_NoParameterList);
+  return Signature != nullptr && (Signature->FunctionClass & Wanted) == Wanted;
 }
 
 // The declaration of the function a local static belongs to, read in its place
@@ -120,12 +136,18 @@ bool TUndecorator::WithLocalScopes(std::string& Text, std::string_view Name, int
 std::optional<std::string> TUndecorator::LocalScopeDeclaration(std::string_view Name) {
   TLocalScopeFunction Scope(FBudget);
   if (!Scope.Read(Name) || HasLocalScope(*Scope.Function())) return std::nullopt;
-  return PrintDeclaration(*Scope.Function(), {}, kTextLimit, Scope.Parse());
+  if (IsUnsignedExternC(*Scope.Function()) && Scope.Function()->Name != nullptr) {
+    return PrintQualifiedName(*Scope.Function()->Name, FLimit, Scope.Parse());
+  }
+  return PrintDeclaration(*Scope.Function(), {}, FLimit, Scope.Parse());
 }
 
 // The whole declaration. Bytes after the symbol are ignored, as for the name only; C++/CX
 // handles are not read (the system's undecorator writes no sound text for them).
 std::optional<std::string> TUndecorator::Full(std::string_view Name) {
+  if (Name.starts_with("?$")) {
+    return TemplateSymbolText(Name, TTextStyle::Declaration, FLimit, FBudget);
+  }
   TBoundedDemangler Demangler(FBudget);
   std::size_t Used = 0;
   const ms::SymbolNode* Symbol = Demangler.ParseSymbol(Name, Used);
@@ -134,7 +156,10 @@ std::optional<std::string> TUndecorator::Full(std::string_view Name) {
     if (!Template.Read(Name)) return std::nullopt;
     TDeclarationParts Parts;
     Parts.Name = Template.Name();
-    return PrintDeclaration(*Template.Signature(), Parts, kTextLimit, Template.Parse());
+    return PrintDeclaration(*Template.Signature(), Parts, FLimit, Template.Parse());
+  }
+  if (IsUnsignedExternC(*Symbol) && Symbol->Name != nullptr) {
+    return PrintQualifiedName(*Symbol->Name, FLimit, Demangler);
   }
   TDeclarationParts Parts;
   if (HasLocalScope(*Symbol)) {
@@ -151,13 +176,14 @@ std::optional<std::string> TUndecorator::Full(std::string_view Name) {
       Parts.DataStorage = Data.Storage();
     }
   }
-  return PrintDeclaration(*Symbol, Parts, kTextLimit, Demangler);
+  return PrintDeclaration(*Symbol, Parts, FLimit, Demangler);
 }
 
-std::optional<std::string> Undecorate(const std::string& Name, std::uint32_t Flags) {
+std::optional<std::string> Undecorate(const std::string& Name, std::uint32_t Flags,
+                                      std::uint32_t Length) {
   const std::string_view Text(Name.c_str());  // the name ends at its first zero
   if (Text.empty() || Text[0] != '?' || Text.size() > kMaxNameLength) return std::nullopt;
-  TUndecorator Undecorator;
+  TUndecorator Undecorator(Length);
   if ((Flags & kUndnameNameOnly) == 0) return Undecorator.Full(Text);
   return Undecorator.NameOnly(Text, 0);
 }
@@ -174,13 +200,14 @@ std::uint32_t CopyOut(const std::basic_string<TChar>& Text, TChar* Out, std::uin
 std::uint32_t UnDecorateSymbolNameW(const char16_t* Name, char16_t* Out, std::uint32_t Length,
                                     std::uint32_t Flags) {
   const std::u16string Wide(Name);
-  const std::optional<std::string> Text = Undecorate(Utf16ToUtf8(Wide), Flags);
+  const std::optional<std::string> Text = Undecorate(Utf16ToUtf8(Wide), Flags, Length);
   return Text ? CopyOut(Utf8ToUtf16(*Text), Out, Length) : 0;
 }
 
 std::uint32_t UnDecorateSymbolNameA(const char* Name, char* Out, std::uint32_t Length,
                                     std::uint32_t Flags) {
-  const std::optional<std::string> Text = Undecorate(Utf16ToUtf8(AnsiBytesToText(Name)), Flags);
+  const std::optional<std::string> Text =
+      Undecorate(Utf16ToUtf8(AnsiBytesToText(Name)), Flags, Length);
   return Text ? CopyOut(TextToAnsiBytes(Utf8ToUtf16(*Text)), Out, Length) : 0;
 }
 

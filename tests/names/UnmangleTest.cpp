@@ -216,7 +216,21 @@ INSTANTIATE_TEST_SUITE_P(
         TMicrosoftCase{u"plainCname", u""},
         // An undecorated text longer than the buffer is a failure, not a cut.
         TMicrosoftCase{u"?" + std::u16string(600, u'a') + u"@@3HA", u""},
-        TMicrosoftCase{u"?" + std::u16string(500, u'a') + u"@@3HA", std::u16string(500, u'a')}));
+        TMicrosoftCase{u"?" + std::u16string(500, u'a') + u"@@3HA", std::u16string(500, u'a')},
+        // A text that fills the buffer to its last character may have been cut: none.
+        TMicrosoftCase{u"?" + std::u16string(510, u'a') + u"@@3HA", std::u16string(510, u'a')},
+        TMicrosoftCase{u"?" + std::u16string(511, u'a') + u"@@3HA", u""},
+        TMicrosoftCase{u"?f@?$a@PAY03$$CBD@@QAEXXZ", u"a<char const (*)[4]>::f"},
+        TMicrosoftCase{u"?f@?$a@AAY03$$CBD@@QAEXXZ", u"a<char const (&)[4]>::f"},
+        // A name that starts "?$" reads as a template name with its arguments, the rest
+        // ignored: the guards of thread-safe local statics.
+        TMicrosoftCase{u"?$TSS0@?1??f@@YAXXZ@4HA", u"TSS0"},
+        TMicrosoftCase{u"?$TSS0@?1??GetInstance@Foo@@SAAEAV2@XZ@4HA", u"TSS0"},
+        TMicrosoftCase{u"?$S1@?1??f@@YAXXZ@4IA", u"S1"}, TMicrosoftCase{u"?$a@H@@4HA", u"a<int>"},
+        TMicrosoftCase{u"?$a@@3HA", u"a<void>"},
+        // Local statics of extern "C" functions, which are decorated without a signature.
+        TMicrosoftCase{u"?f@@9", u"f"}, TMicrosoftCase{u"?x@?1??f@a@@9@4HA", u"`a::f'::`2'::x"},
+        TMicrosoftCase{u"?x@?1??$f@H@@9@4HA", u"`f<int>'::`2'::x"}));
 
 #ifndef _WIN32
 // Names the Windows undecorator under Wine hands back unchanged, though they are well formed:
@@ -233,6 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
         TMicrosoftCase{u"?", u""}, TMicrosoftCase{u"??", u""},
         TMicrosoftCase{u"?f@@garbage", u""}));
 #endif
+
+// std::string as a declaration spells it.
+const std::u16string kString =
+    u"class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> >";
 
 // The whole declaration, as the undecorator writes it without flags; an empty text: it gives
 // none, and the name is shown as it is.
@@ -397,10 +415,36 @@ INSTANTIATE_TEST_SUITE_P(
             u"?ThrowModuleLoadException@<CrtImplementationDetails>@@YAXP$AAVString@System@"
             u"@@Z",
             u""},
-        // A text that fills the buffer to its last character may have been cut: none.
-        TMicrosoftCase{u"?" + std::u16string(506, u'a') + u"@@3HA",
-                       u"int " + std::u16string(506, u'a')},
-        TMicrosoftCase{u"?" + std::u16string(507, u'a') + u"@@3HA", u""}));
+        // A declaration longer than the name-only form's 512 characters is written whole.
+        TMicrosoftCase{u"?" + std::u16string(507, u'a') + u"@@3HA",
+                       u"int " + std::u16string(507, u'a')},
+        TMicrosoftCase{u"?" + std::u16string(3000, u'a') + u"@@3HA",
+                       u"int " + std::u16string(3000, u'a')},
+        TMicrosoftCase{
+            u"??0?$pair@V?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@V12@@"
+            u"std@@QEAA@AEBU01@@Z",
+            u"public: __cdecl std::pair<" + kString + u"," + kString + u" >::pair<" + kString +
+                u"," + kString + u" >(struct std::pair<" + kString + u"," + kString +
+                u" > const & __ptr64) __ptr64"},
+        // Arrays of const elements, referred to or pointed at.
+        TMicrosoftCase{u"?f@@YAXAEAY03$$CBD@Z", u"void __cdecl f(char const (& __ptr64)[4])"},
+        TMicrosoftCase{u"?f@@YAXAEAY03$$CDD@Z",
+                       u"void __cdecl f(char const volatile (& __ptr64)[4])"},
+        TMicrosoftCase{u"?f@@YAXAEAY103$$CBVa@@@Z",
+                       u"void __cdecl f(class a const (& __ptr64)[1][4])"},
+        TMicrosoftCase{u"?f@@YAXQAY03$$CBD@Z", u"void __cdecl f(char const (* const)[4])"},
+        TMicrosoftCase{u"?f@@YAAAY03$$CBDXZ", u"char const (&__cdecl f(void))[4]"},
+        TMicrosoftCase{u"?x@@3PAY03$$CBDB", u"char const (* const x)[4]"},
+        TMicrosoftCase{u"?f@?$a@PAY03$$CBD@@QAEXXZ",
+                       u"public: void __thiscall a<char const (*)[4]>::f(void)"},
+        // "?$": a template name and its arguments alone, class types with their kind.
+        TMicrosoftCase{u"?$TSS0@?1??f@@YAXXZ@4HA", u"TSS0"},
+        TMicrosoftCase{u"?$a@Vb@@H@ns@@3HA", u"a<class b,int>"},
+        // Extern "C" functions without a signature, and their local statics.
+        TMicrosoftCase{u"?f@@9", u"f"}, TMicrosoftCase{u"?x@?1??f@@9@4HA", u"int `f'::`2'::x"},
+        TMicrosoftCase{u"?x@?1??f@a@@9@4HA", u"int `a::f'::`2'::x"},
+        TMicrosoftCase{u"?x@?1??f@@9@4PEBDEB", u"char const * __ptr64 const __ptr64 `f'::`2'::x"},
+        TMicrosoftCase{u"?x@?1??f@@9@4V?$a@H@@A", u"class a<int> `f'::`2'::x"}));
 
 #ifndef _WIN32
 // Well-formed names Wine's undecorator hands back (or misreads: the template's own name
@@ -545,10 +589,36 @@ TEST_F(UndecoratorBindingTest, WideRefusalIsFinalAndFullOrLongTextsAreHandled) {
   TFakeModule::Answer = "long";
   EXPECT_TRUE(Binding.Undecorate(u"?long@@3JA", Text, 0));
   EXPECT_EQ(Text, u"?long@@3JA");
-  const std::string Full(600, 'z');
+  // The name only fills a buffer of 512 characters; a whole declaration has 64 Ki.
+  const std::string Long(600, 'z');
+  TFakeModule::Answer = Long.c_str();
+  EXPECT_FALSE(Binding.Undecorate(u"?x", Text, platform::kUndnameNameOnly));
+  EXPECT_EQ(Text, u"");
+  EXPECT_TRUE(Binding.Undecorate(u"?x", Text, 0));
+  EXPECT_EQ(Text, std::u16string(600, u'z'));
+  const std::string Full(65535, 'z');
   TFakeModule::Answer = Full.c_str();
   EXPECT_FALSE(Binding.Undecorate(u"?x", Text, 0));
   EXPECT_EQ(Text, u"");
+}
+
+// A declaration is asked for with the small buffer first and again with the large one only
+// when that fails: the same text as the large buffer alone gives, for every kind of name.
+TEST(UndecoratorBufferTest, SmallBufferFirstGivesWhatTheLargeBufferGives) {
+  TUndecoratorBinding Binding(&platform::ObtainUndecoratorModule,
+                              &platform::LookupUndecoratorEntry);
+  const std::u16string Pair =
+      u"??0?$pair@V?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@V12@@std@@QEAA@"
+      u"AEBU01@@Z";
+  for (const std::u16string& Name :
+       {std::u16string(u"?Foo@Bar@@QAEXXZ"), Pair, std::u16string(u"?f@@garbage"),
+        std::u16string(u"?long@@3JA"), u"?" + std::u16string(507, u'a') + u"@@3HA",
+        u"?" + std::u16string(3000, u'a') + u"@@3HA"}) {
+    std::u16string Fast, Plain;
+    const bool FastRead = Binding.Undecorate(Name, Fast, 0);
+    EXPECT_EQ(Binding.UndecorateWithin(Name, Plain, 0, 64 * 1024), FastRead);
+    EXPECT_EQ(Fast, Plain);
+  }
 }
 
 }  // namespace

@@ -36,8 +36,7 @@ KNOWN_DIFFERENCES = [
     (r"^\?\?\$getline@[A-Z_]+U\?\$char_traits@.*@1@AEAV21@", {FULL},
      "the same count of the template's own name in std::getline's signature: Wine's "
      "undecorator reads the back-references after it one name off (\"class basic_istream<...>"
-     "::char_traits<char> &\"), or hands the name back when that text outgrows its buffer; "
-     "Linux reads the signature as the compiler meant it"),
+     "::char_traits<char> &\"); Linux reads the signature as the compiler meant it"),
     (r"<CrtImplementationDetails>", {NAME_ONLY, FULL},
      "Wine's undecorator refuses \"<\" in a name and hands it back; Linux reads it"),
     (r"^\?\?4\?\$CDynamicArray@.*@QAEAAV@ABV@@Z$", {NAME_ONLY, FULL},

@@ -28,7 +28,7 @@ std::vector<std::uint8_t> BuildExportImage(TPeKind Kind, const TExportModel& Mod
     Layout.Base = std::min_element(Model.begin(), Model.end(), [](const auto& A, const auto& B) {
                     return A.Ordinal < B.Ordinal;
                   })->Ordinal;
-    const std::uint16_t Last =
+    const std::uint32_t Last =
         std::max_element(Model.begin(), Model.end(), [](const auto& A, const auto& B) {
           return A.Ordinal < B.Ordinal;
         })->Ordinal;

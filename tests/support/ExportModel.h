@@ -13,7 +13,7 @@ namespace lintwell::testing {
 // forwarder target (empty: none) and whether it is data. Tests edit one and build it again.
 struct TModelExport {
   std::string Name;
-  std::uint16_t Ordinal = 0;
+  std::uint32_t Ordinal = 0;
   std::string Forwarder;
   bool Data = false;
 };

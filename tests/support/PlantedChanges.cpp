@@ -12,10 +12,10 @@ namespace {
 
 using inspect::TChangeKind;
 
-std::uint16_t NextOrdinal(const TExportModel& Model) {
-  std::uint16_t Last = 0;
+std::uint32_t NextOrdinal(const TExportModel& Model) {
+  std::uint32_t Last = 0;
   for (const TModelExport& Export : Model) Last = std::max(Last, Export.Ordinal);
-  return static_cast<std::uint16_t>(Last + 1);
+  return Last + 1;
 }
 
 bool IsFunction(const TModelExport& Export) { return Export.Forwarder.empty() && !Export.Data; }
