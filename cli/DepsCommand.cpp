@@ -1,6 +1,7 @@
 #include "cli/DepsCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -146,6 +147,8 @@ int CheckFiles(const TDepsSettings& Settings) {
   TOutput Out;
   TDepsWriter Writer(Settings, MayGiveSeveral(Settings.Files, Settings.Recursive), Out,
                      Checker.System());
+  // Files under a folder that are not PE images.
+  std::size_t PassedOver = 0;
   TWalkVisitor Visitor;
   Visitor.Visit = [&](const TWalkedFile& File) {
     if (File.Kind == TWalkedFile::TKind::wkStandardInput) {
@@ -156,10 +159,12 @@ int CheckFiles(const TDepsSettings& Settings) {
       return !Out.Failed();
     }
     const inspect::TLoadCheck Check = Checker.Check(File.Name);
-    // Under a folder, files that are not PE images are passed over.
+    // Under a folder, files that are not PE images are passed over, and counted.
     if (File.Kind != TWalkedFile::TKind::wkUnderFolder ||
         Check.Status != reader::TPeImageStatus::stNotPE) {
       Writer.Add(File.Path, Check);
+    } else {
+      ++PassedOver;
     }
     return !Out.Failed();
   };
@@ -173,6 +178,11 @@ int CheckFiles(const TDepsSettings& Settings) {
   WalkFiles(Settings.Files, Settings.Recursive, Visitor);
   Writer.Finish();
   Out.Close();
+  if (PassedOver > 0) {
+    std::cerr << "lintwell-cli: passed over " << PassedOver
+              << (PassedOver == 1 ? " file that is not a PE image\n"
+                                  : " files that are not PE images\n");
+  }
   return StatusAfterOutput(Out, Writer.Exit());
 }
 

@@ -824,6 +824,12 @@ TEST(CliTest, RecursiveListsEveryPeFileUnderAFolder) {
     EXPECT_EQ(Parsed[I]["path"], Listed[I].string());
   }
 
+  // deps walks the same files, and says how many it passed over.
+  const TRun Deps = RunCli("deps --missing -r " + Quoted(Tree));
+  EXPECT_EQ(Deps.Err.substr(Deps.Err.find("lintwell-cli: passed over")),
+            "lintwell-cli: passed over 2 files that are not PE images\n")
+      << Deps.Err;
+
   // Without --recursive a folder is a failure; a folder with nothing to list is no failure.
   EXPECT_EQ(RunCli("exports " + Quoted(Tree)).Err,
             "lintwell-cli: " + Tree.string() + ": is a folder (-r lists the PE files under it)\n");
