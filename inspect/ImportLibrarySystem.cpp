@@ -128,6 +128,7 @@ TModuleFile* TImportLibrarySystem::Find(const std::u16string& Name, bool Is64, T
     File->FileName = First.DllName;
     File->Usable = true;
     File->Is64 = Is64;
+    File->Process = Is64 ? reader::TProcessKind::pkX64 : reader::TProcessKind::pkX86;
     File->ImportsRead = true;
     File->ExportsRead = true;
     std::vector<std::u16string> Names;

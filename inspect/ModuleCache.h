@@ -15,8 +15,10 @@ namespace lintwell::inspect {
 
 // One import of a module as the load check needs it.
 struct TImportedFunction {
-  std::u16string Name;
-  std::uint16_t Ordinal = 0;  // non-zero: an import by ordinal
+  std::u16string Name;  // for an import by name
+  std::uint16_t Ordinal =
+      0;  // for an import by ordinal (0 is an ordinal, of a DLL whose Base is 0)
+  bool ByOrdinal = false;
 };
 
 // One library a module imports, load-time or delayed, with its functions.
@@ -33,8 +35,13 @@ struct TModuleFile {
   std::u16string Path;
   std::u16string FileName;
   std::unique_ptr<reader::TPeImage> Image;  // null for a module an import library declares
+  // The view the load check reads: the image as stored, or an ARM64X file's EC view (a module
+  // of its own, for x64 processes); null when that view cannot be made (or there is no image).
+  reader::TPeImage* View = nullptr;
   bool Usable = false;
   bool Is64 = false;
+  // The process the view is loaded into, which decides what its imports bind.
+  reader::TProcessKind Process = reader::TProcessKind::pkNone;
   bool ImportsRead = false;
   std::vector<TImportedLibrary> Imports;
   std::u16string ImportError;
@@ -47,8 +54,9 @@ struct TModuleFile {
 // meet it. Its imports and exports are read on first need.
 class TModuleCache {
  public:
-  // The file at Path, opened on first use (a file that is no usable image is kept too).
-  TModuleFile& Open(const std::u16string& Path);
+  // The file at Path, opened on first use (a file that is no usable image is kept too); with
+  // EcView, the module of an ARM64X file's EC view (not usable when it has none).
+  TModuleFile& Open(const std::u16string& Path, bool EcView = false);
   // A module that exists only as what an import library declares (no image: it imports
   // nothing, and Exports says what it exports), kept under Key; made on first use by Make.
   TModuleFile& Declared(const std::u16string& Key,
