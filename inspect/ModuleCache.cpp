@@ -60,7 +60,8 @@ void TModuleCache::ReadImports(TModuleFile& File) {
         Imported.Functions.push_back(
             {.Name = Function.IsByOrdinal() ? std::u16string() : Function.Name(),
              .Ordinal = Function.IsByOrdinal() ? Function.Ordinal() : std::uint16_t{0},
-             .ByOrdinal = Function.IsByOrdinal()});
+             .ByOrdinal = Function.IsByOrdinal(),
+             .Hint = Function.Hint()});
       }
       File.Imports.push_back(std::move(Imported));
     }

@@ -19,6 +19,7 @@ struct TImportedFunction {
   std::uint16_t Ordinal =
       0;  // for an import by ordinal (0 is an ordinal, of a DLL whose Base is 0)
   bool ByOrdinal = false;
+  std::uint16_t Hint = 0;  // for an import by name
 };
 
 // One library a module imports, load-time or delayed, with its functions.
