@@ -77,6 +77,9 @@ TEST(HybridImageTest, AnArm64XFileListsItsNativeViewWithItsEcViewBeside) {
             (std::vector<std::u16string>{u"", u"", u"", u"EcData", u"EcOnly", u"Shared"}));
   EXPECT_EQ(inspect::EcViewNote(Hybrid, inspect::TInspectMode::imExports),
             u"EC view (x64 and ARM64EC processes): 6 exports");
+  // The count line (the viewer's too) names the machine and the view shown.
+  EXPECT_EQ(inspect::FormatCount(Hybrid.StatusFormat, Hybrid.Entries.size()),
+            u"[2] Exported Functions (ARM64X, native view; EC view: 6 exports)");
 
   const auto EcOnly =
       inspect::Inspect(testing::PathText(Fixture("arm64x/econly.dll")),
@@ -187,7 +190,8 @@ TEST(HybridImageTest, TheLoadCheckBindsByTheImportersProcess) {
   std::vector<std::u16string> Missing;
   for (const inspect::TMissingImport& Import : Ec.Missing) Missing.push_back(Import.Library);
   EXPECT_EQ(Missing, (std::vector<std::u16string>{u"armlib.dll", u"KERNEL32.dll"}));
-  EXPECT_EQ(Ec.Missing[1].Detail, u"");
+  // Found nowhere: the system checked against lacks it.
+  EXPECT_EQ(Ec.Missing[1].Detail, inspect::LacksLibraryText(Checker.System()));
   std::filesystem::remove_all(Folder);
 }
 

@@ -210,6 +210,9 @@ TEST(ListingTableTest, DependencyRowsAreModulesThenUnresolvedImports) {
   Check->Modules[2].ApiSet = u"api-ms-win-crt-runtime-l1-1-0";
   Check->Modules[3].Error = u"the file is cut short";
   Check->Modules[5].Delayed = true;
+  for (std::size_t I = 0; I < Check->Modules.size(); ++I) {
+    Check->Modules[I].Kind = ClassifyModule(Check->Modules[I], I == 0);
+  }
   TMissingImport ByName;
   ByName.Importer = u"/opt/helper.dll";
   ByName.Library = u"KERNEL32.dll";
@@ -234,21 +237,22 @@ TEST(ListingTableTest, DependencyRowsAreModulesThenUnresolvedImports) {
 
   const auto Table = MakeDependencyTable(Check);
   EXPECT_EQ(Titles(*Table),
-            (std::vector<std::u16string>{u"Module", u"Found in", u"Via", u"Missing"}));
+            (std::vector<std::u16string>{u"Module", u"Found in", u"Via", u"Kind", u"Missing"}));
   const std::vector<TRowCells> Expected = {
       // Where a module was found in the words of the text tree.
-      {u"app.exe", u"/w/app.exe", u"beside the program", u""},
-      {u"KERNEL32.dll", u"/sys/kernel32.dll", u"system folder", u""},
+      {u"app.exe", u"/w/app.exe", u"beside the program", u"the program's own", u""},
+      {u"KERNEL32.dll", u"/sys/kernel32.dll", u"system folder", u"part of Windows", u""},
       {u"api-ms-win-crt-runtime-l1-1-0.dll", u"/sys/ucrtbase.dll",
-       u"system folder (API set api-ms-win-crt-runtime-l1-1-0)", u""},
-      {u"HELPER.dll", u"/opt/helper.dll", u"--dll-path", u"cannot be read: the file is cut short"},
-      {u"GONE.dll", u"not found", u"", u"library not found"},
-      {u"late.dll", u"/w/late.dll", u"beside the program, delayed", u""},
-      {u"HELPER.dll", u"/opt/helper.dll", u"", u"KERNEL32.dll!NoSuchCall: export not found"},
-      {u"app.exe", u"/w/app.exe", u"", u"late.dll!#12: export not found (delayed)"},
-      {u"app.exe", u"/w/app.exe", u"", u"GONE.dll: library not found"},
+       u"system folder (API set api-ms-win-crt-runtime-l1-1-0)", u"Universal CRT", u""},
+      {u"HELPER.dll", u"/opt/helper.dll", u"--dll-path", u"the program's own",
+       u"cannot be read: the file is cut short"},
+      {u"GONE.dll", u"not found", u"", u"", u"library not found"},
+      {u"late.dll", u"/w/late.dll", u"beside the program, delayed", u"the program's own", u""},
+      {u"HELPER.dll", u"/opt/helper.dll", u"", u"", u"KERNEL32.dll!NoSuchCall: export not found"},
+      {u"app.exe", u"/w/app.exe", u"", u"", u"late.dll!#12: export not found (delayed)"},
+      {u"app.exe", u"/w/app.exe", u"", u"", u"GONE.dll: library not found"},
       // An importer outside the tree is named by its file name.
-      {u"other.dll", u"/elsewhere/other.dll", u"",
+      {u"other.dll", u"/elsewhere/other.dll", u"", u"",
        u"KERNEL32.dll!Fwd: forwarder broken (NTDLL.Gone: no such export)"}};
   EXPECT_EQ(AllCells(*Table), Expected);
   for (std::size_t Row = 0; Row < Table->RowCount(); ++Row) {

@@ -720,7 +720,8 @@ class ViewerWiringTest : public QObject {
     // Selecting the missing DLL shows what its importer needs from it.
     Pane.Tree->setCurrentIndex(Gone);
     QCOMPARE(Imports.rowCount(), 1);
-    QCOMPARE(Imports.data(Imports.index(0, 5)).toString(), QString("library not found"));
+    // The reason, and the system that lacks the DLL.
+    QVERIFY(Imports.data(Imports.index(0, 5)).toString().startsWith("library not found ("));
     QCOMPARE(Pane.ExportsHeading->text(), QString("lwgone.dll was not found"));
 
     // Ctrl+T: the text list, as it was; and back to the tree.
