@@ -24,8 +24,8 @@ std::u16string WithSeparator(std::u16string Folder) {
 TModuleFile* FindIn(const std::u16string& Folder, const std::u16string& Name,
                     reader::TProcessKind Process, TModuleCache& Cache,
                     platform::TFileSearchSession& Session) {
-  const std::optional<std::u16string> Found =
-      platform::FindExistingFile(platform::FileInFolder(Folder, Name), &Session);
+  const std::optional<std::u16string> Found = platform::FindExistingFile(
+      platform::FileInFolder(Folder, Name), &Session, platform::TNameCase::ncUnicode);
   if (!Found) return nullptr;
   TModuleFile& File = Cache.Open(*Found);
   if (File.Image->Status() == reader::TPeImageStatus::stError) return &File;
@@ -82,8 +82,9 @@ std::optional<std::u16string> LoaderFileName(std::u16string_view Name) {
 }
 
 TSystemFolders::TSystemFolders(std::vector<std::u16string> Folders32,
-                               std::vector<std::u16string> Folders64)
-    : FFolders{std::move(Folders32), std::move(Folders64)} {}
+                               std::vector<std::u16string> Folders64,
+                               TSystemDescription Description)
+    : FFolders{std::move(Folders32), std::move(Folders64)}, FDescription(std::move(Description)) {}
 
 TModuleFile* TSystemFolders::Find(const std::u16string& Name, bool Is64, TModuleCache& Cache,
                                   platform::TFileSearchSession& Session) {
@@ -185,6 +186,18 @@ const TResolved& TLibraryResolver::Resolve(const std::u16string& Library,
   TResolved Result;
   if (!ApiSet) {
     Result = Locate(Library, Importer.Process);
+    if (!Result.File && Result.Detail.empty()) Result.Detail = LacksLibraryText(System());
+  } else if (FSystem->ServesApiSets()) {
+    // No schema: the source knows each set by its own name.
+    if (Importer.Process == reader::TProcessKind::pkX86 ||
+        Importer.Process == reader::TProcessKind::pkX64) {
+      Result.File =
+          FSystem->Find(Library, Importer.Process == reader::TProcessKind::pkX64, FCache, FSession);
+      Result.Via = TModuleVia::mvSystem;
+      if (!Result.File) Result.Detail = LacksLibraryText(System());
+    } else {
+      Result.Detail = NoSystemFolder(Importer.Process);
+    }
   } else {
     std::u16string Problem;
     if (const reader::TApiSetSchema* Schema = SchemaFor(Importer.Is64, Problem)) {
@@ -200,6 +213,8 @@ const TResolved& TLibraryResolver::Resolve(const std::u16string& Library,
     } else {
       Result.Detail = Problem;
     }
+  }
+  if (ApiSet) {
     std::u16string_view Set = Library;
     if (Set.size() >= 4 && AsciiLower(Set.substr(Set.size() - 4)) == u".dll") {
       Set.remove_suffix(4);

@@ -35,6 +35,13 @@ TModuleFile& TModuleCache::Open(const std::u16string& Path, bool EcView) {
   return *Slot;
 }
 
+TModuleFile& TModuleCache::Declared(const std::u16string& Key,
+                                    const std::function<std::unique_ptr<TModuleFile>()>& Make) {
+  std::unique_ptr<TModuleFile>& Slot = FFiles[Key];
+  if (!Slot) Slot = Make();
+  return *Slot;
+}
+
 void TModuleCache::ReadImports(TModuleFile& File) {
   if (File.ImportsRead) return;
   File.ImportsRead = true;
@@ -45,6 +52,7 @@ void TModuleCache::ReadImports(TModuleFile& File) {
       reader::TPeImportLibItem& Library = List.Items(I);
       TImportedLibrary Imported;
       Imported.Name = Library.OriginalName();
+      Imported.LoaderName = Library.LoaderName();
       Imported.Delayed = Library.ImportKind() == reader::TPeImportKind::ikDelayImport;
       const int Count = Library.Count();
       Imported.Functions.reserve(static_cast<std::size_t>(Count));
