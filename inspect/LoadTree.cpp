@@ -106,10 +106,9 @@ class TTreeBuilder {
       if (Edge.Target.File != nullptr && !Delayed) Queue.push_back(At);
     }
     if (At != From && FImporters.insert((std::uint64_t{At} << 32) | From).second) {
-      FCheck.Modules[At].ImportedBy.push_back(
-          FCheck.Modules[From].Path.empty()
-              ? FCheck.Modules[From].Library
-              : platform::LastPathComponent(FCheck.Modules[From].Path));
+      // A module found on disk is its file's, whose file name the cache holds already.
+      FCheck.Modules[At].ImportedBy.push_back(FFiles[From] == nullptr ? FCheck.Modules[From].Library
+                                                                      : FFiles[From]->FileName);
     }
   }
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace lintwell::inspect {
 
 // One import of a module as the load check needs it.
 struct TImportedFunction {
-  std::u16string Name;
+  // The name as the module's import list holds it (the list lives as long as the module's
+  // image, which the cache keeps): no copy per import. Empty for an import by ordinal.
+  std::u16string_view Name;
   std::uint16_t Ordinal = 0;  // non-zero: an import by ordinal
 };
 
