@@ -7,6 +7,7 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/StandardOutput.h"
+#include "cli/ViewOption.h"
 #include "inspect/ModuleDefinition.h"
 #include "inspect/ReadableNames.h"
 #include "platform/CommandLine.h"
@@ -20,6 +21,7 @@ namespace {
 struct TDefSettings {
   std::string File;
   bool Comments = false;
+  std::string View;
 };
 
 int WriteDefinition(const TDefSettings& Settings) {
@@ -32,12 +34,16 @@ int WriteDefinition(const TDefSettings& Settings) {
   const std::u16string Name = platform::FileNameFromBytes(Settings.File);
   // Kept to the end: the process ends without taking it apart.
   static inspect::TInspection Inspection;
-  Inspection =
-      inspect::Inspect(Name, inspect::TInspectMode::imExports, inspect::ReadableNameOptions());
+  Inspection = inspect::Inspect(Name, inspect::TInspectMode::imExports,
+                                inspect::ReadableNameOptions(), nullptr, ViewChoice(Settings.View));
   if (Inspection.Outcome != inspect::TInspectionOutcome::ioListed) {
     std::cerr << "lintwell-cli: " << Settings.File << ": "
               << platform::Utf16ToUtf8(Inspection.Failure) << '\n';
     return kExitFileFailed;
+  }
+  if (Inspection.EcView != nullptr || !Inspection.EcViewFailure.empty()) {
+    std::cerr << "lintwell-cli: note: " << Settings.File
+              << " is ARM64X: this is its native view (--view ec writes its EC view's)\n";
   }
   const std::u16string Library = platform::LastPathComponent(Name);
   TOutput Out;
@@ -59,6 +65,7 @@ TRun DefineDef(CLI::App& Command) {
   auto Settings = std::make_shared<TDefSettings>();
   Command.add_flag("--comments", Settings->Comments,
                    "Follow each mangled name with its readable form as a comment");
+  AddViewOption(Command, Settings->View);
   Command.add_option("FILE", Settings->File, "The DLL (or EXE) whose exports to write")->required();
   return [Settings] { return WriteDefinition(*Settings); };
 }

@@ -12,6 +12,7 @@
 #include "cli/NamedFile.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
+#include "cli/ViewOption.h"
 #include "inspect/DiffText.h"
 #include "inspect/ListingDiff.h"
 #include "inspect/ReadableNames.h"
@@ -32,6 +33,7 @@ constexpr int kExitBreaking = 4;
 struct TDiffSettings {
   std::string Old;
   std::string New;
+  std::string View;
   bool Imports = false;
   bool Json = false;
 };
@@ -49,9 +51,10 @@ int RunDiff(const TDiffSettings& Settings) {
     std::cerr << "lintwell-cli: OLD and NEW cannot both be standard input\n";
     return kExitUsage;
   }
-  Diff = inspect::DiffInspections(InspectNamed(Settings.Old, Mode, inspect::ReadableNameOptions()),
-                                  InspectNamed(Settings.New, Mode, inspect::ReadableNameOptions()),
-                                  Mode);
+  const inspect::TViewChoice View = ViewChoice(Settings.View);
+  Diff = inspect::DiffInspections(
+      InspectNamed(Settings.Old, Mode, inspect::ReadableNameOptions(), View),
+      InspectNamed(Settings.New, Mode, inspect::ReadableNameOptions(), View), Mode);
   int Exit = kExitIdentical;
   for (const auto& [Path, Inspection] :
        {std::pair{&Settings.Old, &Diff.Old}, std::pair{&Settings.New, &Diff.New}}) {
@@ -75,6 +78,10 @@ int RunDiff(const TDiffSettings& Settings) {
     // Compared all the same: a port to the other width keeps the names it exports.
     std::cerr << "lintwell-cli: note: " << Settings.Old << " is " << WidthText(Diff.Old.Target)
               << ", " << Settings.New << " " << WidthText(Diff.New.Target) << '\n';
+  } else if (Exit != kExitFileFailed && Diff.Old.Machine != Diff.New.Machine) {
+    std::cerr << "lintwell-cli: note: " << Settings.Old << " is "
+              << reader::MachineName(Diff.Old.Machine) << ", " << Settings.New << " "
+              << reader::MachineName(Diff.New.Machine) << '\n';
   }
   TOutput Out;
   if (Settings.Json) {
@@ -105,6 +112,7 @@ TRun DefineDiff(CLI::App& Command) {
   Command.add_flag("--imports", Settings->Imports,
                    "Compare the imports instead: what NEW needs that OLD did not, and the reverse");
   Command.add_flag("--json", Settings->Json, "Print one JSON document with every change");
+  AddViewOption(Command, Settings->View);
   Command
       .add_option("OLD", Settings->Old, "The earlier version of the file (\"-\": standard input)")
       ->required();

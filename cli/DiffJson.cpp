@@ -14,7 +14,8 @@ void WriteSummary(TJsonWriter& Json, std::string_view Path,
                   const inspect::TInspection& Inspection) {
   Json.BeginObject();
   WriteFileHead(Json, Path, Inspection.Status, Inspection.Target,
-                Inspection.Outcome == inspect::TInspectionOutcome::ioListed, Inspection.Failure);
+                Inspection.Outcome == inspect::TInspectionOutcome::ioListed, Inspection.Failure,
+                Inspection.Machine);
   Json.EndObject();
 }
 

@@ -1,5 +1,7 @@
 #include "cli/JsonReport.h"
 
+#include <vector>
+
 #include "cli/JsonWriter.h"
 #include "platform/Utf8.h"
 #include "reader/PeImageWords.h"
@@ -119,14 +121,29 @@ const char* ImportKindName(reader::TPeImportKind Kind) { return reader::WordsOf(
 
 const char* ModeName(inspect::TInspectMode Mode) { return inspect::WordsOf(Mode).Json; }
 
+namespace {
+
+void WriteMachine(TJsonWriter& Json, reader::TMachine Machine) {
+  Json.Key("machine");
+  if (const char* Word = reader::MachineWord(Machine)) {
+    Json.Utf8(Word);
+  } else {
+    Json.Null();
+  }
+}
+
+}  // namespace
+
 void WriteFileHead(TJsonWriter& Json, std::string_view Path, reader::TPeImageStatus Status,
-                   reader::TPeTarget Target, bool Listed, const std::u16string& Failure) {
+                   reader::TPeTarget Target, bool Listed, const std::u16string& Failure,
+                   std::optional<reader::TMachine> Machine) {
   Json.Key("path");
   Json.Text(platform::Utf8ToUtf16(Path));
   Json.Key("status");
   Json.Utf8(StatusName(Status));
   Json.Key("target");
   Json.Utf8(TargetName(Target));
+  if (Machine) WriteMachine(Json, *Machine);
   Json.Key("listed");
   Json.Bool(Listed);
   Json.Key("error");
@@ -137,16 +154,60 @@ void WriteFileHead(TJsonWriter& Json, std::string_view Path, reader::TPeImageSta
   }
 }
 
+namespace {
+
+// An ARM64X file's EC view beside its native one: its machine, whether it was listed (an EC
+// view that could not be made is one not listed, with the reason), and its entries.
+void WriteEcView(TJsonWriter& Json, const inspect::TInspection& Inspection) {
+  Json.BeginObject();
+  const inspect::TInspection* EcView = Inspection.EcView.get();
+  WriteMachine(Json, reader::TMachine::maArm64EC);
+  const bool Listed = EcView != nullptr && EcView->Outcome == inspect::TInspectionOutcome::ioListed;
+  Json.Key("listed");
+  Json.Bool(Listed);
+  Json.Key("error");
+  if (Listed) {
+    Json.Null();
+  } else {
+    Json.Text(EcView != nullptr ? EcView->Failure : Inspection.EcViewFailure);
+  }
+  Json.Key("count");
+  Json.Number(Listed ? EcView->Entries.size() : 0);
+  static const std::vector<inspect::TListedEntry> kNone;
+  Json.Key("entries");
+  WriteEntries(Json, Listed ? EcView->Entries : kNone, false);
+  Json.Key("unlisted");
+  WriteEntries(Json, Listed ? EcView->Unlisted : kNone, true);
+  Json.EndObject();
+}
+
+}  // namespace
+
 void WriteFileReport(TJsonWriter& Json, std::string_view Path,
                      const inspect::TInspection& Inspection) {
   const bool Listed = Inspection.Outcome == inspect::TInspectionOutcome::ioListed;
-  WriteFileHead(Json, Path, Inspection.Status, Inspection.Target, Listed, Inspection.Failure);
+  // Only an ARM64X file has two views: which one is listed, and the EC one beside the native.
+  const bool Hybrid = Inspection.Machine == reader::TMachine::maArm64X;
+  WriteFileHead(Json, Path, Inspection.Status, Inspection.Target, Listed, Inspection.Failure,
+                Inspection.Machine);
+  if (Hybrid) {
+    Json.Key("view");
+    Json.Utf8(inspect::WordsOf(Inspection.View).Json);
+  }
   Json.Key("count");
   Json.Number(Inspection.Entries.size());
   Json.Key("entries");
   WriteEntries(Json, Inspection.Entries, false);
   Json.Key("unlisted");
   WriteEntries(Json, Inspection.Unlisted, true);
+  if (Hybrid) {
+    Json.Key("ecView");
+    if (Inspection.EcView != nullptr || !Inspection.EcViewFailure.empty()) {
+      WriteEcView(Json, Inspection);
+    } else {
+      Json.Null();
+    }
+  }
 }
 
 }  // namespace lintwell::cli

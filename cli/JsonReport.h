@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,11 @@ const char* ImportKindName(reader::TPeImportKind Kind);
 
 // The fields every file's object begins with: its path (Path holds the bytes given; those that
 // are not UTF-8 become U+FFFD), status, target, whether it was listed (checked) and why not.
+// A file's machine follows its target where Machine is given ("arm64x"; null when the file did
+// not open).
 void WriteFileHead(TJsonWriter& Json, std::string_view Path, reader::TPeImageStatus Status,
-                   reader::TPeTarget Target, bool Listed, const std::u16string& Failure);
+                   reader::TPeTarget Target, bool Listed, const std::u16string& Failure,
+                   std::optional<reader::TMachine> Machine = std::nullopt);
 
 // Writes the fields of one file's inspection as docs/json.md describes them, into the object
 // the writer has open: the file's head, the count, then per listed and unlisted entry the raw

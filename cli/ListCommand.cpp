@@ -11,6 +11,7 @@
 #include "cli/FormatOption.h"
 #include "cli/ListingWriter.h"
 #include "cli/StandardOutput.h"
+#include "cli/ViewOption.h"
 #include "inspect/FileListing.h"
 #include "platform/FileMapping.h"
 
@@ -28,6 +29,7 @@ struct TListSettings {
   bool JsonLines = false;
   bool Recursive = false;
   std::string Format = "text";
+  std::string View;
   // The last file's listing: the process ends without taking it apart.
   std::optional<inspect::TInspection> Last;
 };
@@ -36,6 +38,7 @@ int ListFiles(inspect::TInspectMode Mode, TListSettings& Settings) {
   inspect::TRunOptions Options;
   Options.SetResolveMangledNames(!Settings.NoUnmangle);
   Options.SetIdentifyForwarders(!Settings.NoForwarders);
+  const inspect::TViewChoice View = ViewChoice(Settings.View);
   TListingForm Form;
   Form.Format = FormatOf(Settings.Json, Settings.JsonLines, Settings.Format);
   Form.Headers = MayGiveSeveral(Settings.Files, Settings.Recursive);
@@ -54,11 +57,13 @@ int ListFiles(inspect::TInspectMode Mode, TListSettings& Settings) {
     // The previous listing is let go before the next is made.
     Last.reset();
     if (File.Kind == TWalkedFile::TKind::wkStandardInput) {
-      Writer.Add(File.Path, File.Name, Last.emplace(inspect::InspectStandardInput(Mode, Options)));
+      Writer.Add(File.Path, File.Name,
+                 Last.emplace(inspect::InspectStandardInput(Mode, Options,
+                                                            platform::kStandardInputLimit, View)));
       return !Out.Failed();
     }
     const inspect::TInspection& Inspection =
-        Last.emplace(inspect::Inspect(File.Name, Mode, Options, &LibrarySearch));
+        Last.emplace(inspect::Inspect(File.Name, Mode, Options, &LibrarySearch, View));
     if (File.Kind == TWalkedFile::TKind::wkUnderFolder &&
         Inspection.Status == reader::TPeImageStatus::stNotPE) {
       ++PassedOver;
@@ -104,6 +109,7 @@ TRun DefineListing(CLI::App& Command, inspect::TInspectMode Mode) {
   AddFormatOption(Command, Settings->Format, {Json, JsonLines},
                   "text: the listing's lines; tsv, csv: a table of every entry, the left-out "
                   "ones too, with its ordinal, signature, RVA, hint and more, a header first");
+  AddViewOption(Command, Settings->View);
   Command.add_flag("--recursive,-r", Settings->Recursive,
                    "List every PE file under a folder given (other files are passed over)");
   Command.add_option("FILE", Settings->Files, "PE files to read (\"-\": standard input)")

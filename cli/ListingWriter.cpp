@@ -113,6 +113,10 @@ void TListingWriter::WriteText(std::string_view Path, const inspect::TInspection
       Out.clear();
     }
   }
+  if (const std::u16string Note = inspect::EcViewNote(Inspection, FMode); !Note.empty()) {
+    Out += Utf16ToUtf8(Note);
+    Out += Inspection.EcView != nullptr ? " (--view ec lists it)\n" : "\n";
+  }
   if (FForm.Count && Listed) {
     Out += Utf16ToUtf8(inspect::FormatCount(Inspection.StatusFormat, Inspection.Entries.size()));
     Out += '\n';

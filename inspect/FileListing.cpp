@@ -331,10 +331,58 @@ void FailListing(TInspection& Result, std::u16string Failure) {
   Result.StatusFormat.clear();
 }
 
+std::u16string ErrorText(const std::exception& Error) {
+  return dynamic_cast<const std::bad_alloc*>(&Error) != nullptr
+             ? u"not enough memory to list this file"
+             : platform::Utf8ToUtf16(Error.what());
+}
+
+void ListView(reader::TPeImage& View, TInspectMode Mode, const TRunOptions& Options,
+              TInspection& Result, platform::TFileSearchSession* LibrarySearch) {
+  if (Mode == TInspectMode::imExports) {
+    ListExports(View, Options, Result);
+  } else {
+    ListImports(View, Options, Result, LibrarySearch);
+  }
+  Result.Outcome = TInspectionOutcome::ioListed;
+}
+
+// The listing of an ARM64X file's EC view beside its native one: its damage is its own.
+std::shared_ptr<const TInspection> ListEcView(reader::TPeImage& View, TInspectMode Mode,
+                                              const TRunOptions& Options,
+                                              platform::TFileSearchSession* LibrarySearch) {
+  auto Result = std::make_shared<TInspection>();
+  Result->Status = View.Status();
+  Result->Target = View.Target();
+  Result->Machine = View.Machine();
+  Result->View = TImageView::ivEc;
+  try {
+    ListView(View, Mode, Options, *Result, LibrarySearch);
+    Result->StatusFormat = Mode == TInspectMode::imExports ? kExportedFormat : kImportedFormat;
+  } catch (const std::exception& Error) {
+    FailListing(*Result, ErrorText(Error));
+  }
+  return Result;
+}
+
+// The image of the view Choice names, or null with Failure set.
+reader::TPeImage* ChosenView(reader::TPeImage& Image, TViewChoice Choice, std::u16string& Failure) {
+  if (Choice == TViewChoice::vcDefault) return &Image;
+  if (Image.Machine() != reader::TMachine::maArm64X) {
+    Failure = u"the file is " + platform::Utf8ToUtf16(reader::MachineName(Image.Machine())) +
+              u": only an ARM64X file has native and EC views";
+    return nullptr;
+  }
+  if (Choice == TViewChoice::vcNative) return &Image;
+  reader::TPeImage* Ec = Image.EcView();
+  if (Ec == nullptr) Failure = Image.EcViewFailure();
+  return Ec;
+}
+
 // Lists the image that Open makes; a file that is not there is reported before anything else.
 template <typename TOpen>
 TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options,
-                         platform::TFileSearchSession* LibrarySearch = nullptr) {
+                         TViewChoice Choice, platform::TFileSearchSession* LibrarySearch) {
   TInspection Result;
   if (Mode == TInspectMode::imDependencies) {
     Result.Failure = u"the dependencies are checked by the load check, not listed";
@@ -350,21 +398,25 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
     }
     Result.Image = Image;
     Result.Target = Image->Target();
-    if (Image->StatusOK()) {
-      if (Mode == TInspectMode::imExports) {
-        ListExports(*Image, Options, Result);
-      } else {
-        ListImports(*Image, Options, Result, LibrarySearch);
-      }
-      Result.Outcome = TInspectionOutcome::ioListed;
-    } else {
-      Result.Failure = reader::DescribeOpenFailure(*Image);
-    }
+    Result.Machine = Image->Machine();
     Result.StatusFormat = Mode == TInspectMode::imExports ? kExportedFormat : kImportedFormat;
+    if (!Image->StatusOK()) {
+      Result.Failure = reader::DescribeOpenFailure(*Image);
+    } else if (reader::TPeImage* View = ChosenView(*Image, Choice, Result.Failure)) {
+      if (Choice == TViewChoice::vcEc) Result.View = TImageView::ivEc;
+      ListView(*View, Mode, Options, Result, LibrarySearch);
+      if (Choice == TViewChoice::vcDefault && Image->Machine() == reader::TMachine::maArm64X) {
+        if (reader::TPeImage* Ec = Image->EcView()) {
+          Result.EcView = ListEcView(*Ec, Mode, Options, LibrarySearch);
+        } else {
+          Result.EcViewFailure = Image->EcViewFailure();
+        }
+      }
+    } else {
+      FailListing(Result, std::move(Result.Failure));
+    }
   } catch (const std::exception& Error) {
-    FailListing(Result, dynamic_cast<const std::bad_alloc*>(&Error) != nullptr
-                            ? u"not enough memory to list this file"
-                            : platform::Utf8ToUtf16(Error.what()));
+    FailListing(Result, ErrorText(Error));
   }
   // A file cut shorter while it was read gave zeros for what it lost: whatever was listed or
   // went wrong, that is the reason.
@@ -375,8 +427,21 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
 
 }  // namespace
 
+std::u16string EcViewNote(const TInspection& Inspection, TInspectMode Mode) {
+  const TInspection* Ec = Inspection.EcView.get();
+  if (Ec == nullptr && Inspection.EcViewFailure.empty()) return {};
+  std::u16string Note = u"EC view (x64 and ARM64EC processes): ";
+  if (Ec == nullptr) return Note + Inspection.EcViewFailure;
+  if (Ec->Outcome != TInspectionOutcome::ioListed) return Note + u"not listed: " + Ec->Failure;
+  const std::size_t Count = Ec->Entries.size();
+  Note += platform::Utf8ToUtf16(std::to_string(Count));
+  const bool Exports = Mode == TInspectMode::imExports;
+  Note += Count == 1 ? (Exports ? u" export" : u" import") : (Exports ? u" exports" : u" imports");
+  return Note;
+}
+
 TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options,
-                    platform::TFileSearchSession* LibrarySearch) {
+                    platform::TFileSearchSession* LibrarySearch, TViewChoice View) {
   if (FileName.empty()) {
     TInspection Result;
     Result.Status = reader::TPeImageStatus::stNotFound;
@@ -385,18 +450,18 @@ TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRu
   }
   return InspectImage(
       [&] { return std::shared_ptr<reader::TPeImage>(reader::CreatePeImageForFile(FileName)); },
-      Mode, Options, LibrarySearch);
+      Mode, Options, View, LibrarySearch);
 }
 
 TInspection InspectBytes(const std::u16string& Name,
                          std::shared_ptr<const std::vector<std::uint8_t>> Bytes, TInspectMode Mode,
-                         const TRunOptions& Options) {
+                         const TRunOptions& Options, TViewChoice View) {
   return InspectImage(
       [&] {
         return std::shared_ptr<reader::TPeImage>(
             reader::CreatePeImageForBytes(Name, std::move(Bytes)));
       },
-      Mode, Options);
+      Mode, Options, View, nullptr);
 }
 
 std::u16string StandardInputTooLarge(std::uint64_t Limit) {
@@ -404,8 +469,8 @@ std::u16string StandardInputTooLarge(std::uint64_t Limit) {
          u" bytes, more than a PE image can: it was not read past that";
 }
 
-TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options,
-                                 std::uint64_t Limit) {
+TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options, std::uint64_t Limit,
+                                 TViewChoice View) {
   auto Bytes = std::make_shared<std::vector<std::uint8_t>>();
   platform::TMapResult Read;
   try {
@@ -429,7 +494,7 @@ TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options,
     Result.Failure = platform::DescribeOpenError(Read.Code);
     return Result;
   }
-  return InspectBytes(u"-", std::move(Bytes), Mode, Options);
+  return InspectBytes(u"-", std::move(Bytes), Mode, Options, View);
 }
 
 std::u16string FormatCount(const std::u16string& Format, std::size_t Count) {

@@ -100,6 +100,25 @@ class TListedEntry {
   const TRewrite* FRewrite;  // null: the options left the name alone
 };
 
+// Which view of an ARM64X file a listing shows: native (the file as stored, what ARM64
+// processes load) or EC (with its ARM64X fixups applied, what x64 and ARM64EC processes load).
+// Every other file has its native view only.
+enum class TImageView : std::uint8_t { ivNative, ivEc };
+
+// The view asked for: by default an ARM64X file lists its native view and its EC view beside
+// it (TInspection::EcView); a view named lists that view alone, of an ARM64X file only.
+enum class TViewChoice : std::uint8_t { vcDefault, vcNative, vcEc };
+
+// The words of a view: the JSON "view" and its name in the viewer.
+inline constexpr platform::TEnumWords<TImageView> kImageViewWords[] = {
+    {.Value = TImageView::ivNative, .Json = "native", .Text = u"Native"},
+    {.Value = TImageView::ivEc, .Json = "ec", .Text = u"EC (x64)"},
+};
+
+constexpr const platform::TEnumWords<TImageView>& WordsOf(TImageView View) {
+  return platform::WordsIn(kImageViewWords, View);
+}
+
 // Why a listing left an entry out.
 enum class TUnlistedReason : std::uint8_t {
   urData,            // exported data of a 32-bit image
@@ -135,6 +154,14 @@ struct TInspection {
   TInspectionOutcome Outcome = TInspectionOutcome::ioNotListed;
   reader::TPeImageStatus Status = reader::TPeImageStatus::stNotLoaded;
   reader::TPeTarget Target = reader::TPeTarget::taUnknown;
+  // The file's machine (maUnknown when it was not read), and the view the entries are of; an
+  // EC view's own inspection has the machine ARM64EC.
+  reader::TMachine Machine = reader::TMachine::maUnknown;
+  TImageView View = TImageView::ivNative;
+  // An ARM64X file listed by default: its EC view's listing, in the same mode (it may fail on
+  // its own, with its own Failure), or null with EcViewFailure saying why there is none.
+  std::shared_ptr<const TInspection> EcView;
+  std::u16string EcViewFailure;
   // Why the file was not listed: "not found", "not a PE image", a damaged table's message...
   std::u16string Failure;
   std::vector<TListedEntry> Entries;
@@ -155,23 +182,31 @@ struct TInspection {
 // (one for a run of many files: each folder is read once, however many files and libraries
 // look there), else through a search of this listing's own.
 // The dependency mode lists no entries (its run is the load check, TLoadTreeChecker, and its
-// memo DependencyLines): a run in it fails.
+// memo DependencyLines): a run in it fails. View says which view of an ARM64X file to list; a
+// view named for any other file fails the listing with a message that names the file's machine.
 TInspection Inspect(const std::u16string& FileName, TInspectMode Mode,
                     const TRunOptions& Options = {},
-                    platform::TFileSearchSession* LibrarySearch = nullptr);
+                    platform::TFileSearchSession* LibrarySearch = nullptr,
+                    TViewChoice View = TViewChoice::vcDefault);
 
 // The same listing of an image held in memory under Name (which names it only). It has no
 // folder: imported libraries are looked for where the platform's default search finds them.
 TInspection InspectBytes(const std::u16string& Name,
                          std::shared_ptr<const std::vector<std::uint8_t>> Bytes, TInspectMode Mode,
-                         const TRunOptions& Options);
+                         const TRunOptions& Options, TViewChoice View = TViewChoice::vcDefault);
 
 // The image on standard input, read to its end into memory, listed as InspectBytes lists it
 // under the name "-". A read that fails leaves it not listed with the system's reason; input
 // of more than Limit bytes fails, read no further than that (StandardInputTooLarge says so).
 TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options,
-                                 std::uint64_t Limit = platform::kStandardInputLimit);
+                                 std::uint64_t Limit = platform::kStandardInputLimit,
+                                 TViewChoice View = TViewChoice::vcDefault);
 std::u16string StandardInputTooLarge(std::uint64_t Limit);
+
+// For an ARM64X file listed by default (its native view), the line that tells of its EC view:
+// "EC view (x64 and ARM64EC processes): 6 exports", or why it cannot be listed; empty for any
+// other listing.
+std::u16string EcViewNote(const TInspection& Inspection, TInspectMode Mode);
 
 // The count line: Format with its "%u" replaced by Count.
 std::u16string FormatCount(const std::u16string& Format, std::size_t Count);

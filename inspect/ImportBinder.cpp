@@ -28,8 +28,8 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
   if (Exports == nullptr) {
     return TBindFailure{.Reason = TMissingReason::mrExportNotFound, .Detail = Current->ExportError};
   }
-  reader::TExportMatch Match = Function.Ordinal != 0 ? Exports->FindOrdinal(Function.Ordinal)
-                                                     : Exports->FindName(Function.Name);
+  reader::TExportMatch Match = Function.ByOrdinal ? Exports->FindOrdinal(Function.Ordinal)
+                                                  : Exports->FindName(Function.Name);
   // The forwarders met, each as the forwarding module and its text: one met twice is a loop.
   std::vector<std::pair<const TModuleFile*, std::u16string>> Met;
   std::u16string Chain;
@@ -87,6 +87,8 @@ TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
       }
       continue;
     }
+    // A file found that cannot be read binds nothing: the tree says why it cannot be read.
+    if (!Target.File->Usable) continue;
     for (const TImportedFunction& Function : Library.Functions) {
       if (std::optional<TBindFailure> Why = Bind(*Target.File, Function, Binding)) {
         TMissingImport Missing{.Importer = {},
@@ -96,7 +98,7 @@ TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
                                .Reason = Why->Reason,
                                .Delayed = Delayed,
                                .Detail = std::move(Why->Detail)};
-        if (Function.Ordinal != 0) {
+        if (Function.ByOrdinal) {
           Missing.Ordinal = Function.Ordinal;
         } else {
           Missing.Name = std::u16string(Function.Name);

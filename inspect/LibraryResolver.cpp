@@ -18,13 +18,15 @@ std::u16string WithSeparator(std::u16string Folder) {
   return Folder;
 }
 
-// The usable image of the width that Folder holds under Name, or null.
+// The usable image of the width that Folder holds under Name, or the file there that cannot be
+// read at all (the loader stops at it: its open fails); null when there is neither.
 TModuleFile* FindIn(const std::u16string& Folder, const std::u16string& Name, bool Is64,
                     TModuleCache& Cache, platform::TFileSearchSession& Session) {
   const std::optional<std::u16string> Found =
       platform::FindExistingFile(platform::FileInFolder(Folder, Name), &Session);
   if (!Found) return nullptr;
   TModuleFile& File = Cache.Open(*Found);
+  if (File.Image->Status() == reader::TPeImageStatus::stError) return &File;
   if (!File.Usable || File.Is64 != Is64) return nullptr;
   return &File;
 }
@@ -37,6 +39,30 @@ std::u16string AsciiLower(std::u16string_view Text) {
     if (C >= u'A' && C <= u'Z') C = static_cast<char16_t>(C + (u'a' - u'A'));
   }
   return Out;
+}
+
+std::optional<std::u16string> LoaderFileName(std::u16string_view Name) {
+  if (Name.empty()) return std::nullopt;
+  std::vector<std::u16string> Parts(1);
+  for (const char16_t C : Name) {
+    if (C == u'/' || C == u'\\') {
+      Parts.emplace_back();
+    } else {
+      Parts.back() += C;
+    }
+  }
+  if (Parts.back().find(u'.') == std::u16string::npos) Parts.back() += u".dll";
+  std::u16string Path;
+  for (std::u16string& Part : Parts) {
+    if (Part == u"..") return std::nullopt;
+    while (!Part.empty() && (Part.back() == u'.' || Part.back() == u' ')) Part.pop_back();
+    if (Part.empty()) continue;
+    if (!Path.empty()) Path += platform::kPathSeparator;
+    Path += Part;
+  }
+  // A last part of dots and spaces alone names a folder, not a file.
+  if (Path.empty() || Parts.back().empty()) return std::nullopt;
+  return Path;
 }
 
 TSystemFolders::TSystemFolders(std::vector<std::u16string> Folders32,
@@ -97,9 +123,14 @@ const reader::TApiSetSchema* TLibraryResolver::SchemaFor(bool Is64, std::u16stri
   return FSchema[Width] ? &*FSchema[Width] : nullptr;
 }
 
-TResolved TLibraryResolver::Locate(const std::u16string& Name, bool Is64) {
+TResolved TLibraryResolver::Locate(const std::u16string& Library, bool Is64) {
   TResolved Result;
-  if (Name.empty()) return Result;
+  const std::optional<std::u16string> File = LoaderFileName(Library);
+  if (!File) {
+    if (!Library.empty()) Result.Detail = u"its name leads out of the folder searched";
+    return Result;
+  }
+  const std::u16string& Name = *File;
   const auto Found = [&](TModuleFile* File, TModuleVia Via) {
     if (File == nullptr) return false;
     Result.File = File;

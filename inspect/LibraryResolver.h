@@ -20,7 +20,8 @@ class TSystemSource {
  public:
   virtual ~TSystemSource() = default;
   // The system's module named Name (a file name) for an importer of the width, or null. A
-  // candidate that is no usable image of that width is passed over.
+  // candidate that is no usable image of that width is passed over; one that cannot be read at
+  // all is found (unusable: the loader fails on it).
   virtual TModuleFile* Find(const std::u16string& Name, bool Is64, TModuleCache& Cache,
                             platform::TFileSearchSession& Session) = 0;
   // The file that holds the API-set schema for the width, if the source has one.
@@ -43,7 +44,7 @@ class TSystemFolders final : public TSystemSource {
 
 // How a library name resolved for one importer.
 struct TResolved {
-  TModuleFile* File = nullptr;  // null: found nowhere
+  TModuleFile* File = nullptr;  // null: found nowhere; not Usable: found but cannot be read
   TModuleVia Via = TModuleVia::mvApplication;
   std::u16string ApiSet;
   std::u16string Detail;  // why it was not found, when there is more to say
@@ -68,8 +69,8 @@ class TLibraryResolver {
  private:
   // The schema of the width, read on first need; null, with Problem set, when there is none.
   const reader::TApiSetSchema* SchemaFor(bool Is64, std::u16string& Problem);
-  // The loader's search for a file name.
-  TResolved Locate(const std::u16string& Name, bool Is64);
+  // The loader's search for a library name (LoaderFileName).
+  TResolved Locate(const std::u16string& Library, bool Is64);
 
   TModuleCache& FCache;
   std::vector<std::u16string> FDllPaths;
@@ -81,6 +82,13 @@ class TLibraryResolver {
   std::optional<std::u16string> FAppFolder;
   std::unordered_map<std::u16string, TResolved> FResolved;
 };
+
+// The file the loader opens for a library name as a file writes it (an import, a forwarder's
+// library, an API set's host): ".dll" added when its last part has no dot; then trailing dots
+// and spaces dropped from each part ("good." is the file "good", "good.dll.." is "good.dll");
+// "\" and "/" both separate folders. None for a name that leads out of the folder it is looked
+// for in (a ".." part) or that names no file.
+std::optional<std::u16string> LoaderFileName(std::u16string_view Name);
 
 // The name lower-cased in ASCII only, as the loader's keys compare.
 std::u16string AsciiLower(std::u16string_view Text);

@@ -333,9 +333,9 @@ std::vector<TChange> PairImports(const TInspection& Old, const TInspection& New)
 }
 
 TListingDiff DiffFiles(const std::u16string& OldFile, const std::u16string& NewFile,
-                       TInspectMode Mode) {
-  return DiffInspections(Inspect(OldFile, Mode, ReadableNameOptions()),
-                         Inspect(NewFile, Mode, ReadableNameOptions()), Mode);
+                       TInspectMode Mode, TViewChoice View) {
+  return DiffInspections(Inspect(OldFile, Mode, ReadableNameOptions(), nullptr, View),
+                         Inspect(NewFile, Mode, ReadableNameOptions(), nullptr, View), Mode);
 }
 
 TListingDiff DiffInspections(TInspection Old, TInspection New, TInspectMode Mode) {
@@ -343,6 +343,9 @@ TListingDiff DiffInspections(TInspection Old, TInspection New, TInspectMode Mode
   Diff.Mode = Mode;
   Diff.Old = std::move(Old);
   Diff.New = std::move(New);
+  // The EC views beside the native ones are not compared: only the views named are.
+  Diff.Old.EcView.reset();
+  Diff.New.EcView.reset();
   Diff.Changes = Mode == TInspectMode::imExports ? PairExports(Diff.Old, Diff.New)
                                                  : PairImports(Diff.Old, Diff.New);
   return Diff;

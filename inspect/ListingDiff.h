@@ -100,8 +100,9 @@ struct TListingDiff {
 
 // Lists both files as the listing does (names unmangled for the pairing of C++ names, forwarder
 // notes left out: forwarders are compared as such) and pairs their entries.
+// View names the view of ARM64X files to compare (by default their native views).
 TListingDiff DiffFiles(const std::u16string& OldFile, const std::u16string& NewFile,
-                       TInspectMode Mode);
+                       TInspectMode Mode, TViewChoice View = TViewChoice::vcDefault);
 
 // The same for two inspections already made in Mode with ReadableNameOptions() (an image read
 // from standard input, for one), which the diff keeps.

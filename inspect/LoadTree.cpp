@@ -166,6 +166,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
       const std::size_t At = Queue.front();
       Queue.pop_front();
       TModuleFile& File = *Tree.FileAt(At);
+      if (!File.Usable) continue;
       F->Cache.ReadImports(File);
       if (!File.ImportError.empty()) continue;
       Apply(F->Binder.BindingOf(File), File.Path, false);
@@ -175,6 +176,11 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     for (std::size_t I = 0; I < Result.Modules.size(); ++I) {
       TModuleFile* File = Tree.FileAt(I);
       if (File == nullptr) continue;
+      // Found, but its open failed: the loader fails on it too.
+      if (!File->Usable) {
+        Result.Modules[I].Error = reader::DescribeOpenFailure(*File->Image);
+        continue;
+      }
       F->Cache.ExportsOf(*File);
       // A DLL cut shorter while it was read gave zeros for what it lost.
       if (File->Image->FileChanged()) {

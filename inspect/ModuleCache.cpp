@@ -44,7 +44,8 @@ void TModuleCache::ReadImports(TModuleFile& File) {
         const reader::TPeImportFuncItem& Function = Library.Items(J);
         Imported.Functions.push_back(
             {.Name = Function.IsByOrdinal() ? std::u16string_view() : Function.Name(),
-             .Ordinal = Function.Ordinal()});
+             .Ordinal = Function.IsByOrdinal() ? Function.Ordinal() : std::uint16_t{0},
+             .ByOrdinal = Function.IsByOrdinal()});
       }
       File.Imports.push_back(std::move(Imported));
     }

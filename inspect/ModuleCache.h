@@ -18,7 +18,9 @@ struct TImportedFunction {
   // The name as the module's import list holds it (the list lives as long as the module's
   // image, which the cache keeps): no copy per import. Empty for an import by ordinal.
   std::u16string_view Name;
-  std::uint16_t Ordinal = 0;  // non-zero: an import by ordinal
+  std::uint16_t Ordinal =
+      0;  // for an import by ordinal (0 is an ordinal, of a DLL whose Base is 0)
+  bool ByOrdinal = false;
 };
 
 // One library a module imports, load-time or delayed, with its functions.

@@ -112,7 +112,7 @@ TPeImage* TPeImage::EcView() {
   // The view has this file's folder, as the file has.
   Image->FInMemory = FInMemory;
   if (!Image->StatusOK()) {
-    FEcViewFailure = u"no EC view: its headers are " + DescribeOpenFailure(*Image);
+    FEcViewFailure = u"no EC view: " + DescribeOpenFailure(*Image);
     return nullptr;
   }
   const TMachine Machine = Image->Machine();

@@ -8,8 +8,13 @@
 namespace lintwell::reader {
 
 TPeImportFuncItem::TPeImportFuncItem(TPeImportLibItem& AImportLib, std::uint16_t AOrdinal,
-                                     std::uint16_t AHint, const std::u16string& AName)
-    : FOrdinal(AOrdinal), FHint(AHint), FImportLib(&AImportLib), FName(&AName) {}
+                                     std::uint16_t AHint, const std::u16string& AName,
+                                     bool AByOrdinal)
+    : FOrdinal(AOrdinal),
+      FHint(AHint),
+      FByOrdinal(AByOrdinal),
+      FImportLib(&AImportLib),
+      FName(&AName) {}
 
 void TPeImportFuncItem::SetIndirectName(std::u16string AName) {
   ShareIndirectName(FImportLib->FFunctionNames->Keep(std::move(AName)));
@@ -70,7 +75,7 @@ void TPeImportLibItem::ReadFunctions() {
     const std::uint64_t Entry = EntryAt(At);
     if (Entry == 0) break;
     if ((Entry & Width.OrdinalFlag) != 0) {
-      Emplace(*this, static_cast<std::uint16_t>(Entry), 0, NoName);
+      Emplace(*this, static_cast<std::uint16_t>(Entry), 0, NoName, true);
       continue;
     }
     const auto Rva = static_cast<std::uint32_t>(Entry);

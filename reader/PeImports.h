@@ -28,9 +28,10 @@ enum class TPeImportSort : std::uint8_t { isName };
 // One imported function.
 class TPeImportFuncItem {
  public:
-  // AName lives as long as the library item (its own names, or the empty name).
+  // AName lives as long as the library item (its own names, or the empty name). An import by
+  // ordinal has AByOrdinal set: its ordinal may be 0 (slot 0 of a DLL whose Base is 0).
   TPeImportFuncItem(TPeImportLibItem& AImportLib, std::uint16_t AOrdinal, std::uint16_t AHint,
-                    const std::u16string& AName);
+                    const std::u16string& AName, bool AByOrdinal = false);
 
   // The ordinal of an import by ordinal; 0 for an import by name.
   std::uint16_t Ordinal() const { return FOrdinal; }
@@ -39,7 +40,7 @@ class TPeImportFuncItem {
   // True once Name was taken from the imported library's own export table.
   bool IndirectImportName() const { return FIndirectImportName; }
   const std::u16string& Name() const { return *FName; }
-  bool IsByOrdinal() const { return FOrdinal != 0; }
+  bool IsByOrdinal() const { return FByOrdinal; }
 
   // Names an import by ordinal from the imported library's export table.
   void SetIndirectName(std::u16string AName);
@@ -52,6 +53,7 @@ class TPeImportFuncItem {
   std::uint16_t FOrdinal;
   std::uint16_t FHint;
   bool FIndirectImportName = false;
+  bool FByOrdinal;
   TPeImportLibItem* FImportLib;
   const std::u16string* FName;
 };

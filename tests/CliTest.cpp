@@ -295,10 +295,11 @@ TEST(CliTest, JsonFieldsOfEachKindOfEntry) {
     EXPECT_EQ(Listed["LateOne"]["kind"], "delay");
     EXPECT_EQ(Listed["LateOne"]["library"], "Delayed.dll");
     EXPECT_EQ(Listed["Func"]["library"], "Odd\nLib.dll");
-    // In the listing's order: by name (all empty), library, then ordinal.
+    // In the listing's order: by name (all empty), library, then ordinal. The ordinal flag with
+    // ordinal 0 is an import of ordinal 0.
     const json Unnamed = json::parse(R"([
-        {"name": "", "text": null, "library": "NoSuchLib.dll", "kind": "import", "ordinal": null,
-         "hint": null, "nameFromLibrary": false, "mangling": null, "reason": "noName"},
+        {"name": null, "text": null, "library": "NoSuchLib.dll", "kind": "import", "ordinal": 0,
+         "hint": null, "nameFromLibrary": false, "mangling": null, "reason": "unnamedOrdinal"},
         {"name": "", "text": null, "library": "NoSuchLib.dll", "kind": "import", "ordinal": null,
          "hint": null, "nameFromLibrary": false, "mangling": null, "reason": "noName"},
         {"name": null, "text": null, "library": "NoSuchLib.dll", "kind": "import", "ordinal": 3,

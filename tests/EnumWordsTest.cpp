@@ -42,6 +42,7 @@ TEST(EnumWordsTest, EveryTableNamesEachValueOnce) {
   ExpectWholeTable(reader::kPeImportKindWords);
   ExpectWholeTable(inspect::kInspectModeWords);
   ExpectWholeTable(inspect::kUnlistedReasonWords);
+  ExpectWholeTable(inspect::kImageViewWords);
   ExpectWholeTable(inspect::kModuleViaWords);
   ExpectWholeTable(inspect::kMissingReasonWords);
   ExpectWholeTable(inspect::kChangeKindWords);

@@ -110,7 +110,9 @@ TEST(ImportListTest, OrdinalFlagsAndIgnoredBitsInBothWidths) {
   ASSERT_EQ(Lib32.Count(), 4);
   EXPECT_EQ(Lib32.Items(0).Ordinal(), 16);
   EXPECT_TRUE(Lib32.Items(0).IsByOrdinal());
-  EXPECT_FALSE(Lib32.Items(1).IsByOrdinal());  // ordinal flag with ordinal 0
+  // The ordinal flag with ordinal 0: slot 0 of a DLL whose Base is 0.
+  EXPECT_TRUE(Lib32.Items(1).IsByOrdinal());
+  EXPECT_EQ(Lib32.Items(1).Ordinal(), 0);
   EXPECT_EQ(Lib32.Items(1).Name(), u"");
   EXPECT_EQ(Lib32.Items(2).Ordinal(), 0x11);  // other bits ignored
   EXPECT_EQ(Lib32.Items(3).Name(), u"Hidden");

@@ -17,6 +17,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace lintwell::inspect {
@@ -295,6 +296,26 @@ TEST_F(LoadTreeTest, BrokenModulesGiveAClearEntry) {
   EXPECT_NE(Bad.Failure.find(u"cut short"), std::u16string::npos);
 }
 
+#ifndef _WIN32
+// A DLL found that cannot be opened stops the loader's search: the tree says why, no copy
+// further along the search stands in for it.
+TEST_F(LoadTreeTest, AFoundDllThatCannotBeReadSaysWhy) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permissions";
+  testing::WriteFile(App / "locked.dll", Module(kFG));
+  testing::WriteFile(System / "locked.dll", Module(kFG));
+  fs::permissions(App / "locked.dll", fs::perms::none);
+  testing::WriteFile(App / "prog.exe", Module({}, {Imports("locked.dll", {"F"})}));
+  const TLoadCheck Result = Check(App / "prog.exe");
+  ASSERT_TRUE(Result.Checked);
+  EXPECT_TRUE(Result.Missing.empty());
+  ASSERT_EQ(Result.Modules.size(), 2u);
+  EXPECT_EQ(Result.Modules[1].Path, testing::PathText(App / "locked.dll"));
+  EXPECT_EQ(DamagedModuleLine(Result.Modules[1]),
+            testing::PathText(App / "locked.dll") + u": cannot be read: permission denied");
+  EXPECT_FALSE(Result.Loads());
+}
+#endif
+
 // 10,000 DLLs, each importing the next: walked without recursion, each read once.
 TEST_F(LoadTreeTest, ALongChainOfDllsIsWalkedToItsEnd) {
   constexpr int kChain = 10000;
@@ -383,6 +404,61 @@ TEST_F(LoadTreeTest, ASystemSourceGivenTakesThePlaceOfTheSystemFolders) {
   ASSERT_EQ(Result.Modules.size(), 4u);
   EXPECT_EQ(Result.Modules[3].Path, testing::PathText(Other / "host.dll"));
   EXPECT_EQ(Result.Modules[3].Via, TModuleVia::mvSystem);
+}
+
+TEST_F(LoadTreeTest, LibraryNamesAreReadAsTheLoaderReadsThem) {
+  fs::create_directories(App / "sub");
+  testing::WriteFile(App / "good.dll", Module(kFG));
+  testing::WriteFile(App / "plain", Module(kFG));
+  testing::WriteFile(App / "sub" / "inner.dll", Module(kFG));
+  testing::WriteFile(Root / "outside.dll", Module(kFG));
+  // Each library name as a file writes it, and the file the loader opens for it (none: not
+  // found).
+  const std::vector<std::pair<std::string, const char*>> Cases = {
+      {"good", "good.dll"},        // no extension: ".dll" added
+      {"good.dll..", "good.dll"},  // trailing dots and spaces dropped
+      {"good.dll  ", "good.dll"},  //
+      {"plain.", "plain"},         // a last dot is an extension: none added, the dot dropped
+      {"sub\\inner.dll", "sub/inner.dll"},  // "\\" separates folders
+      {"sub/inner", "sub/inner.dll"},
+      {"..\\outside.dll", nullptr},  // never out of the folder searched
+      {"sub/../good.dll", nullptr},
+  };
+  std::vector<TImportLibrary> Libraries;
+  for (const auto& [Name, File] : Cases) Libraries.push_back(Imports(Name, {"F"}));
+  testing::WriteFile(App / "prog.exe", Module({}, Libraries));
+  const TLoadCheck Result = Check(App / "prog.exe");
+  ASSERT_TRUE(Result.Checked);
+  for (const auto& [Name, File] : Cases) {
+    const auto Module = std::find_if(
+        Result.Modules.begin(), Result.Modules.end(),
+        [&](const TLoadModule& M) { return M.Library == platform::Utf8ToUtf16(Name); });
+    if (File == nullptr) {
+      // Not in the tree under its own name when another name reached the file first.
+      ASSERT_NE(Module, Result.Modules.end()) << Name;
+      EXPECT_TRUE(Module->Path.empty()) << Name;
+    } else if (Module != Result.Modules.end()) {
+      EXPECT_EQ(Module->Path, testing::PathText(App / File)) << Name;
+    }
+  }
+  EXPECT_EQ(MissingOf(Result), (std::vector<std::string>{
+                                   "prog.exe|..\\outside.dll||library not found",
+                                   "prog.exe|sub/../good.dll||library not found",
+                               }));
+  EXPECT_EQ(Result.Missing[0].Detail, u"its name leads out of the folder searched");
+}
+
+TEST_F(LoadTreeTest, OrdinalZeroIsSlotZeroOfADllWhoseBaseIsZero) {
+  testing::WriteFile(App / "zero.dll", Module({0, {{kCode}}, {{"F", 0}}}));
+  testing::WriteFile(App / "one.dll", Module(kFG));
+  TImportLibrary Zero{"zero.dll", {TImportFunction::ByOrdinal(0, true)}};
+  TImportLibrary One{"one.dll", {TImportFunction::ByOrdinal(0, true)}};
+  testing::WriteFile(App / "prog.exe", Module({}, {Zero, One}));
+  const TLoadCheck Result = Check(App / "prog.exe");
+  // Base 1 has no slot for ordinal 0: the miss names it.
+  EXPECT_EQ(MissingOf(Result), (std::vector<std::string>{"prog.exe|one.dll|#0|export not found"}));
+  ASSERT_EQ(Result.Missing.size(), 1u);
+  EXPECT_EQ(MissingImportText(Result.Missing[0]), u"one.dll!#0: export not found");
 }
 
 }  // namespace

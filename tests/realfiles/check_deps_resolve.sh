@@ -24,9 +24,18 @@ check() {
   fi
 }
 
+# PE files only ("MZ" first, as deps -r picks them): a folder may hold other files too (Debian's
+# wine64-tools puts import libraries, lib*.a, beside the DLLs).
+pe_files() {
+  local file
+  for file in "$1"/*; do
+    [ -f "$file" ] && [ "$(head -c 2 "$file" 2>/dev/null)" = MZ ] && printf '%s\n' "$file"
+  done
+}
+
 for folder in "$wine64" "$wine32"; do
-  files=("$folder"/*)
-  echo "$folder: ${#files[@]} files"
+  mapfile -t files < <(pe_files "$folder")
+  echo "$folder: ${#files[@]} PE files"
   check "$folder" "${files[@]}"
 done
 for bits in x86_64 i686; do

@@ -20,6 +20,10 @@ exactly, and nothing else.
       Wine cannot show the faults planted in copies of its own files: it runs its own builtin
       program and DLLs in their place, whatever lies beside the program.
 
+Both also run LOADER_NAME_CASES: tiny programs (tiny_pe.py) whose library names the loader
+reads in its own way (no extension, trailing dots, a backslash, ordinal 0), which must load or
+not, in the check and under Wine alike.
+
 FIXTURES is the tests' deps/ fixture folder; WINE64 and WINE32 are Wine's PE DLL folders.
 """
 import json
@@ -30,6 +34,8 @@ import subprocess
 import sys
 
 import jsonschema
+
+import tiny_pe
 
 
 def replace_once(path, old, new):
@@ -153,6 +159,34 @@ def cases(fixtures, wine64, wine32):
     ]
 
 
+# Library names as the loader reads them, in tiny programs whose entry point returns at once:
+# (case, the name the program imports, the DLL files beside it, whether it loads). Each DLL
+# exports F; the program imports F (or ordinal, for an int).
+LOADER_NAME_CASES = [
+    ("name-without-extension", b"good", ["good.dll"], True),
+    ("name-ending-in-a-dot", b"good.", ["good.dll"], False),  # the dot is its extension
+    ("name-ending-in-a-dot-file", b"good.", ["good"], True),
+    ("name-with-trailing-dots", b"good.dll..", ["good.dll"], True),
+    ("name-with-trailing-spaces", b"good.dll  ", ["good.dll"], True),
+    ("name-with-a-backslash", b"sub\\good.dll", ["sub/good.dll"], True),
+    ("ordinal-zero-base-zero", (b"good.dll", 0, 0), ["good.dll"], True),
+]
+
+
+def make_loader_name_case(out, name, imported, files):
+    folder = os.path.join(out, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    library, function, base = imported if isinstance(imported, tuple) else (imported, b"F", 1)
+    for file in files:
+        path = os.path.join(folder, file)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        tiny_pe.write(path, exports=(base, [b"F"]), dll=True, image_base=0x10000000)
+    program = os.path.join(folder, "prog.exe")
+    tiny_pe.write(program, imports=[(library, [function])])
+    return program
+
+
 def make(fixtures, wine64, wine32, out):
     made = []
     for case in cases(fixtures, wine64, wine32):
@@ -218,6 +252,12 @@ def check(cli, schema_path, fixtures, wine64, wine32, out):
         if status_missing != status or len(missing.splitlines()) != len(case["missing"]):
             errors.append(f"{name}: --missing printed {missing!r}")
         print(f"{name}: {len(found)} unresolved, exit status {status}")
+    for name, imported, files, loads in LOADER_NAME_CASES:
+        program = make_loader_name_case(out, name, imported, files)
+        status, text, _ = run([cli, "deps", "--missing", program])
+        if status != (0 if loads else 2):
+            errors.append(f"{name}: exit status {status}, {text!r}; it {'loads' if loads else 'does not load'}")
+        print(f"{name}: exit status {status}")
     for error in errors:
         print("FAIL", error)
     return 1 if errors else 0
@@ -249,6 +289,16 @@ def wine(prefix, fixtures, wine64, wine32, out):
         if not ok:
             errors.append(f"{case['name']}: under Wine, exit status {result.returncode}:\n"
                           + "\n".join(line for line in messages.splitlines() if ":module:" in line))
+    # The loader's reading of names: Wine's loader agrees with the check (the check's own
+    # answers are held by "check").
+    for name, imported, files, loads in LOADER_NAME_CASES:
+        program = make_loader_name_case(out, name, imported, files)
+        result = subprocess.run(["/usr/lib/wine/wine64", "prog.exe"], cwd=os.path.dirname(program),
+                                capture_output=True, timeout=300, env=environment)
+        print(f"{name}: Wine's exit status {result.returncode}")
+        if (result.returncode == 0) != loads:
+            errors.append(f"{name}: under Wine, exit status {result.returncode}; the check says "
+                          f"it {'loads' if loads else 'does not load'}")
     for error in errors:
         print("FAIL", error)
     return 1 if errors else 0
