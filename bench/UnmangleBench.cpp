@@ -1,5 +1,6 @@
-// Google Benchmark cases for reading GCC/Clang (Itanium-scheme) names: real names in bulk, and
-// names made to exhaust the reader, each of which must answer in a few milliseconds.
+// Google Benchmark cases for reading C++ names: real GCC/Clang and Microsoft names in bulk, read
+// afresh and recalled from the run's memo, and names made to exhaust the Itanium reader, each of
+// which must answer in a few milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,30 +16,86 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The "_Z" names that mingw's libstdc++-6.dll exports (5,794 of them in GCC 12's).
-std::vector<std::u16string> LibstdcxxNames() {
+// The names of File's exports that Keep takes.
+template <typename TKeep>
+std::vector<std::u16string> ExportNames(const fs::path& File, TKeep Keep) {
   std::vector<std::u16string> Names;
-  for (const char* Folder :
-       {"/usr/lib/gcc/x86_64-w64-mingw32/12-posix", "/usr/lib/gcc/x86_64-w64-mingw32/12-win32"}) {
-    const fs::path Dll = fs::path(Folder) / "libstdc++-6.dll";
-    if (!fs::exists(Dll)) continue;
-    lintwell::inspect::TRunOptions Options;
-    Options.SetResolveMangledNames(false);
-    Options.SetIdentifyForwarders(false);
-    const auto Listing =
-        lintwell::inspect::Inspect(lintwell::platform::Utf8ToUtf16(Dll.string()),
-                                   lintwell::inspect::TInspectMode::imExports, Options);
-    for (const auto& Entry : Listing.Entries) {
-      if (lintwell::names::LooksItaniumMangled(Entry.RawName())) {
-        Names.push_back(Entry.RawName());
-      }
-    }
-    break;
+  if (!fs::exists(File)) return Names;
+  lintwell::inspect::TRunOptions Options;
+  Options.SetResolveMangledNames(false);
+  Options.SetIdentifyForwarders(false);
+  const auto Listing =
+      lintwell::inspect::Inspect(lintwell::platform::Utf8ToUtf16(File.string()),
+                                 lintwell::inspect::TInspectMode::imExports, Options);
+  for (const auto& Entry : Listing.Entries) {
+    if (Keep(Entry.RawName())) Names.push_back(Entry.RawName());
   }
   return Names;
 }
 
-// 100,000 names: the DLL's names again and again.
+// The "_Z" names that mingw's libstdc++-6.dll exports (5,794 of them in GCC 12's).
+std::vector<std::u16string> LibstdcxxNames() {
+  for (const char* Folder :
+       {"/usr/lib/gcc/x86_64-w64-mingw32/12-posix", "/usr/lib/gcc/x86_64-w64-mingw32/12-win32"}) {
+    std::vector<std::u16string> Names =
+        ExportNames(fs::path(Folder) / "libstdc++-6.dll", &lintwell::names::LooksItaniumMangled);
+    if (!Names.empty()) return Names;
+  }
+  return {};
+}
+
+// The "?" names that Wine's 64-bit msvcp140.dll exports.
+std::vector<std::u16string> Msvcp140Names() {
+  return ExportNames("/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/msvcp140.dll",
+                     [](const std::u16string& Name) { return Name.starts_with(u"?"); });
+}
+
+// Each of msvcp140.dll's Microsoft names read once, afresh (as one listing of the DLL does).
+void BM_MicrosoftNames(benchmark::State& State) {
+  const std::vector<std::u16string> Names = Msvcp140Names();
+  if (Names.empty()) {
+    State.SkipWithError("Wine's msvcp140.dll not found");
+    return;
+  }
+  std::size_t Read = 0;
+  for (auto _ : State) {
+    Read = 0;
+    std::u16string Text;
+    for (const std::u16string& Name : Names) {
+      Read += lintwell::names::UnmangleSymbolAfresh(Name, Text) ==
+              lintwell::names::TNameMangling::nmMicrosoft;
+    }
+    benchmark::DoNotOptimize(Read);
+  }
+  State.counters["names"] = static_cast<double>(Names.size());
+  State.counters["read"] = static_cast<double>(Read);
+}
+BENCHMARK(BM_MicrosoftNames)->Unit(benchmark::kMillisecond);
+
+// The same names met again, as in the next DLL of a folder or a batch: recalled from the memo
+// (the first iteration reads them).
+void BM_RecalledMicrosoftNames(benchmark::State& State) {
+  const std::vector<std::u16string> Names = Msvcp140Names();
+  if (Names.empty()) {
+    State.SkipWithError("Wine's msvcp140.dll not found");
+    return;
+  }
+  std::size_t Read = 0;
+  for (auto _ : State) {
+    Read = 0;
+    std::u16string Text;
+    for (const std::u16string& Name : Names) {
+      Read += lintwell::names::UnmangleSymbol(Name, Text) ==
+              lintwell::names::TNameMangling::nmMicrosoft;
+    }
+    benchmark::DoNotOptimize(Read);
+  }
+  State.counters["names"] = static_cast<double>(Names.size());
+  State.counters["read"] = static_cast<double>(Read);
+}
+BENCHMARK(BM_RecalledMicrosoftNames)->Unit(benchmark::kMillisecond);
+
+// 100,000 names: the DLL's names again and again, each read afresh.
 void BM_ItaniumNames100k(benchmark::State& State) {
   const std::vector<std::u16string> Names = LibstdcxxNames();
   if (Names.empty()) {
@@ -50,7 +107,7 @@ void BM_ItaniumNames100k(benchmark::State& State) {
     Read = 0;
     std::u16string Text;
     for (std::size_t I = 0; I < 100000; ++I) {
-      Read += lintwell::names::UnmangleSymbol(Names[I % Names.size()], Text) ==
+      Read += lintwell::names::UnmangleSymbolAfresh(Names[I % Names.size()], Text) ==
               lintwell::names::TNameMangling::nmItanium;
     }
     benchmark::DoNotOptimize(Read);
@@ -103,7 +160,7 @@ void BM_HostileItaniumName(benchmark::State& State) {
   lintwell::names::TNameMangling Mangling{};
   for (auto _ : State) {
     std::u16string Text;
-    Mangling = lintwell::names::UnmangleSymbol(Name, Text);
+    Mangling = lintwell::names::UnmangleSymbolAfresh(Name, Text);
     benchmark::DoNotOptimize(Text);
   }
   State.counters["bytes"] = static_cast<double>(Name.size());

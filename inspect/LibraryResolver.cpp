@@ -18,20 +18,36 @@ std::u16string WithSeparator(std::u16string Folder) {
   return Folder;
 }
 
-// The usable image of the width that Folder holds under Name, or the file there that cannot be
-// read at all (the loader stops at it: its open fails); null when there is neither.
-TModuleFile* FindIn(const std::u16string& Folder, const std::u16string& Name, bool Is64,
-                    TModuleCache& Cache, platform::TFileSearchSession& Session) {
+// The usable image that Folder holds under Name for a process of kind Process (the view of an
+// ARM64X file that it loads), or the file there that cannot be read at all (the loader stops at
+// it: its open fails); null when there is neither.
+TModuleFile* FindIn(const std::u16string& Folder, const std::u16string& Name,
+                    reader::TProcessKind Process, TModuleCache& Cache,
+                    platform::TFileSearchSession& Session) {
   const std::optional<std::u16string> Found =
       platform::FindExistingFile(platform::FileInFolder(Folder, Name), &Session);
   if (!Found) return nullptr;
   TModuleFile& File = Cache.Open(*Found);
   if (File.Image->Status() == reader::TPeImageStatus::stError) return &File;
-  if (!File.Usable || File.Is64 != Is64) return nullptr;
-  return &File;
+  if (!File.Usable) return nullptr;
+  if (File.Process == Process) return &File;
+  const reader::TMachineInfo* Machine = reader::FindMachine(File.Image->Machine());
+  if (Machine == nullptr || Machine->EcProcess != Process) return nullptr;
+  TModuleFile& EcView = Cache.Open(*Found, true);
+  return EcView.Usable ? &EcView : nullptr;
+}
+
+// The process of the width that a system source's folders serve.
+reader::TProcessKind WidthProcess(bool Is64) {
+  return Is64 ? reader::TProcessKind::pkX64 : reader::TProcessKind::pkX86;
 }
 
 }  // namespace
+
+std::u16string NoSystemFolder(reader::TProcessKind Process) {
+  const char16_t* Name = Process == reader::TProcessKind::pkArm64 ? u"ARM64" : u"ARM";
+  return u"no system folder for " + std::u16string(Name) + u" processes: not checked";
+}
 
 std::u16string AsciiLower(std::u16string_view Text) {
   std::u16string Out(Text);
@@ -72,7 +88,7 @@ TSystemFolders::TSystemFolders(std::vector<std::u16string> Folders32,
 TModuleFile* TSystemFolders::Find(const std::u16string& Name, bool Is64, TModuleCache& Cache,
                                   platform::TFileSearchSession& Session) {
   for (const std::u16string& Folder : FFolders[Is64 ? 1 : 0]) {
-    if (TModuleFile* File = FindIn(Folder, Name, Is64, Cache, Session)) return File;
+    if (TModuleFile* File = FindIn(Folder, Name, WidthProcess(Is64), Cache, Session)) return File;
   }
   return nullptr;
 }
@@ -123,7 +139,7 @@ const reader::TApiSetSchema* TLibraryResolver::SchemaFor(bool Is64, std::u16stri
   return FSchema[Width] ? &*FSchema[Width] : nullptr;
 }
 
-TResolved TLibraryResolver::Locate(const std::u16string& Library, bool Is64) {
+TResolved TLibraryResolver::Locate(const std::u16string& Library, reader::TProcessKind Process) {
   TResolved Result;
   const std::optional<std::u16string> File = LoaderFileName(Library);
   if (!File) {
@@ -137,13 +153,22 @@ TResolved TLibraryResolver::Locate(const std::u16string& Library, bool Is64) {
     Result.Via = Via;
     return true;
   };
-  if (Found(FindIn(*FAppFolder, Name, Is64, FCache, FSession), TModuleVia::mvApplication)) {
+  if (Found(FindIn(*FAppFolder, Name, Process, FCache, FSession), TModuleVia::mvApplication)) {
     return Result;
   }
   for (const std::u16string& Folder : FDllPaths) {
-    if (Found(FindIn(Folder, Name, Is64, FCache, FSession), TModuleVia::mvDllPath)) return Result;
+    if (Found(FindIn(Folder, Name, Process, FCache, FSession), TModuleVia::mvDllPath)) {
+      return Result;
+    }
   }
-  Found(FSystem->Find(Name, Is64, FCache, FSession), TModuleVia::mvSystem);
+  // The system's folders are those of x86 and x64 processes (x64 ones load ARM64EC and the EC
+  // view of ARM64X DLLs too); there is none for ARM64 or ARM processes.
+  if (Process != reader::TProcessKind::pkX86 && Process != reader::TProcessKind::pkX64) {
+    Result.Detail = NoSystemFolder(Process);
+    return Result;
+  }
+  Found(FSystem->Find(Name, Process == reader::TProcessKind::pkX64, FCache, FSession),
+        TModuleVia::mvSystem);
   return Result;
 }
 
@@ -151,17 +176,15 @@ const TResolved& TLibraryResolver::Resolve(const std::u16string& Library,
                                            const TModuleFile& Importer) {
   const bool ApiSet = reader::IsApiSetName(Library);
   std::u16string Key = AsciiLower(Library);
-  Key += Importer.Is64 ? u"\x1"
-                         u"64"
-                       : u"\x1"
-                         u"32";
+  Key += u'\x1';
+  Key += static_cast<char16_t>(u'0' + static_cast<int>(Importer.Process));
   // The schema may give each importer its own host.
   if (ApiSet) Key += u'\x1' + AsciiLower(Importer.FileName);
   const auto Known = FResolved.find(Key);
   if (Known != FResolved.end()) return Known->second;
   TResolved Result;
   if (!ApiSet) {
-    Result = Locate(Library, Importer.Is64);
+    Result = Locate(Library, Importer.Process);
   } else {
     std::u16string Problem;
     if (const reader::TApiSetSchema* Schema = SchemaFor(Importer.Is64, Problem)) {
@@ -171,7 +194,7 @@ const TResolved& TLibraryResolver::Resolve(const std::u16string& Library,
       } else if (Host->empty()) {
         Result.Detail = u"API set without a host";
       } else {
-        Result = Locate(*Host, Importer.Is64);
+        Result = Locate(*Host, Importer.Process);
         if (!Result.File) Result.Detail = u"its host " + *Host + u" not found";
       }
     } else {

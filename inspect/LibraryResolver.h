@@ -70,7 +70,7 @@ class TLibraryResolver {
   // The schema of the width, read on first need; null, with Problem set, when there is none.
   const reader::TApiSetSchema* SchemaFor(bool Is64, std::u16string& Problem);
   // The loader's search for a library name (LoaderFileName).
-  TResolved Locate(const std::u16string& Library, bool Is64);
+  TResolved Locate(const std::u16string& Library, reader::TProcessKind Process);
 
   TModuleCache& FCache;
   std::vector<std::u16string> FDllPaths;
@@ -89,6 +89,10 @@ class TLibraryResolver {
 // "\" and "/" both separate folders. None for a name that leads out of the folder it is looked
 // for in (a ".." part) or that names no file.
 std::optional<std::u16string> LoaderFileName(std::u16string_view Name);
+
+// The detail of a system library that a process of kind Process imports where no system folder
+// serves such processes (ARM64, ARM): it could not be checked.
+std::u16string NoSystemFolder(reader::TProcessKind Process);
 
 // The name lower-cased in ASCII only, as the loader's keys compare.
 std::u16string AsciiLower(std::u16string_view Text);

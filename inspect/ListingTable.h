@@ -32,13 +32,14 @@ enum class TTableColumn : std::uint8_t {
   tcFoundIn,
   tcVia,
   tcMissing,  // why an import or library does not resolve; empty for a module that does
+  tcUsed,     // an export the importer shown beside it uses: "yes"; else empty
 };
 
 struct TColumnInfo {
   TTableColumn Column;
   // The header's text: "Ordinal", "Name", "Signature", "RVA", "Hint", "Forwarder", "Kind",
   // "Scheme", "Stored Name", "Library", "Named from Library", "Module", "Found in", "Via",
-  // "Missing".
+  // "Missing", "Used".
   std::u16string_view Title;
   // Sorts by number (ordinal, RVA, hint); every other column sorts as text.
   bool Numeric = false;
@@ -62,6 +63,8 @@ class TListingTable {
   // A row the text list leaves out (a 32-bit image's exported data, an import by ordinal that
   // no library named).
   virtual bool Unlisted(std::size_t Row) const = 0;
+  // A row the viewers show as a fault, in red with a mark: an import that does not resolve.
+  virtual bool Marked(std::size_t /*Row*/) const { return false; }
 };
 
 // The table of a listed inspection in its mode: the entries and what the listing left out. It

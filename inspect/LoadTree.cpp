@@ -2,6 +2,8 @@
 
 #include <deque>
 #include <exception>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "inspect/ModuleCache.h"
 #include "platform/PathParts.h"
 #include "platform/SystemFolders.h"
+#include "platform/Utf8.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeErrors.h"
 
@@ -72,10 +75,11 @@ class TTreeBuilder {
     return 0;
   }
 
-  // The module an edge leads to; a new one goes to Queue unless found nowhere or Delayed.
-  void Add(const TEdge& Edge, bool Delayed, std::deque<std::size_t>& Queue) {
+  // The module an edge leads to (none when its importer is not in the tree); a new one goes to
+  // Queue unless found nowhere or Delayed.
+  std::optional<std::size_t> Add(const TEdge& Edge, bool Delayed, std::deque<std::size_t>& Queue) {
     const auto FromAt = FByFile.find(Edge.From);
-    if (FromAt == FByFile.end()) return;
+    if (FromAt == FByFile.end()) return std::nullopt;
     const std::size_t From = FromAt->second;
     std::size_t At = 0;
     bool Fresh = false;
@@ -110,7 +114,10 @@ class TTreeBuilder {
       FCheck.Modules[At].ImportedBy.push_back(FFiles[From] == nullptr ? FCheck.Modules[From].Library
                                                                       : FFiles[From]->FileName);
     }
+    return At;
   }
+
+  std::size_t IndexOf(const TModuleFile& File) const { return FByFile.at(&File); }
 
   TModuleFile* FileAt(std::size_t Index) const { return FFiles[Index]; }
 
@@ -121,6 +128,75 @@ class TTreeBuilder {
   std::vector<TModuleFile*> FFiles;
   std::unordered_set<std::uint64_t> FImporters;
 };
+
+// The key of an import in a binding: its library as written and its name or ordinal.
+std::u16string ImportKey(const std::u16string& Library, const std::optional<std::u16string>& Name,
+                         std::optional<std::uint16_t> Ordinal) {
+  std::u16string Key = Library + u'\x1';
+  if (Name) Key += *Name;
+  if (Ordinal) Key += u'\x2' + platform::Utf8ToUtf16(std::to_string(*Ordinal));
+  return Key;
+}
+
+// Adds the edges of Importer's binding to the tree and to Edges: each library it imports, with
+// the functions imported from it and why each that does not bind does not, and each module a
+// forwarder leads to. The binding holds the import edges in the importer's order, each followed
+// by those its forwarders made.
+void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Delayed,
+                 TTreeBuilder& Tree, std::deque<std::size_t>& Queue,
+                 std::vector<TLoadEdge>& Edges) {
+  std::unordered_map<std::u16string, std::deque<const TMissingImport*>> Failed;
+  for (const TMissingImport& Missing : Binding.Missing) {
+    Failed[ImportKey(Missing.Library, Missing.Name, Missing.Ordinal)].push_back(&Missing);
+  }
+  std::vector<const TImportedLibrary*> Libraries;
+  for (const TImportedLibrary& Library : Importer.Imports) {
+    if (Library.Delayed == Delayed) Libraries.push_back(&Library);
+  }
+  std::size_t Next = 0;
+  for (const TEdge& Edge : Binding.Edges) {
+    const std::optional<std::size_t> To = Tree.Add(Edge, Delayed, Queue);
+    if (!To) continue;
+    TLoadEdge Out;
+    Out.From = Tree.IndexOf(*Edge.From);
+    Out.To = *To;
+    Out.Library = Edge.Library;
+    Out.Delayed = Delayed;
+    const bool Imported =
+        Edge.From == &Importer && Next < Libraries.size() && Libraries[Next]->Name == Edge.Library;
+    Out.Forwarded = !Imported;
+    if (Imported) {
+      const TImportedLibrary& Library = *Libraries[Next++];
+      const auto NotFound = Failed.find(ImportKey(Library.Name, std::nullopt, std::nullopt));
+      Out.Functions.reserve(Library.Functions.size());
+      for (const TImportedFunction& Function : Library.Functions) {
+        TEdgeFunction Item;
+        if (Function.ByOrdinal) {
+          Item.Ordinal = Function.Ordinal;
+        } else {
+          Item.Name = Function.Name;
+          Item.Hint = Function.Hint;
+        }
+        if (Edge.Target.File == nullptr) {
+          Item.Missing = TMissingReason::mrLibraryNotFound;
+          if (NotFound != Failed.end()) Item.Detail = NotFound->second.front()->Detail;
+        } else {
+          const auto Found = Failed.find(ImportKey(
+              Library.Name,
+              Function.ByOrdinal ? std::nullopt : std::optional<std::u16string>(Function.Name),
+              Function.ByOrdinal ? std::optional<std::uint16_t>(Function.Ordinal) : std::nullopt));
+          if (Found != Failed.end() && !Found->second.empty()) {
+            Item.Missing = Found->second.front()->Reason;
+            Item.Detail = Found->second.front()->Detail;
+            Found->second.pop_front();
+          }
+        }
+        Out.Functions.push_back(std::move(Item));
+      }
+    }
+    Edges.push_back(std::move(Out));
+  }
+}
 
 }  // namespace
 
@@ -155,10 +231,10 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     }
     TTreeBuilder Tree(Result);
     std::deque<std::size_t> Queue{Tree.AddRoot(Root)};
-    const auto Apply = [&](const TBinding& Binding, const std::u16string& Importer, bool Delayed) {
-      for (const TEdge& Edge : Binding.Edges) Tree.Add(Edge, Delayed, Queue);
+    const auto Apply = [&](const TBinding& Binding, const TModuleFile& Importer, bool Delayed) {
+      RecordEdges(Binding, Importer, Delayed, Tree, Queue, Result.Edges);
       for (TMissingImport Missing : Binding.Missing) {
-        Missing.Importer = Importer;
+        Missing.Importer = Importer.Path;
         Result.Missing.push_back(std::move(Missing));
       }
     };
@@ -169,10 +245,10 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
       if (!File.Usable) continue;
       F->Cache.ReadImports(File);
       if (!File.ImportError.empty()) continue;
-      Apply(F->Binder.BindingOf(File), File.Path, false);
+      Apply(F->Binder.BindingOf(File), File, false);
     }
     // Delay imports are the checked file's own: bound, reported as delayed, not walked.
-    Apply(F->Binder.BindImports(Root, true), Root.Path, true);
+    Apply(F->Binder.BindImports(Root, true), Root, true);
     for (std::size_t I = 0; I < Result.Modules.size(); ++I) {
       TModuleFile* File = Tree.FileAt(I);
       if (File == nullptr) continue;
@@ -197,6 +273,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
   } catch (const std::exception& Error) {
     Result.Checked = false;
     Result.Modules.clear();
+    Result.Edges.clear();
     Result.Missing.clear();
     Result.Failure = ReadErrorText(Error);
   }

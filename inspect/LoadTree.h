@@ -89,6 +89,32 @@ struct TMissingImport {
   std::u16string Detail;
 };
 
+// One function imported over an edge of the tree, and whether it binds.
+struct TEdgeFunction {
+  // The name imported (empty for an import by ordinal), or the ordinal.
+  std::u16string Name;
+  std::optional<std::uint16_t> Ordinal;
+  // The importer's hint into the exporter's name table; none for an import by ordinal.
+  std::optional<std::uint16_t> Hint;
+  // Why it does not resolve (and what more there is to say); none when it does.
+  std::optional<TMissingReason> Missing;
+  std::u16string Detail;
+};
+
+// A library one module of the tree imports, or forwards to: the module it resolved to and the
+// functions imported over it. The tree's modules are kept once each; the edges say who pulls in
+// whom, each importer's in its import order.
+struct TLoadEdge {
+  std::size_t From = 0;  // the importing module's index in TLoadCheck::Modules
+  std::size_t To = 0;    // the imported one's
+  // The library as the importer writes it.
+  std::u16string Library;
+  bool Delayed = false;
+  // Reached through a forwarder of another module: nothing is imported over it by name.
+  bool Forwarded = false;
+  std::vector<TEdgeFunction> Functions;
+};
+
 // What checking one file gave.
 struct TLoadCheck {
   reader::TPeImageStatus Status = reader::TPeImageStatus::stNotLoaded;
@@ -98,6 +124,7 @@ struct TLoadCheck {
   std::u16string Failure;
   std::vector<TLoadModule> Modules;
   std::vector<TMissingImport> Missing;
+  std::vector<TLoadEdge> Edges;
 
   // Whether every load-time import of the tree resolves and every module of it could be read.
   bool Loads() const;

@@ -16,23 +16,31 @@ std::u16string ReadErrorText(const std::exception& Error) {
              : platform::Utf8ToUtf16(Error.what());
 }
 
-TModuleFile& TModuleCache::Open(const std::u16string& Path) {
-  std::unique_ptr<TModuleFile>& Slot = FFiles[Path];
+TModuleFile& TModuleCache::Open(const std::u16string& Path, bool EcView) {
+  std::unique_ptr<TModuleFile>& Slot = FFiles[EcView ? Path +
+                                                           u"\x1"
+                                                           u"ec"
+                                                     : Path];
   if (Slot) return *Slot;
   Slot = std::make_unique<TModuleFile>();
   Slot->Path = Path;
   Slot->FileName = platform::LastPathComponent(Path);
   Slot->Image = reader::CreatePeImageForFile(Path);
-  Slot->Usable = Slot->Image->StatusOK();
-  Slot->Is64 = Slot->Image->Target() == reader::TPeTarget::taWin64;
+  Slot->View = EcView ? Slot->Image->EcView() : Slot->Image.get();
+  Slot->Usable = Slot->View != nullptr && Slot->View->StatusOK();
+  if (Slot->View != nullptr) {
+    Slot->Is64 = Slot->View->Target() == reader::TPeTarget::taWin64;
+    Slot->Process = reader::ProcessKind(Slot->View->Machine());
+  }
   return *Slot;
 }
 
 void TModuleCache::ReadImports(TModuleFile& File) {
   if (File.ImportsRead) return;
   File.ImportsRead = true;
+  if (File.View == nullptr) return;
   try {
-    reader::TPeImportList& List = File.Image->ImportList();
+    reader::TPeImportList& List = File.View->ImportList();
     for (int I = 0; I < List.Count(); ++I) {
       reader::TPeImportLibItem& Library = List.Items(I);
       TImportedLibrary Imported;
@@ -45,7 +53,8 @@ void TModuleCache::ReadImports(TModuleFile& File) {
         Imported.Functions.push_back(
             {.Name = Function.IsByOrdinal() ? std::u16string_view() : Function.Name(),
              .Ordinal = Function.IsByOrdinal() ? Function.Ordinal() : std::uint16_t{0},
-             .ByOrdinal = Function.IsByOrdinal()});
+             .ByOrdinal = Function.IsByOrdinal(),
+             .Hint = Function.Hint()});
       }
       File.Imports.push_back(std::move(Imported));
     }
@@ -58,8 +67,9 @@ void TModuleCache::ReadImports(TModuleFile& File) {
 const reader::TExportLookup* TModuleCache::ExportsOf(TModuleFile& File) {
   if (!File.ExportsRead) {
     File.ExportsRead = true;
+    if (File.View == nullptr) return nullptr;
     try {
-      File.Exports = std::make_unique<reader::TExportLookup>(*File.Image);
+      File.Exports = std::make_unique<reader::TExportLookup>(*File.View);
     } catch (const std::exception& Error) {
       File.ExportError = ReadErrorText(Error);
     }

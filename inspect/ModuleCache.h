@@ -21,6 +21,7 @@ struct TImportedFunction {
   std::uint16_t Ordinal =
       0;  // for an import by ordinal (0 is an ordinal, of a DLL whose Base is 0)
   bool ByOrdinal = false;
+  std::uint16_t Hint = 0;  // for an import by name
 };
 
 // One library a module imports, load-time or delayed, with its functions.
@@ -36,8 +37,13 @@ struct TModuleFile {
   std::u16string Path;
   std::u16string FileName;
   std::unique_ptr<reader::TPeImage> Image;
+  // The view the load check reads: the image as stored, or an ARM64X file's EC view (a module
+  // of its own, for x64 processes); null when that view cannot be made.
+  reader::TPeImage* View = nullptr;
   bool Usable = false;
   bool Is64 = false;
+  // The process the view is loaded into, which decides what its imports bind.
+  reader::TProcessKind Process = reader::TProcessKind::pkNone;
   bool ImportsRead = false;
   std::vector<TImportedLibrary> Imports;
   std::u16string ImportError;
@@ -50,8 +56,9 @@ struct TModuleFile {
 // meet it. Its imports and exports are read on first need.
 class TModuleCache {
  public:
-  // The file at Path, opened on first use (a file that is no usable image is kept too).
-  TModuleFile& Open(const std::u16string& Path);
+  // The file at Path, opened on first use (a file that is no usable image is kept too); with
+  // EcView, the module of an ARM64X file's EC view (not usable when it has none).
+  TModuleFile& Open(const std::u16string& Path, bool EcView = false);
   // Reads File's imports once; a table that cannot be read leaves none and ImportError set.
   void ReadImports(TModuleFile& File);
   // File's export index, built once; null (and ExportError set) when its exports cannot be read.

@@ -35,6 +35,8 @@ TColumnInfo InfoOf(TTableColumn Column) {
       return {.Column = Column, .Title = u"Found in", .Numeric = false, .Filtered = true};
     case TTableColumn::tcVia:
       return {.Column = Column, .Title = u"Via", .Numeric = false, .Filtered = false};
+    case TTableColumn::tcUsed:
+      return {.Column = Column, .Title = u"Used", .Numeric = false, .Filtered = false};
     case TTableColumn::tcMissing:
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "platform/NameBytes.h"
 
@@ -137,15 +138,37 @@ class TBorlandParser {
 
 }  // namespace
 
-TBorlandUnmangleResult UnmangleBorlandSymbol(std::u16string_view Name, std::u16string& Text,
-                                             TBorlandSymbolKind& Kind, TBorlandSymbolFlags& Flags,
-                                             std::int32_t& AfterFirstDot) {
-  Text.clear();
-  const std::string Bytes = platform::EncodeNameBytes(Name);
+TBorlandUnmangleResult ResultOfFirstByte(std::string_view Bytes) {
   const unsigned char First = Bytes.empty() ? 0 : static_cast<unsigned char>(Bytes[0]);
   if (First == '?') return TBorlandUnmangleResult::brMicrosoftDecorated;
   if (IsAsciiLetter(First) || First == '_') return TBorlandUnmangleResult::brPlain;
   if (First != '@') return TBorlandUnmangleResult::brMalformed;
+  return TBorlandUnmangleResult::brMangled;
+}
+
+std::optional<TBorlandUnmangleResult> ResultOfFirstCharacter(std::u16string_view Name) {
+  // The first character is its own first byte when it is ASCII, however the rest encodes: in
+  // UTF-8 and in the code page alike. A name that is not "@..." is then decided without
+  // encoding it; a non-ASCII first character (whose byte may depend on the rest: "?" where the
+  // code page lacks it) is left to the encoding.
+  if (Name.empty()) return TBorlandUnmangleResult::brMalformed;
+  if (Name[0] >= 0x80) return std::nullopt;
+  const char First = static_cast<char>(Name[0]);
+  const TBorlandUnmangleResult Result = ResultOfFirstByte(std::string_view(&First, 1));
+  if (Result == TBorlandUnmangleResult::brMangled) return std::nullopt;
+  return Result;
+}
+
+TBorlandUnmangleResult UnmangleBorlandSymbol(std::u16string_view Name, std::u16string& Text,
+                                             TBorlandSymbolKind& Kind, TBorlandSymbolFlags& Flags,
+                                             std::int32_t& AfterFirstDot) {
+  Text.clear();
+  if (const std::optional<TBorlandUnmangleResult> Early = ResultOfFirstCharacter(Name)) {
+    return *Early;
+  }
+  const std::string Bytes = platform::EncodeNameBytes(Name);
+  const TBorlandUnmangleResult Probe = ResultOfFirstByte(Bytes);
+  if (Probe != TBorlandUnmangleResult::brMangled) return Probe;
   TBorlandParser Parser(Bytes);
   const TBorlandUnmangleResult Result = Parser.Parse(Kind, Flags, AfterFirstDot);
   if (Result == TBorlandUnmangleResult::brMangled) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,14 @@ TBorlandUnmangleResult UnmangleBorlandSymbol(std::u16string_view Name, std::u16s
                                              std::int32_t& AfterFirstDot);
 
 TBorlandUnmangleResult UnmangleBorlandSymbol(std::u16string_view Name, std::u16string& Text);
+
+// How the first byte of a name's 8-bit form classes it: brMangled for "@" (the parser decides).
+TBorlandUnmangleResult ResultOfFirstByte(std::string_view Bytes);
+
+// The same from the name's first character, before the name is converted to bytes: nothing
+// when that takes the conversion (an "@" name, whose bytes are parsed, or a first character
+// beyond ASCII). UnmangleBorlandSymbol asks it first; it gives what ResultOfFirstByte gives for
+// the name's bytes.
+std::optional<TBorlandUnmangleResult> ResultOfFirstCharacter(std::u16string_view Name);
 
 }  // namespace lintwell::names

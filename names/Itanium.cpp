@@ -414,6 +414,8 @@ struct TPrintBuffer {
 // A 32-bit __stdcall function's name carries the size of its arguments after an "@"
 // ("_Z1fii@8"), which is no part of the mangled name.
 std::string_view WithoutStdcallSuffix(std::string_view Name) {
+  // A suffix ends in a digit: a name that does not (most do not) is not searched for an "@".
+  if (Name.empty() || Name.back() < '0' || Name.back() > '9') return Name;
   const std::size_t At = Name.rfind('@');
   if (At == std::string_view::npos || At + 1 == Name.size()) return Name;
   for (std::size_t I = At + 1; I < Name.size(); ++I) {
@@ -482,6 +484,33 @@ bool ReadItaniumName(std::string_view Name, bool Whole, std::string& Text) {
   return Render(Name, {}, Whole, Text);
 }
 
+// Name's bytes when it is ASCII, copied and checked in one pass (an ASCII text is its own
+// 8-bit form in every encoding); false, Bytes unusable, when a unit is beyond ASCII.
+bool NarrowAscii(std::u16string_view Name, std::string& Bytes) {
+  Bytes.resize(Name.size());
+  char* Out = Bytes.data();
+  const char16_t* In = Name.data();
+  unsigned Seen = 0;
+  for (std::size_t I = 0, N = Name.size(); I < N; ++I) {
+    Seen |= In[I];
+    Out[I] = static_cast<char>(In[I]);
+  }
+  return Seen < 0x80;
+}
+
+// The same the other way: ASCII bytes are their own text.
+bool WidenAscii(std::string_view Bytes, std::u16string& Text) {
+  Text.resize(Bytes.size());
+  char16_t* Out = Text.data();
+  const auto* In = reinterpret_cast<const unsigned char*>(Bytes.data());
+  unsigned Seen = 0;
+  for (std::size_t I = 0, N = Bytes.size(); I < N; ++I) {
+    Seen |= In[I];
+    Out[I] = In[I];
+  }
+  return Seen < 0x80;
+}
+
 // The same for a name as text.
 bool ReadItaniumSymbol(std::u16string_view Name, bool Whole, std::u16string& Text) {
   Text.clear();
@@ -496,19 +525,9 @@ bool ReadItaniumSymbol(std::u16string_view Name, bool Whole, std::u16string& Tex
       if (Readable.capacity() > kItaniumNameLimit) std::string().swap(Readable);
     }
   } Trim;
-  const bool Ascii = std::all_of(Name.begin(), Name.end(), [](char16_t C) { return C < 0x80; });
-  if (Ascii) {
-    Bytes.assign(Name.begin(), Name.end());
-  } else {
-    Bytes = platform::EncodeNameBytes(Name);
-  }
+  if (!NarrowAscii(Name, Bytes)) Bytes = platform::EncodeNameBytes(Name);
   if (!ReadItaniumName(Bytes, Whole, Readable)) return false;
-  if (std::all_of(Readable.begin(), Readable.end(),
-                  [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
-    Text.assign(Readable.begin(), Readable.end());
-  } else {
-    Text = platform::DecodeNameBytes(Readable);
-  }
+  if (!WidenAscii(Readable, Text)) Text = platform::DecodeNameBytes(Readable);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "names/Microsoft.h"
 
+#include <array>
+
 #include "platform/AnsiCodePage.h"
 
 namespace lintwell::names {
@@ -59,10 +61,18 @@ bool TUndecoratorBinding::Call(const TEntries& Bound, std::u16string_view Name,
   const platform::TUnDecorateSymbolNameA Ansi = Bound.Ansi;
   bool Result = false;
   if (Wide != nullptr) {
-    std::u16string Buffer(Length, u'\0');
+    // The name-only form's buffer, the one asked for most, is on the stack.
+    std::array<char16_t, kNameOnlyLength> Small{};
+    std::u16string Large;
+    char16_t* Buffer = Small.data();
+    if (Length > Small.size()) {
+      Large.assign(Length, u'\0');
+      Buffer = Large.data();
+    }
     const std::u16string Terminated(Name);
-    if (Wide(Terminated.c_str(), Buffer.data(), Length, Flags) != 0) {
-      Text = std::u16string_view(Buffer).substr(0, Buffer.find(u'\0'));
+    if (Wide(Terminated.c_str(), Buffer, Length, Flags) != 0) {
+      const std::u16string_view Chars(Buffer, Length);
+      Text = Chars.substr(0, Chars.find(u'\0'));
       Result = true;
     }
   } else if (Ansi != nullptr) {

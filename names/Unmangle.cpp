@@ -3,6 +3,7 @@
 #include "names/Borland.h"
 #include "names/Itanium.h"
 #include "names/Microsoft.h"
+#include "names/RewriteMemo.h"
 #include "platform/Undecorator.h"
 
 namespace lintwell::names {
@@ -11,7 +12,7 @@ bool MayBeMangled(std::u16string_view Name) {
   return (!Name.empty() && (Name[0] == u'@' || Name[0] == u'?')) || LooksItaniumMangled(Name);
 }
 
-TNameMangling UnmangleSymbol(std::u16string_view Name, std::u16string& Text) {
+TNameMangling UnmangleSymbolAfresh(std::u16string_view Name, std::u16string& Text) {
   // Only a name that starts with "@", "?" or "_Z" can be unmangled: any other start (even a
   // character the 8-bit form renders as "?") leaves the name as it is.
   if (!MayBeMangled(Name)) {
@@ -23,15 +24,27 @@ TNameMangling UnmangleSymbol(std::u16string_view Name, std::u16string& Text) {
     Text = Name;
     return TNameMangling::nmNone;
   }
+  // A "?" name is Microsoft's: the Borland probe would only find its first byte "?".
+  if (Name[0] == u'?') {
+    if (UndecorateMicrosoftSymbol(Name, Text, platform::kUndnameNameOnly)) {
+      return TNameMangling::nmMicrosoft;
+    }
+    Text = Name;
+    return TNameMangling::nmNone;
+  }
   Text.clear();
   const TBorlandUnmangleResult Borland = UnmangleBorlandSymbol(Name, Text);
   if (Borland == TBorlandUnmangleResult::brMangled) return TNameMangling::nmBorland;
-  if (Borland == TBorlandUnmangleResult::brMicrosoftDecorated &&
-      UndecorateMicrosoftSymbol(Name, Text, platform::kUndnameNameOnly)) {
-    return TNameMangling::nmMicrosoft;
-  }
   Text = Name;
   return TNameMangling::nmNone;
+}
+
+TNameMangling UnmangleSymbol(std::u16string_view Name, std::u16string& Text) {
+  if (!MayBeMangled(Name)) {
+    Text = Name;
+    return TNameMangling::nmNone;
+  }
+  return TRewriteMemo::ThisThread().Recall(Name, Text, &UnmangleSymbolAfresh);
 }
 
 }  // namespace lintwell::names

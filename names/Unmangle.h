@@ -25,9 +25,13 @@ constexpr const platform::TEnumWords<TNameMangling>& WordsOf(TNameMangling Mangl
 
 // The readable form of an export or import name: Borland-scheme names ("@...") parsed,
 // Microsoft-scheme names ("?...") undecorated to their qualified name, GCC/Clang names ("_Z...")
-// read as in ItaniumNames.h, every other name (or one that cannot be handled) unchanged with
+// read as in Itanium.h, every other name (or one that cannot be handled) unchanged with
 // nmNone. Text is always set.
+// A name read before on the same thread is answered from memory (TRewriteMemo).
 TNameMangling UnmangleSymbol(std::u16string_view Name, std::u16string& Text);
+
+// The same, read afresh every time.
+TNameMangling UnmangleSymbolAfresh(std::u16string_view Name, std::u16string& Text);
 
 // Whether UnmangleSymbol can give Name a text other than Name itself: it starts as a name of
 // one of the schemes does. Callers skip the others cheaply.

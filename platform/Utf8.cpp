@@ -9,6 +9,11 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+bool IsAscii(std::string_view Bytes) {
+  return std::all_of(Bytes.begin(), Bytes.end(),
+                     [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+}
+
 void AppendUtf16(std::u16string& Out, char32_t C) {
   if (C < 0x10000) {
     Out.push_back(static_cast<char16_t>(C));
@@ -70,6 +75,8 @@ namespace {
 // Decodes standard UTF-8; each byte that does not start a well-formed sequence goes to Invalid.
 template <typename TInvalid>
 std::u16string DecodeUtf8(std::string_view Bytes, TInvalid&& Invalid) {
+  // ASCII, as most text is, decodes byte for byte: no sequence to read, nothing invalid.
+  if (IsAscii(Bytes)) return std::u16string(Bytes.begin(), Bytes.end());
   std::u16string Out;
   Out.reserve(Bytes.size());
   std::size_t I = 0;

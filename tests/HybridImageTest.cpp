@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "inspect/FileListing.h"
+#include "inspect/LoadTree.h"
 #include "platform/Utf8.h"
 #include "reader/HybridMetadata.h"
 #include "reader/PeImage.h"
@@ -159,6 +160,36 @@ INSTANTIATE_TEST_SUITE_P(
                      [](auto& F, auto T) { PatchU32(F, T + 34, LoadU32(F, T + 34) + 8); }, u"",
                      u"The export address table does not fit in the file"}),
     [](const auto& Info) { return std::string(Info.param.Title); });
+
+// The load check binds by the importer's process: ARM64 programs bind ARM64 DLLs (and the
+// native view of ARM64X ones), x64 and ARM64EC programs x64, ARM64EC and the EC view of ARM64X
+// DLLs; a candidate no view of which fits is passed over. No system folder serves ARM64
+// processes: their system DLLs are not checked, and the report says so.
+TEST(HybridImageTest, TheLoadCheckBindsByTheImportersProcess) {
+  const std::filesystem::path Folder = testing::MakeTempDirectory();
+  const auto Copy = [&](const char* From, const char* To) {
+    std::filesystem::copy_file(Fixture(From), Folder / To);
+  };
+  Copy("arm64ec/armprog.exe", "ecprog.exe");
+  Copy("arm64/armprog.exe", "armprog.exe");
+  // Beside both programs: the ARM64 build of armlib.dll, which only the ARM64 one can load.
+  Copy("arm64/armlib.dll", "armlib.dll");
+  inspect::TLoadTreeOptions Options;
+  Options.SystemFolders64 = {testing::PathText(Folder / "none")};
+  inspect::TLoadTreeChecker Checker(Options);
+  const inspect::TLoadCheck Arm = Checker.Check(testing::PathText(Folder / "armprog.exe"));
+  ASSERT_TRUE(Arm.Checked);
+  ASSERT_EQ(Arm.Missing.size(), 1u);
+  EXPECT_EQ(Arm.Missing[0].Library, u"KERNEL32.dll");
+  EXPECT_EQ(Arm.Missing[0].Detail, u"no system folder for ARM64 processes: not checked");
+  const inspect::TLoadCheck Ec = Checker.Check(testing::PathText(Folder / "ecprog.exe"));
+  ASSERT_TRUE(Ec.Checked);
+  std::vector<std::u16string> Missing;
+  for (const inspect::TMissingImport& Import : Ec.Missing) Missing.push_back(Import.Library);
+  EXPECT_EQ(Missing, (std::vector<std::u16string>{u"armlib.dll", u"KERNEL32.dll"}));
+  EXPECT_EQ(Ec.Missing[1].Detail, u"");
+  std::filesystem::remove_all(Folder);
+}
 
 // A CHPE pointer outside the image is no CHPE metadata: the x64 header is read as it stands.
 TEST(HybridImageTest, AChpePointerOutsideTheImageLeavesAnX64Image) {

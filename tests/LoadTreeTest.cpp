@@ -142,6 +142,52 @@ TEST_F(LoadTreeTest, ResolvesByNameAndOrdinalAndReportsWhatDoesNot) {
   EXPECT_TRUE(Result.Modules[3].Delayed);
 }
 
+// The edges of a check as "from>to library [delayed] [forwarded]: F, #2 (hint 7), Gone=reason".
+std::vector<std::string> EdgesOf(const TLoadCheck& Check) {
+  std::vector<std::string> Out;
+  for (const TLoadEdge& Edge : Check.Edges) {
+    std::string Line = std::to_string(Edge.From) + ">" + std::to_string(Edge.To) + " " +
+                       platform::Utf16ToUtf8(Edge.Library);
+    if (Edge.Delayed) Line += " delayed";
+    if (Edge.Forwarded) Line += " forwarded";
+    Line += ":";
+    for (const TEdgeFunction& Function : Edge.Functions) {
+      Line += " " + (Function.Ordinal ? "#" + std::to_string(*Function.Ordinal)
+                                      : platform::Utf16ToUtf8(Function.Name));
+      if (Function.Hint) Line += "/" + std::to_string(*Function.Hint);
+      if (Function.Missing) Line += "=" + platform::Utf16ToUtf8(WordsOf(*Function.Missing).Text);
+    }
+    Out.push_back(Line);
+  }
+  return Out;
+}
+
+// Each edge carries every function imported over it, resolved or not, in the importer's order:
+// the view shows them under the module they come from.
+TEST_F(LoadTreeTest, EdgesCarryEveryImportedFunctionAndWhyEachThatFailsDoes) {
+  testing::WriteFile(App / "front.dll", Module({1,
+                                                {{kCode}, {0, "back.Real"}, {0, "back.Gone"}},
+                                                {{"F", 0}, {"Fwd", 1}, {"Broken", 2}}},
+                                               {Imports("back.dll", {"Real"})}));
+  testing::WriteFile(App / "back.dll", Module({1, {{kCode}}, {{"Real", 0}}}));
+  TImportLibrary Front = Imports("front.dll", {"F", "Fwd", "Broken", "Nope"});
+  Front.Functions[0].Hint = 7;
+  Front.Functions.push_back(TImportFunction::ByOrdinal(1, true));
+  testing::WriteFile(App / "prog.exe", Module({}, {Front, Imports("gone.dll", {"X", "Y"})},
+                                              TPeKind::Pe32Plus, {Imports("back.dll", {"Late"})}));
+  const TLoadCheck Result = Check(App / "prog.exe");
+  ASSERT_TRUE(Result.Checked) << platform::Utf16ToUtf8(Result.Failure);
+  ASSERT_EQ(Result.Modules.size(), 4u);  // prog, front, back (by a forwarder), gone
+  EXPECT_EQ(EdgesOf(Result),
+            (std::vector<std::string>{
+                "0>1 front.dll: F/7 Fwd/0 Broken/0=forwarder broken Nope/0=export not found #1",
+                "1>2 back.dll forwarded:",
+                "0>3 gone.dll: X/0=library not found Y/0=library not found",
+                "1>2 back.dll: Real/0",
+                "0>2 back.dll delayed: Late/0=export not found",
+            }));
+}
+
 TEST_F(LoadTreeTest, SearchesTheProgramsFolderThenDllPathsThenTheSystemFolder) {
   const fs::path Extra = Root / "extra";
   fs::create_directories(Extra);

@@ -70,6 +70,20 @@ TEST(Utf8EdgeTest, ReplacesWhatHasNoStandardForm) {
 }
 
 // Any bytes that name a file come back unchanged; the parts that are UTF-8 read as text.
+// ASCII decodes byte for byte without reading sequences: the same as the code point of each
+// byte, controls and zero included, in both decodings.
+TEST(Utf8EdgeTest, AsciiDecodesByteForByte) {
+  std::string Ascii;
+  std::u16string Expected;
+  for (int Byte = 0; Byte < 0x80; ++Byte) {
+    Ascii += static_cast<char>(Byte);
+    Expected += static_cast<char16_t>(Byte);
+  }
+  EXPECT_EQ(Utf8ToUtf16(Ascii), Expected);
+  EXPECT_EQ(FileNameFromBytes(Ascii), Expected);
+  EXPECT_EQ(Utf8ToUtf16(Ascii + "\x80"), Expected + u"\uFFFD");
+}
+
 TEST(FileNameBytesTest, EveryByteStringSurvivesAndUtf8ReadsAsText) {
   struct TCase {
     std::string Bytes;

@@ -47,6 +47,28 @@ void PostFailure(TUiSink& Sink, std::u16string Why) {
 
 }  // namespace
 
+std::shared_ptr<const TDependencyTree> MakeDependencyTree(
+    std::shared_ptr<const inspect::TLoadCheck> Check, const inspect::TRunOptions& Options) {
+  // Each module's exports, copied so that the window holds none of the files; one that cannot
+  // be listed shows none.
+  std::vector<std::shared_ptr<const inspect::TListingTable>> Exports(Check->Modules.size());
+  for (std::size_t I = 0; I < Check->Modules.size(); ++I) {
+    const std::u16string& Path = Check->Modules[I].Path;
+    if (Path.empty()) continue;
+    try {
+      const auto Listing = std::make_shared<const inspect::TInspection>(
+          inspect::Inspect(Path, inspect::TInspectMode::imExports, Options));
+      if (Listing->Outcome != inspect::TInspectionOutcome::ioListed) continue;
+      Exports[I] =
+          SnapshotTable(*inspect::MakeListingTable(Listing, inspect::TInspectMode::imExports));
+    } catch (const std::exception&) {
+      Exports[I] = nullptr;
+    }
+  }
+  return std::make_shared<const TDependencyTree>(std::move(Check), std::move(Exports),
+                                                 Options.ResolveMangledNames());
+}
+
 void RunGuarded(TUiSink& Sink, std::atomic<std::int32_t>& Busy, const std::function<void()>& Work) {
   try {
     Sink.Post(TUiUpdate::Processing());
@@ -82,11 +104,15 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
       inspect::TLoadTreeChecker Checker;
       const auto Check = std::make_shared<const inspect::TLoadCheck>(Checker.Check(FileName));
       if (Check->Checked) {
-        Sink.Post(ListedUpdate(inspect::DependencyLines(*Check),
-                               [&] { return inspect::MakeDependencyTable(Check); }));
+        TUiUpdate Listed = ListedUpdate(inspect::DependencyLines(*Check),
+                                        [&] { return inspect::MakeDependencyTable(Check); });
+        Listed.Tree = MakeDependencyTree(Check, Options);
+        Sink.Post(std::move(Listed));
         // The count line counts the unresolved imports, not the memo's lines.
-        Sink.Post(TUiUpdate::Listed(
-            inspect::FormatCount(inspect::kMissingFormat, Check->Missing.size())));
+        TUiUpdate Result =
+            TUiUpdate::Listed(inspect::FormatCount(inspect::kMissingFormat, Check->Missing.size()));
+        Result.Status = LoadVerdict(*Check);
+        Sink.Post(std::move(Result));
       } else {
         Sink.Post(TUiUpdate::Failed(Check->Failure));
       }

@@ -11,6 +11,7 @@
 #include "inspect/FileListing.h"
 #include "inspect/ListingTable.h"
 #include "inspect/LoadTree.h"
+#include "viewer/DependencyTree.h"
 
 namespace lintwell::viewer {
 
@@ -34,6 +35,11 @@ struct TUiUpdate {
   std::uint64_t Run = 0;
   // The run's listing as a table, posted with its lines; none for a comparison.
   std::shared_ptr<const inspect::TListingTable> Table = nullptr;
+  // The Dependencies mode's tree, posted with its lines.
+  std::shared_ptr<const TDependencyTree> Tree = nullptr;
+  // The status line of a listed run when it says more than "Status: Done." (the load tree's
+  // verdict); empty otherwise.
+  std::u16string Status = {};
 
   // The updates by kind, each with what it carries.
   static TUiUpdate Processing() { return OfKind(TUiUpdateKind::uuShowProcessing); }
@@ -81,6 +87,11 @@ constexpr int kDependenciesMode = static_cast<int>(inspect::TInspectMode::imDepe
 // processing status and a cleared memo, and, when Work throws, the result with why. Busy becomes
 // kIdle last, after the last update is posted.
 void RunGuarded(TUiSink& Sink, std::atomic<std::int32_t>& Busy, const std::function<void()>& Work);
+
+// The dependency view's model of a checked load tree, with each module's exports listed as the
+// options say.
+std::shared_ptr<const TDependencyTree> MakeDependencyTree(
+    std::shared_ptr<const inspect::TLoadCheck> Check, const inspect::TRunOptions& Options);
 
 // One inspection run on the calling (worker) thread: ask for the processing status, clear the
 // memo, list FileName in the mode at ModeIndex (inspect::ModeAt; Dependencies: the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "inspect/ListingTable.h"
+#include "viewer/DependencyTree.h"
 #include "viewer/ListingWorker.h"
 
 namespace lintwell::viewer {
@@ -77,6 +78,24 @@ class TMainView {
   virtual std::vector<std::size_t> SelectedTableRows() const = 0;
   // Puts Text on the clipboard.
   virtual void CopyToClipboard(const std::u16string& Text) = 0;
+
+  // The dependency view of the Dependencies mode: the tree of the last run's load tree (none:
+  // an empty tree), and beside it, for the selected node, the functions its parent imports
+  // from it and its own exports, each table under its heading. Rows and nodes that the model
+  // marks are drawn as faults (red, with a mark).
+  virtual void SetDependencyTree(std::shared_ptr<const TDependencyTree> Tree) = 0;
+  virtual void SetDependencyImports(const inspect::TTableOrder& Order,
+                                    const std::u16string& Heading) = 0;
+  virtual void SetDependencyExports(const inspect::TTableOrder& Order,
+                                    const std::u16string& Heading) = 0;
+  // Selects a node of the tree and brings it into sight (its parents expanded).
+  virtual void SelectDependencyNode(std::size_t Node) = 0;
+  // The list area shows the dependency view (true), or what ShowTable chose (false).
+  virtual void ShowDependencyView(bool Shown) = 0;
+  // The mode box shows the mode at Index, as if the user had chosen it (no event follows).
+  virtual void SetModeIndex(int Index) = 0;
+  // View > Back: offered while a module opened from the tree can go back to it.
+  virtual void SetBackEnabled(bool Enabled) = 0;
 };
 
 }  // namespace lintwell::viewer

@@ -97,6 +97,10 @@ void TMainWindowCore::InspectFile(const std::u16string& File) {
     return;
   }
   FWaitingFile.clear();
+  if (!FKeepBack && !FBack.empty()) {
+    FBack.clear();
+    FView.SetBackEnabled(false);
+  }
   FView.ClearMemo();
   TakeTable(nullptr);
   FCurrentFileName = File;
@@ -112,6 +116,8 @@ void TMainWindowCore::InspectFile(const std::u16string& File) {
 void TMainWindowCore::CBSelect() {
   if (FCurrentFileName.empty() || Busy()) return;
   FComparedWith.clear();
+  FRunMode = FView.ModeIndex();
+  ShowListArea();
   ShowFileSize();
   // The worker gets values, not controls: the file name and mode now, the options through
   // flags the user-interface thread keeps current.
@@ -148,6 +154,7 @@ void TMainWindowCore::CompareWith1Click() {
   const std::optional<std::u16string> Other = FView.AskForFile(FLastFolder);
   if (!Other || Other->empty() || Busy()) return;
   FComparedWith = *Other;
+  ShowListArea();
   StartRun([Old = FCurrentFileName, New = FComparedWith, Mode = FView.ModeIndex()](
                TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
     RunComparisonWorker(Old, New, Mode, Sink, Busy);
@@ -187,14 +194,20 @@ void TMainWindowCore::Apply(TUiUpdate Update) {
     case TUiUpdateKind::uuClearMemo:
       FView.ClearMemo();
       TakeTable(nullptr);
+      TakeDependencyTree(nullptr);
       break;
     case TUiUpdateKind::uuSetMemoLines:
       FView.SetMemoLines(std::move(Update.Lines));
       TakeTable(std::move(Update.Table));
+      TakeDependencyTree(std::move(Update.Tree));
       break;
     case TUiUpdateKind::uuShowResult:
       FStatusFormat = std::move(Update.StatusFormat);
-      FRunStatus = Update.Failure.empty() ? kStatusDone : FailedStatus(std::move(Update.Failure));
+      if (!Update.Failure.empty()) {
+        FRunStatus = FailedStatus(std::move(Update.Failure));
+      } else {
+        FRunStatus = Update.Status.empty() ? std::u16string(kStatusDone) : std::move(Update.Status);
+      }
       FResultShown = true;
       FView.EnableTimer1();
       break;

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "inspect/FileListing.h"
 #include "inspect/SavePlace.h"
+#include "viewer/DependencyTree.h"
 #include "viewer/ListingWorker.h"
 #include "viewer/MainView.h"
 #include "viewer/RecentFiles.h"
@@ -78,6 +81,34 @@ class TMainWindowCore {
   std::u16string TableRowTip(std::size_t Shown) const { return FTable.RowTip(Shown); }
   std::u16string ListLineTip(std::size_t Line) const;
 
+  // The dependency view (MainWindowCoreDependencies.cpp): the Dependencies mode shows the load
+  // tree in the list's place (Ctrl+T: the text list, and back), and beside it, for the node
+  // selected, the functions its parent imports from it and its exports. Opening a node lists
+  // its module in the Exports mode; Back returns to the tree, the node selected again.
+  void DependencyNodeSelected(std::size_t Node);
+  void DependencyNodeOpened(std::size_t Node);  // double-click, Enter, Open Module
+  // A module met again: selects the node that shows it expanded.
+  void GoToFirstShowing(std::size_t Node);
+  void CopyModulePath(std::size_t Node);
+  void DependencyImportsHeaderClicked(std::size_t Column);
+  void DependencyExportsHeaderClicked(std::size_t Column);
+  void DependencyImportsFilterChanged(std::u16string Text);
+  void DependencyExportsFilterChanged(std::u16string Text);
+  // Ctrl+C in one of the two tables: its rows at the shown places given, tsv with a header line.
+  void CopyDependencyRows(bool Exports, const std::vector<std::size_t>& Shown);
+  void Back1Click();
+  bool CanGoBack() const { return !FBack.empty(); }
+  bool DependencyViewShown() const;
+  const std::shared_ptr<const TDependencyTree>& DependencyTree() const { return FDepTree; }
+  std::size_t SelectedDependencyNode() const { return FDepSelected; }
+  const inspect::TTableOrder& DependencyImports() const { return FDepImports.Order(); }
+  const inspect::TTableOrder& DependencyExports() const { return FDepExports.Order(); }
+  std::u16string DependencyNodeTip(std::size_t Node) const;
+  std::u16string DependencyImportTip(std::size_t Shown) const { return FDepImports.RowTip(Shown); }
+  std::u16string DependencyExportTip(std::size_t Shown) const { return FDepExports.RowTip(Shown); }
+  // The list area shows the text list: View > Text List is checked.
+  bool TextListShown() const;
+
   // The folder the open dialog starts in; the front-end sets the one kept from an earlier run.
   void SetLastFolder(std::u16string Folder) { FLastFolder = std::move(Folder); }
   // The recent files kept from an earlier run, which the menu then shows.
@@ -118,6 +149,11 @@ class TMainWindowCore {
   // Takes a run's table (none: empties it) and shows its rows.
   void TakeTable(std::shared_ptr<const inspect::TListingTable> Table);
   void ShowTableRows();
+  // Takes a run's dependency tree (none: empties the view) and selects a node of it.
+  void TakeDependencyTree(std::shared_ptr<const TDependencyTree> Tree);
+  // Shows the dependency view in the list's place when the shown run is a load tree's.
+  void ShowListArea();
+  void ShowDependencyTables();
 
   TMainView& FView;
   std::u16string FProgramFolder;
@@ -146,6 +182,28 @@ class TMainWindowCore {
   // The current run's result has been applied.
   bool FResultShown = true;
   TTableState FTable;
+  // The mode of the last inspection started (the Dependencies mode shows its own view).
+  int FRunMode = -1;
+  std::shared_ptr<const TDependencyTree> FDepTree;
+  std::size_t FDepSelected = 0;
+  TTableState FDepImports;
+  TTableState FDepExports;
+  // Ctrl+T in the Dependencies mode: the text list in the tree's place.
+  bool FDepTextShown = false;
+  // What the list area shows now, as last told to the view.
+  enum class TListArea : std::uint8_t { laText, laTable, laTree };
+  TListArea FArea = TListArea::laText;
+  // Where Back returns to: the file, its mode and the node opened, the last opened last.
+  struct TBackPlace {
+    std::u16string File;
+    int Mode = 0;
+    std::size_t Node = 0;
+  };
+  std::vector<TBackPlace> FBack;
+  // The node the next tree selects (a return by Back); none: the root.
+  std::optional<std::size_t> FSelectNext;
+  // Set while a module opened from the tree, or Back, is listed: it keeps the way back.
+  bool FKeepBack = false;
 };
 
 }  // namespace lintwell::viewer

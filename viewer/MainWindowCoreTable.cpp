@@ -15,8 +15,12 @@ void TMainWindowCore::ShowTableRows() {
 }
 
 void TMainWindowCore::ViewTableToggled() {
-  FTable.Toggle();
-  FView.ShowTable(FTable.Shown());
+  if (FRunMode == kDependenciesMode && FComparedWith.empty()) {
+    FDepTextShown = !FDepTextShown;
+  } else {
+    FTable.Toggle();
+  }
+  ShowListArea();
 }
 
 void TMainWindowCore::TableHeaderClicked(std::size_t Column) {

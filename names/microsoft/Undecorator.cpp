@@ -3,6 +3,7 @@
 // the system writes (NamePrinter.h, DeclarationPrinter.h).
 #include "platform/Undecorator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -197,11 +198,23 @@ std::uint32_t CopyOut(const std::basic_string<TChar>& Text, TChar* Out, std::uin
   return static_cast<std::uint32_t>(Text.size());
 }
 
+// Text widened into Out: an ASCII text (as every name the compiler writes reads) unit by unit
+// without a copy in between, which is what its UTF-16 form holds.
+std::uint32_t CopyOutWide(const std::string& Text, char16_t* Out, std::uint32_t Length) {
+  const bool Ascii = std::all_of(Text.begin(), Text.end(),
+                                 [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+  if (!Ascii) return CopyOut(Utf8ToUtf16(Text), Out, Length);
+  if (Text.size() + 1 > Length) return 0;
+  std::copy(Text.begin(), Text.end(), Out);
+  Out[Text.size()] = 0;
+  return static_cast<std::uint32_t>(Text.size());
+}
+
 std::uint32_t UnDecorateSymbolNameW(const char16_t* Name, char16_t* Out, std::uint32_t Length,
                                     std::uint32_t Flags) {
-  const std::u16string Wide(Name);
-  const std::optional<std::string> Text = Undecorate(Utf16ToUtf8(Wide), Flags, Length);
-  return Text ? CopyOut(Utf8ToUtf16(*Text), Out, Length) : 0;
+  const std::optional<std::string> Text =
+      Undecorate(Utf16ToUtf8(std::u16string_view(Name)), Flags, Length);
+  return Text ? CopyOutWide(*Text, Out, Length) : 0;
 }
 
 std::uint32_t UnDecorateSymbolNameA(const char* Name, char* Out, std::uint32_t Length,

@@ -8,6 +8,7 @@
 
 #include "names/Borland.h"
 #include "names/Microsoft.h"
+#include "names/RewriteMemo.h"
 #include "names/Unmangle.h"
 #include "platform/NameBytes.h"
 #include "tests/support/TempFile.h"
@@ -243,6 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
         TMicrosoftCase{u"?f@?A0x12345678@@YAXXZ", u"`anonymous namespace'::f"},
         TMicrosoftCase{u"??__Ex@@YAXXZ", u"`dynamic initializer for 'x''"},
         TMicrosoftCase{u"?Do@<CrtImplementationDetails>@@YAXXZ", u"<CrtImplementationDetails>::Do"},
+        // Identifiers beyond ASCII (the wide entry's text is not ASCII).
+        TMicrosoftCase{u"?caf\u00E9@@3HA", u"caf\u00E9"},
+        TMicrosoftCase{u"?f@caf\u00E9@@QEAAXXZ", u"caf\u00E9::f"},
         // Names it refuses: Wine's undecorator hands them back, the same text.
         TMicrosoftCase{u"?", u""}, TMicrosoftCase{u"??", u""},
         TMicrosoftCase{u"?f@@garbage", u""}));
@@ -503,6 +507,63 @@ TEST(MicrosoftNameTest, RunawayNamesStayUnchanged) {
     // The whole declaration too: no text, or the name handed back.
     const bool Read = UndecorateMicrosoftSymbol(Name, Text, 0);
     EXPECT_EQ(Read ? Text : Name, Name);
+  }
+}
+
+// The Borland probe decides a name by its first character before converting it to bytes: the
+// same as the first byte of the conversion, whatever the rest of the name holds (a lone
+// surrogate sends a name through the code page, where a character it lacks becomes "?").
+TEST(BorlandProbeTest, TheFirstCharacterDecidesAsTheFirstByteDoes) {
+  for (const std::u16string& Name :
+       {std::u16string(u""), std::u16string(u"?f@@YAXXZ"), std::u16string(u"@Unit@f$qqrv"),
+        std::u16string(u"_f"), std::u16string(u"Zf"), std::u16string(u"1f"), std::u16string(u"$f"),
+        std::u16string(u".f"), std::u16string(u"\u00E9f"), std::u16string(u"\u4E00f"),
+        std::u16string{u'\u4E00', 0xD800}, std::u16string{u'?', 0xD800},
+        std::u16string{u'a', 0xDC00}, std::u16string{u'@', 0xD800}, std::u16string{0xD800}}) {
+    const TBorlandUnmangleResult Plain = ResultOfFirstByte(platform::EncodeNameBytes(Name));
+    if (const std::optional<TBorlandUnmangleResult> Early = ResultOfFirstCharacter(Name)) {
+      EXPECT_EQ(*Early, Plain);
+    } else {
+      EXPECT_TRUE(Plain == brMangled || (!Name.empty() && Name[0] >= 0x80));
+    }
+    std::u16string Text;
+    const TBorlandUnmangleResult Result = UnmangleBorlandSymbol(Name, Text);
+    if (Plain != brMangled) {
+      EXPECT_EQ(Result, Plain);
+    }
+  }
+}
+
+// A name read once is answered from memory after: the same scheme and text as a fresh reading,
+// for every scheme and for names that stay as they are; a memo that is full answers all the
+// same, reading afresh.
+TEST(RewriteMemoTest, RemembersWhatAFreshReadingGives) {
+  const std::vector<std::u16string> Names{u"?Foo@Bar@@QAEXXZ",
+                                          u"?f@@garbage",
+                                          u"?long@@3JA",
+                                          u"@Unit@TFoo@Bar$qqrv",
+                                          u"@",
+                                          u"_ZNSt6vectorIiSaIiEE9push_backERKi",
+                                          u"_Zgarbage",
+                                          u"_Z5caf\u00E9v",
+                                          u"?caf\u00E9@@3HA",
+                                          u"plain",
+                                          u"",
+                                          u"?$TSS0@?1??f@@YAXXZ@4HA"};
+  for (const std::size_t Capacity : {TRewriteMemo::kDefaultCapacity, std::size_t{40}}) {
+    TRewriteMemo Memo(Capacity);
+    for (int Round = 0; Round < 2; ++Round) {
+      for (const std::u16string& Name : Names) {
+        std::u16string Fresh, Recalled;
+        const TNameMangling Expected = UnmangleSymbolAfresh(Name, Fresh);
+        EXPECT_EQ(Memo.Recall(Name, Recalled, &UnmangleSymbolAfresh), Expected);
+        EXPECT_EQ(Recalled, Fresh);
+        std::u16string Shared;
+        EXPECT_EQ(UnmangleSymbol(Name, Shared), Expected);
+        EXPECT_EQ(Shared, Fresh);
+      }
+    }
+    EXPECT_LE(Memo.Held(), Capacity);
   }
 }
 

@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeView>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -31,11 +32,13 @@
 
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
+#include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/qt/AboutDialog.h"
 #include "viewer/qt/AppFont.h"
+#include "viewer/qt/DependencyPane.h"
 #include "viewer/qt/FileDialogs.h"
 #include "viewer/qt/FindBar.h"
 #include "viewer/qt/MainWindow.h"
@@ -63,6 +66,25 @@ std::vector<std::uint8_t> Dll() {
   AddExports(
       Builder, Builder.AddSection(".edata"),
       {1, {{0x2000}, {0, "OTHER.Bar"}, {0x2008}}, {{"b", 0}, {"Foo", 1}, {"@Unit@Proc$qqrv", 2}}});
+  return Builder.Build();
+}
+
+// A module with these exports and imports, by name.
+std::vector<std::uint8_t> Module(
+    const lintwell::testing::TExportLayout& Exports,
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& Imports) {
+  using namespace lintwell::testing;
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  if (!Exports.Slots.empty()) AddExports(Builder, Builder.AddSection(".edata"), Exports);
+  const int Section = Builder.AddSection(".idata");
+  std::vector<TImportLibrary> Libraries;
+  for (const auto& [Library, Names] : Imports) {
+    Libraries.push_back({Library, {}});
+    for (const std::string& Name : Names) {
+      Libraries.back().Functions.push_back(TImportFunction::ByName(Name));
+    }
+  }
+  if (!Libraries.empty()) AddImports(Builder, Section, Libraries);
   return Builder.Build();
 }
 
@@ -641,6 +663,98 @@ class ViewerWiringTest : public QObject {
         "shown in %lld ms; filtered to %d rows in %lld ms",
         Rows, Listed, Model.columnCount(), Slowest, Model.rowCount(), Filtered);
     QCOMPARE(Rows, 100000);
+  }
+
+  // The dependency view on planted files: prog.exe imports lwfront.dll's F and Renamed (which
+  // it exports as Renamex), and lwfront.dll imports lwgone.dll, found nowhere. The missing DLL
+  // one level down is marked with its path to the root, the renamed function is red on its
+  // edge, a double-click opens a module in the Exports mode and Back returns to the tree.
+  void DependencyViewMarksWhatIsMissingAndOpensModules() {
+    const fs::path Folder = lintwell::testing::MakeTempDirectory();
+    lintwell::testing::WriteFile(Folder / "lwfront.dll",
+                                 Module({1, {{0x7000000}, {0x7000004}}, {{"F", 0}, {"Renamex", 1}}},
+                                        {{"lwgone.dll", {"X"}}}));
+    lintwell::testing::WriteFile(Folder / "prog.exe",
+                                 Module({}, {{"lwfront.dll", {"F", "Renamed"}}}));
+    TMainWindow Window(FolderText(Folder), u"");
+    Window.resize(1100, 700);
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.CB->setCurrentIndex(2);
+    emit Window.CB->activated(2);
+    Window.Core().InspectFile(lintwell::platform::Utf8ToUtf16((Folder / "prog.exe").string()));
+    QTRY_COMPARE(Window.Label4->text(),
+                 QString("Status: Will not load: 2 imports do not resolve."));
+    lintwell::viewer::qt::TDependencyPane& Pane = *Window.DependencyPane;
+    QVERIFY(Pane.isVisible());
+    QVERIFY(!Window.Memo1->isVisible());
+    QVERIFY(Window.ViewTable->isChecked());
+
+    // The tree: every module on the path to the missing DLL red, with a mark beside it.
+    const QAbstractItemModel& Tree = *Pane.Tree->model();
+    const QModelIndex Root = Tree.index(0, 0);
+    const QModelIndex Front = Tree.index(0, 0, Root);
+    const QModelIndex Gone = Tree.index(0, 0, Front);
+    QCOMPARE(Tree.data(Front).toString(), QString("lwfront.dll"));
+    QCOMPARE(Tree.data(Gone).toString(), QString("lwgone.dll"));
+    QCOMPARE(Tree.data(Gone.siblingAtColumn(1)).toString(), QString("not found"));
+    for (const QModelIndex& Index : {Root, Front, Gone}) {
+      QVERIFY(Tree.data(Index, Qt::DecorationRole).isValid());
+      QCOMPARE(Tree.data(Index, Qt::ForegroundRole).value<QBrush>().color(), QColor(0xC0, 0, 0));
+    }
+    QVERIFY(Pane.Tree->isExpanded(Front));
+    // The first module with a fault is selected: the renamed function red, with a mark and why.
+    QCOMPARE(Pane.Tree->currentIndex(), Front);
+    const QAbstractItemModel& Imports = *Pane.Imports->View->model();
+    QCOMPARE(Imports.rowCount(), 2);
+    QCOMPARE(Imports.data(Imports.index(1, 0)).toString(), QString("Renamed"));
+    QVERIFY(Imports.data(Imports.index(1, 0), Qt::DecorationRole).isValid());
+    QVERIFY(Imports.data(Imports.index(1, 0), Qt::ForegroundRole).isValid());
+    QVERIFY(!Imports.data(Imports.index(0, 0), Qt::ForegroundRole).isValid());
+    QCOMPARE(Imports.data(Imports.index(1, 5)).toString(), QString("export not found"));
+    QCOMPARE(Pane.Exports->View->model()->rowCount(), 2);
+    // Selecting the missing DLL shows what its importer needs from it.
+    Pane.Tree->setCurrentIndex(Gone);
+    QCOMPARE(Imports.rowCount(), 1);
+    QCOMPARE(Imports.data(Imports.index(0, 5)).toString(), QString("library not found"));
+    QCOMPARE(Pane.ExportsHeading->text(), QString("lwgone.dll was not found"));
+
+    // Ctrl+T: the text list, as it was; and back to the tree.
+    Window.ToggleTable->trigger();
+    QVERIFY(Window.Memo1->isVisible());
+    QVERIFY(!Pane.isVisible());
+    QVERIFY(Window.Memo1->toPlainText().startsWith("Unresolved imports (2):"));
+    Window.ToggleTable->trigger();
+    QVERIFY(Pane.isVisible());
+
+    // A double-click opens the module in the Exports mode; Back returns to the tree.
+    QVERIFY(!Window.Back->isEnabled());
+    QTest::qWait(20);  // the tree is laid out again, shown again
+    const QRect At = Pane.Tree->visualRect(Front);
+    QVERIFY(!At.isEmpty());
+    // As a window system gives it: a click, then the second press as a double-click.
+    QTest::mouseClick(Pane.Tree->viewport(), Qt::LeftButton, {}, At.center());
+    QTest::mouseDClick(Pane.Tree->viewport(), Qt::LeftButton, {}, At.center());
+    QTRY_COMPARE(Window.Label4->text(), QString("Status: Done."));
+    QCOMPARE(Window.CB->currentIndex(), 0);
+    QCOMPARE(Window.Memo1->toPlainText(), QString("F\nRenamex"));
+    QVERIFY(Window.Memo1->isVisible());
+    QVERIFY(Window.Back->isEnabled());
+    if (const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR")) {
+      Window.grab().save(QString(Shots) + "/qt-deps-opened.png");
+    }
+    Window.Back->trigger();
+    QTRY_COMPARE(Window.Label4->text(),
+                 QString("Status: Will not load: 2 imports do not resolve."));
+    QCOMPARE(Window.CB->currentIndex(), 2);
+    QVERIFY(Pane.isVisible());
+    QCOMPARE(Pane.Tree->currentIndex().data().toString(), QString("lwfront.dll"));
+    QVERIFY(!Window.Back->isEnabled());
+    // Enter opens the selected module too.
+    QTest::keyClick(Pane.Tree, Qt::Key_Return);
+    QTRY_COMPARE(Window.Memo1->toPlainText(), QString("F\nRenamex"));
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    fs::remove_all(Folder);
   }
 
   void MemoTakesAHundredThousandLines() {

@@ -35,7 +35,9 @@
 #include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
 #include "tests/win32/CheckSupport.h"
+#include "tests/win32/DependencyCheck.h"
 #include "tests/win32/TableCheck.h"
+#include "viewer/DependencyTree.h"
 #include "viewer/ListingWorker.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/win32/ControlIds.h"
@@ -61,6 +63,8 @@ std::u16string Joined(const std::vector<std::u16string>& Lines, const std::u16st
 struct TExpected {
   std::vector<std::u16string> Lines;
   std::u16string Count;
+  // The status line at the end: a load tree's says whether the file loads.
+  std::u16string Status = u"Status: Done.";
 };
 
 TExpected Expect(const std::u16string& File, inspect::TInspectMode Mode, bool Forwarders) {
@@ -86,8 +90,8 @@ class TViewerDriver {
     WaitFor(
         What,
         [&] {
-          return TextOf(Control(idLabel4)) == u"Status: Done." &&
-                 TextOf(Control(idMemo1)) == Memo && TextOf(Control(idLabel3)) == Expected.Count;
+          return TextOf(Control(idLabel4)) == Expected.Status && TextOf(Control(idMemo1)) == Memo &&
+                 TextOf(Control(idLabel3)) == Expected.Count;
         },
         [&] {
           return "status \"" + Utf8(TextOf(Control(idLabel4))) + "\", count \"" +
@@ -354,10 +358,18 @@ int wmain(int argc, wchar_t** argv) {
   {
     inspect::TLoadTreeChecker Checker;
     const inspect::TLoadCheck Check = Checker.Check(File);
+    const TExpected Dependencies{
+        inspect::DependencyLines(Check),
+        inspect::FormatCount(inspect::kMissingFormat, Check.Missing.size()),
+        viewer::LoadVerdict(Check)};
     Driver.ChooseMode(2);
-    Driver.WaitForListing("dependencies listed after switching modes",
-                          {inspect::DependencyLines(Check),
-                           inspect::FormatCount(inspect::kMissingFormat, Check.Missing.size())});
+    Driver.WaitForListing("dependencies listed after switching modes", Dependencies);
+    // The dependency view on planted files; then the file again, in the same mode.
+    CheckDependencyView(
+        Process.hProcess, Main, [&](const std::u16string& Program) { Choose(Program, false); },
+        Pause);
+    Choose(File, false);
+    Driver.WaitForListing("the file listed again in the Dependencies mode", Dependencies);
   }
   Driver.ChooseMode(0);
   Driver.WaitForListing("exports listed again", Exports);

@@ -19,6 +19,7 @@
 #include "viewer/MainWindowLayout.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/qt/AboutDialog.h"
+#include "viewer/qt/DependencyPane.h"
 #include "viewer/qt/FileDialogs.h"
 #include "viewer/qt/FindBar.h"
 #include "viewer/qt/Pictures.h"
@@ -123,6 +124,7 @@ void TMainWindow::BuildControls() {
       });
 
   BuildTable();
+  BuildDependencyView();
 
   setTabOrder(Memo1, CB);
   setTabOrder(CB, Button1);
@@ -221,6 +223,7 @@ void TMainWindow::LayOutControls() {
   }
   Memo1->setGeometry(kMargin, kMemoTop, Inner, MemoBottom - kMemoTop);
   TablePane->setGeometry(Memo1->geometry());
+  if (DependencyPane != nullptr) DependencyPane->setGeometry(Memo1->geometry());
   ShowStatusText();
 }
 

@@ -24,6 +24,7 @@ namespace lintwell::viewer::qt {
 
 class TAboutDialog;
 class TFindBar;
+class TDependencyPane;
 class TListLineTips;
 class TTablePane;
 
@@ -71,6 +72,15 @@ class TMainWindow : public QMainWindow, public TMainView {
   void ShowTable(bool Table) override;
   std::vector<std::size_t> SelectedTableRows() const override;
   void CopyToClipboard(const std::u16string& Text) override;
+  void SetDependencyTree(std::shared_ptr<const TDependencyTree> Tree) override;
+  void SetDependencyImports(const inspect::TTableOrder& Order,
+                            const std::u16string& Heading) override;
+  void SetDependencyExports(const inspect::TTableOrder& Order,
+                            const std::u16string& Heading) override;
+  void SelectDependencyNode(std::size_t Node) override;
+  void ShowDependencyView(bool Shown) override;
+  void SetModeIndex(int Index) override;
+  void SetBackEnabled(bool Enabled) override;
 
   // For tests and scripted runs: the file the next "Inspect PE File..." takes instead of asking.
   void SetNextFile(std::u16string File) { FNextFile = std::move(File); }
@@ -102,6 +112,9 @@ class TMainWindow : public QMainWindow, public TMainView {
   QAction* ViewTextList = nullptr;
   QAction* ViewTable = nullptr;
   QAction* ToggleTable = nullptr;  // Ctrl+T
+  // The Dependencies mode's tree and tables, in the memo's place; View > Back (Alt+Left).
+  TDependencyPane* DependencyPane = nullptr;
+  QAction* Back = nullptr;
   // The folder the open dialog last started in (for tests: the dialog is not shown with
   // SetNextFile).
   const std::u16string& DialogFolder() const { return FDialogFolder; }
@@ -118,6 +131,9 @@ class TMainWindow : public QMainWindow, public TMainView {
   // The table pane and the memo's line tips; the View menu (text list or table) in Bar.
   void BuildTable();
   void BuildViewMenu(QMenuBar* Bar);
+  // The dependency pane (MainWindowDependencies.cpp).
+  void BuildDependencyView();
+  void FocusExportsFilter();
   // Ctrl+F while the table is shown: the keyboard goes to its filter field (true); the find
   // bar finds in the text list only.
   bool FindInTable();
@@ -147,6 +163,8 @@ class TMainWindow : public QMainWindow, public TMainView {
   QTimer* FTimer2 = nullptr;
   QTimer* FTimer3 = nullptr;
   TAboutDialog* FAbout = nullptr;
+  // What ShowTable last chose, shown again when the dependency view goes.
+  bool FTableChosen = false;
   std::unique_ptr<TMainWindowCore> FCore;
 };
 

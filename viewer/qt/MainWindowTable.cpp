@@ -37,10 +37,10 @@ void TMainWindow::BuildViewMenu(QMenuBar* Bar) {
   Group->setExclusive(true);
   // Each item shows its way of listing; choosing the one shown changes nothing.
   ViewTextList = View->addAction("Te&xt List", this, [this] {
-    if (FCore->TableShown()) FCore->ViewTableToggled();
+    if (!FCore->TextListShown()) FCore->ViewTableToggled();
   });
   ViewTable = View->addAction("&Table\tCtrl+T", this, [this] {
-    if (!FCore->TableShown()) FCore->ViewTableToggled();
+    if (FCore->TextListShown()) FCore->ViewTableToggled();
   });
   for (QAction* Item : {ViewTextList, ViewTable}) {
     Item->setCheckable(true);
@@ -53,9 +53,18 @@ void TMainWindow::BuildViewMenu(QMenuBar* Bar) {
   ToggleTable->setShortcutContext(Qt::WindowShortcut);
   connect(ToggleTable, &QAction::triggered, this, [this] { FCore->ViewTableToggled(); });
   addAction(ToggleTable);
+  View->addSeparator();
+  Back = View->addAction("&Back", this, [this] { FCore->Back1Click(); });
+  Back->setShortcut(QKeySequence::Back);
+  Back->setEnabled(false);
 }
 
 bool TMainWindow::FindInTable() {
+  if (FCore->DependencyViewShown()) {
+    // In the dependency view Ctrl+F finds among the selected module's exports.
+    FocusExportsFilter();
+    return true;
+  }
   if (!FCore->TableShown()) return false;
   TablePane->Filter->setFocus();
   TablePane->Filter->selectAll();
@@ -67,6 +76,7 @@ void TMainWindow::SetTableRows(const inspect::TTableOrder& Order) { TablePane->S
 void TMainWindow::SetTableCountLine(const std::u16string& Text) { TablePane->SetCountLine(Text); }
 
 void TMainWindow::ShowTable(bool Table) {
+  FTableChosen = Table;
   Memo1->setVisible(!Table);
   TablePane->setVisible(Table);
   // The find bar finds in the text list; the table has its filter field.

@@ -1,5 +1,8 @@
 #include "viewer/qt/TableModel.h"
 
+#include <QBrush>
+
+#include "viewer/qt/FaultMarks.h"
 #include "viewer/qt/QtText.h"
 
 namespace lintwell::viewer::qt {
@@ -36,6 +39,14 @@ QVariant TTableModel::data(const QModelIndex& Index, int Role) const {
       if (Tip.empty()) return {};
       return ToQString(Tip);
     }
+    case Qt::ForegroundRole:
+      // A row that does not resolve is red, and has a mark in its first column: not by
+      // colour alone.
+      if (FOrder.Table()->Marked(FOrder.RowAt(Shown))) return QBrush(FaultColour());
+      return {};
+    case Qt::DecorationRole:
+      if (Column == 0 && FOrder.Table()->Marked(FOrder.RowAt(Shown))) return FaultIcon();
+      return {};
     case Qt::TextAlignmentRole:
       // Numbers line up on their last digit.
       if (FOrder.Table()->Columns()[Column].Numeric) {

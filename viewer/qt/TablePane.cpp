@@ -19,9 +19,6 @@ namespace lintwell::viewer::qt {
 
 namespace {
 
-QString WidthKey(const QString& Title) { return "Table/Width/" + Title; }
-QString HiddenKey(const QString& Title) { return "Table/Hidden/" + Title; }
-
 // A column's width before the user sets one: names and paths get room, numbers little.
 int FirstWidth(const inspect::TColumnInfo& Info) {
   using inspect::TTableColumn;
@@ -40,8 +37,8 @@ int FirstWidth(const inspect::TColumnInfo& Info) {
 
 }  // namespace
 
-TTablePane::TTablePane(QWidget* Parent, TTablePaneEvents Events)
-    : QWidget(Parent), FEvents(std::move(Events)) {
+TTablePane::TTablePane(QWidget* Parent, TTablePaneEvents Events, QString SettingsGroup)
+    : QWidget(Parent), FEvents(std::move(Events)), FGroup(std::move(SettingsGroup)) {
   Filter = new QLineEdit(this);
   Filter->setPlaceholderText("Filter");
   Filter->setClearButtonEnabled(true);
@@ -116,6 +113,9 @@ void TTablePane::SetRows(const inspect::TTableOrder& Order) {
     Filter->setText(Kept);
   }
 }
+
+QString TTablePane::WidthKey(const QString& Title) const { return FGroup + "/Width/" + Title; }
+QString TTablePane::HiddenKey(const QString& Title) const { return FGroup + "/Hidden/" + Title; }
 
 void TTablePane::SetCountLine(const std::u16string& Text) { CountLine->setText(ToQString(Text)); }
 

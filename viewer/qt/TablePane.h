@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
@@ -30,7 +31,8 @@ struct TTablePaneEvents {
 // the viewer's settings, by the column's title.
 class TTablePane : public QWidget {
  public:
-  TTablePane(QWidget* Parent, TTablePaneEvents Events);
+  // SettingsGroup: where the widths and hidden columns are kept ("Table" for the main table).
+  TTablePane(QWidget* Parent, TTablePaneEvents Events, QString SettingsGroup = "Table");
 
   void SetRows(const inspect::TTableOrder& Order);
   void SetCountLine(const std::u16string& Text);
@@ -52,8 +54,11 @@ class TTablePane : public QWidget {
   void KeepColumnShown(int Section, bool Shown);
   void KeepColumnWidth(int Section, int Width);
   QString ColumnTitle(int Section) const;
+  QString WidthKey(const QString& Title) const;
+  QString HiddenKey(const QString& Title) const;
 
   TTablePaneEvents FEvents;
+  QString FGroup;
   TTableModel* FModel = nullptr;
   // Set while the kept widths are applied, whose resizes are not new widths to keep.
   bool FApplying = false;

@@ -20,7 +20,17 @@ enum TControlId : int {
   idTableFilter = 109,
   idTableCount = 110,
   idTableFilterLabel = 111,
+  // The dependency view in the memo's place: the module tree, the headings of the two tables,
+  // and the tables (each list, filter, count and label: four ids from its first).
+  idDependencyTree = 120,
+  idDependencyImportsHeading = 121,
+  idDependencyExportsHeading = 122,
+  idDependencyImports = 124,
+  idDependencyExports = 128,
 };
+
+// What is drawn as a fault (an import that does not resolve, a module on the way to one).
+inline constexpr unsigned long kFaultColour = 0x0000C0;  // RGB(0xC0, 0, 0)
 
 enum TMenuId : int {
   idInspectFile = 205,
@@ -42,6 +52,11 @@ enum TMenuId : int {
   idViewTextList = 251,
   idViewTable = 252,
   idToggleTable = 253,  // Ctrl+T: the other of the two
+  idBack = 254,         // View > Back (Alt+Left): the tree a module was opened from
+  // The tree's context menu.
+  idOpenModule = 261,
+  idGoToFirst = 262,
+  idCopyPath = 263,
 };
 
 enum TAboutControlId : int {

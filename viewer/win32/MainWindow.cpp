@@ -41,7 +41,8 @@ UINT FindMessage() {
   return Message;
 }
 
-// Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+F, F3, F5, Ctrl+T and Ctrl+Q, as the menus show them.
+// Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+F, F3, F5, Ctrl+T, Alt+Left and Ctrl+Q, as the menus show
+// them.
 HACCEL CreateShortcuts() {
   ACCEL Keys[] = {
       {FVIRTKEY | FCONTROL, 'O', idInspectFile},
@@ -52,6 +53,7 @@ HACCEL CreateShortcuts() {
       {FVIRTKEY, VK_F3, idFindNext},
       {FVIRTKEY, VK_F5, idListAgain},
       {FVIRTKEY | FCONTROL, 'T', idToggleTable},
+      {FVIRTKEY | FALT, VK_LEFT, idBack},
   };
   return ::CreateAcceleratorTableW(Keys, static_cast<int>(std::size(Keys)));
 }
@@ -94,6 +96,7 @@ TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder,
   CreateControls();
   CreateFileNameTip();
   CreateTable();
+  CreateDependencyView();
   ::DragAcceptFiles(FWindow, TRUE);
   FAbout = std::make_unique<TAboutWindow>(Instance, FWindow, FProgramFolder);
   FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder, std::move(UserFolder));
@@ -187,6 +190,7 @@ bool TMainWindow::PreTranslate(MSG& Message) {
   // The shortcuts work while the Find dialog has the keyboard too (F3 finds again from there).
   if (FShortcuts != nullptr && ::TranslateAcceleratorW(FWindow, FShortcuts, &Message)) return true;
   if (FFindDialog != nullptr && ::IsDialogMessageW(FFindDialog, &Message)) return true;
+  if (PreTranslateDependency(Message)) return true;
   return ::IsDialogMessageW(FWindow, &Message) != FALSE;
 }
 
@@ -206,6 +210,9 @@ void TMainWindow::LayOutControls(int Width, int Height) {
   Place(FMemo1, S(kMargin), S(kMemoTop), Inner, Height - S(kMemoBottomMargin) - S(kMemoTop));
   if (FTable) {
     FTable->Place(S(kMargin), S(kMemoTop), Inner, Height - S(kMemoBottomMargin) - S(kMemoTop));
+  }
+  if (FDeps) {
+    FDeps->Place(S(kMargin), S(kMemoTop), Inner, Height - S(kMemoBottomMargin) - S(kMemoTop));
   }
   ::InvalidateRect(FWindow, nullptr, TRUE);
 }
@@ -298,6 +305,11 @@ LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM W, LPARAM L) {
     case WM_NOTIFY: {
       const auto* Notice = reinterpret_cast<const NMHDR*>(L);
       if (FTable && FCore && Notice->hwndFrom == FTable->List()) return OnTableNotify(*Notice);
+      if (LRESULT Answer = 0; FCore && OnDependencyNotify(*Notice, Answer)) return Answer;
+      break;
+    }
+    case WM_CONTEXTMENU: {
+      if (FCore && OnDependencyContextMenu(reinterpret_cast<HWND>(W), L)) return 0;
       break;
     }
     case WM_INITMENUPOPUP:
@@ -411,7 +423,7 @@ void TMainWindow::OnCommand(int Id, int Notification) {
       FCore->About1Click();
       break;
     default:
-      OnTableCommand(Id, Notification);
+      if (!OnDependencyCommand(Id, Notification)) OnTableCommand(Id, Notification);
       break;
   }
 }

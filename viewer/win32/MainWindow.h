@@ -13,6 +13,7 @@
 #include "viewer/MainView.h"
 #include "viewer/MainWindowCore.h"
 #include "viewer/win32/AboutWindow.h"
+#include "viewer/win32/DependencyView.h"
 #include "viewer/win32/Fonts.h"
 #include "viewer/win32/KeptSettings.h"
 #include "viewer/win32/TableView.h"
@@ -69,6 +70,15 @@ class TMainWindow final : public TMainView {
   void ShowTable(bool Table) override;
   std::vector<std::size_t> SelectedTableRows() const override;
   void CopyToClipboard(const std::u16string& Text) override;
+  void SetDependencyTree(std::shared_ptr<const TDependencyTree> Tree) override;
+  void SetDependencyImports(const inspect::TTableOrder& Order,
+                            const std::u16string& Heading) override;
+  void SetDependencyExports(const inspect::TTableOrder& Order,
+                            const std::u16string& Heading) override;
+  void SelectDependencyNode(std::size_t Node) override;
+  void ShowDependencyView(bool Shown) override;
+  void SetModeIndex(int Index) override;
+  void SetBackEnabled(bool Enabled) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
@@ -102,6 +112,13 @@ class TMainWindow final : public TMainView {
   // Ctrl+F and F3 while the table is shown: the keyboard goes to its filter field, which finds
   // rows there. False while the text list is shown.
   bool FindInTable();
+  // The dependency view in the memo's place (MainWindowDependencies.cpp): its controls, their
+  // notifications and commands, the tree's context menu and Enter.
+  void CreateDependencyView();
+  bool OnDependencyNotify(const NMHDR& Notice, LRESULT& Answer);
+  bool OnDependencyCommand(int Id, int Notification);
+  bool OnDependencyContextMenu(HWND Window, LPARAM At);
+  bool PreTranslateDependency(const MSG& Message);
 
   HINSTANCE FInstance;
   std::u16string FProgramFolder;
@@ -138,6 +155,8 @@ class TMainWindow final : public TMainView {
   std::unique_ptr<TAboutWindow> FAbout;
   std::unique_ptr<TTableView> FTable;
   bool FTableShown = false;
+  std::unique_ptr<TDependencyView> FDeps;
+  bool FDepsShown = false;
   std::unique_ptr<TMainWindowCore> FCore;
 };
 

@@ -16,6 +16,8 @@ HMENU TMainWindow::CreateViewMenu() {
   ::AppendMenuW(FViewMenu, MF_STRING, idViewTextList, L"Te&xt List");
   ::AppendMenuW(FViewMenu, MF_STRING, idViewTable, L"&Table\tCtrl+T");
   ::CheckMenuRadioItem(FViewMenu, idViewTextList, idViewTable, idViewTextList, MF_BYCOMMAND);
+  ::AppendMenuW(FViewMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(FViewMenu, MF_STRING | MF_GRAYED, idBack, L"&Back\tAlt+Left");
   return FViewMenu;
 }
 
@@ -29,10 +31,10 @@ void TMainWindow::CreateTable() {
 void TMainWindow::OnTableCommand(int Id, int Notification) {
   switch (Id) {
     case idViewTextList:
-      if (FCore->TableShown()) FCore->ViewTableToggled();
+      if (!FCore->TextListShown()) FCore->ViewTableToggled();
       break;
     case idViewTable:
-      if (!FCore->TableShown()) FCore->ViewTableToggled();
+      if (FCore->TextListShown()) FCore->ViewTableToggled();
       break;
     case idToggleTable:
       FCore->ViewTableToggled();
@@ -80,6 +82,12 @@ LRESULT TMainWindow::OnTableNotify(const NMHDR& Notice) {
 }
 
 bool TMainWindow::FindInTable() {
+  if (FCore->DependencyViewShown()) {
+    // In the dependency view the keyboard goes to the filter of the module's exports.
+    ::SetFocus(FDeps->Exports().Filter());
+    ::SendMessageW(FDeps->Exports().Filter(), EM_SETSEL, 0, -1);
+    return true;
+  }
   if (!FCore->TableShown()) return false;
   ::SetFocus(FTable->Filter());
   ::SendMessageW(FTable->Filter(), EM_SETSEL, 0, -1);

@@ -31,6 +31,7 @@ int ColumnWidth(TTableColumn Column) {
       return 90;
     case TTableColumn::tcKind:
     case TTableColumn::tcScheme:
+    case TTableColumn::tcUsed:
       return 75;
     case TTableColumn::tcNamedFromLibrary:
       return 120;
@@ -59,7 +60,7 @@ void PlaceControl(HWND Control, int Left, int Top, int Width, int Height) {
 
 }  // namespace
 
-TTableView::TTableView(HWND Parent, HINSTANCE Instance, HFONT Font) {
+TTableView::TTableView(HWND Parent, HINSTANCE Instance, HFONT Font, int FirstId) {
   // The list's window class is registered on demand, also in a program that made none of
   // the common controls before.
   INITCOMMONCONTROLSEX Classes{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
@@ -70,11 +71,11 @@ TTableView::TTableView(HWND Parent, HINSTANCE Instance, HFONT Font) {
     ::SendMessageW(Control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
     return Control;
   };
-  FLabel = Make(L"STATIC", L"Filter:", SS_LEFT | SS_NOPREFIX, 0, idTableFilterLabel);
-  FFilter = Make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, idTableFilter);
-  FCount = Make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, idTableCount);
+  FLabel = Make(L"STATIC", L"Filter:", SS_LEFT | SS_NOPREFIX, 0, FirstId + 3);
+  FFilter = Make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, FirstId + 1);
+  FCount = Make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, FirstId + 2);
   FList = Make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-               WS_EX_CLIENTEDGE, idTable);
+               WS_EX_CLIENTEDGE, FirstId);
   ListView_SetExtendedListViewStyle(FList,
                                     LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
 }
@@ -176,8 +177,35 @@ std::vector<std::size_t> TTableView::SelectedRows() const {
   return Rows;
 }
 
+void TTableView::MarkFaults(HIMAGELIST Marks) {
+  FMarks = true;
+  // The marks are the caller's: the list must not destroy them with itself.
+  ::SetWindowLongPtrW(FList, GWL_STYLE,
+                      ::GetWindowLongPtrW(FList, GWL_STYLE) | LVS_SHAREIMAGELISTS);
+  ListView_SetImageList(FList, Marks, LVSIL_SMALL);
+}
+
+LRESULT TTableView::CustomDraw(NMLVCUSTOMDRAW& Draw) const {
+  if (Draw.nmcd.dwDrawStage == CDDS_PREPAINT) return FMarks ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+  if (Draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+    const auto Shown = static_cast<std::size_t>(Draw.nmcd.dwItemSpec);
+    if (FOrder.Table() != nullptr && Shown < FOrder.Count() &&
+        FOrder.Table()->Marked(FOrder.RowAt(Shown))) {
+      Draw.clrText = kFaultColour;
+    }
+  }
+  return CDRF_DODEFAULT;
+}
+
 void TTableView::FillCell(NMLVDISPINFOW& Info) const {
   LVITEMW& Item = Info.item;
+  if ((Item.mask & LVIF_IMAGE) != 0 && Item.iSubItem == 0) {
+    const auto Row = static_cast<std::size_t>(Item.iItem);
+    Item.iImage = FMarks && Item.iItem >= 0 && Row < FOrder.Count() &&
+                          FOrder.Table()->Marked(FOrder.RowAt(Row))
+                      ? 1
+                      : 0;
+  }
   if ((Item.mask & LVIF_TEXT) == 0 || Item.pszText == nullptr || Item.cchTextMax <= 0) return;
   Item.pszText[0] = L'\0';
   const auto Shown = static_cast<std::size_t>(Item.iItem);

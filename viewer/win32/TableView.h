@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "inspect/ListingTable.h"
+#include "viewer/win32/ControlIds.h"
 
 namespace lintwell::viewer::win32 {
 
@@ -18,9 +19,10 @@ namespace lintwell::viewer::win32 {
 // that a table of any size costs only its visible rows. The list's columns are the table's.
 class TTableView {
  public:
-  // Makes the controls, hidden, as children of Parent; the filter field sends its EN_CHANGE
-  // to Parent with the id idTableFilter, the list its notifications with idTable.
-  TTableView(HWND Parent, HINSTANCE Instance, HFONT Font);
+  // Makes the controls, hidden, as children of Parent; the list sends its notifications with
+  // the id FirstId (idTable for the main table), the filter field its EN_CHANGE with FirstId + 1;
+  // the count and the field's label have the two ids after.
+  TTableView(HWND Parent, HINSTANCE Instance, HFONT Font, int FirstId = idTable);
   TTableView(const TTableView&) = delete;
   TTableView& operator=(const TTableView&) = delete;
 
@@ -44,6 +46,10 @@ class TTableView {
 
   // Fills a cell the list asks for (LVN_GETDISPINFOW); other notifications are left alone.
   void FillCell(NMLVDISPINFOW& Info) const;
+  // Rows the table marks are drawn as faults: in red (CustomDraw, NM_CUSTOMDRAW's answer) and
+  // with the second image of Marks in their first cell.
+  void MarkFaults(HIMAGELIST Marks);
+  LRESULT CustomDraw(NMLVCUSTOMDRAW& Draw) const;
 
  private:
   void MakeColumns(const std::vector<inspect::TColumnInfo>& Columns);
@@ -53,6 +59,7 @@ class TTableView {
   HWND FFilter = nullptr;
   HWND FCount = nullptr;
   HWND FList = nullptr;
+  bool FMarks = false;
   inspect::TTableOrder FOrder;
   std::vector<inspect::TTableColumn> FColumns;
   // The width each kind of column was last shown at, kept over the tables of other modes.

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QWidget>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "inspect/ListingTable.h"
+#include "viewer/DependencyTree.h"
+
+class QLabel;
+class QSplitter;
+class QTreeView;
+
+namespace lintwell::viewer::qt {
+
+class TDependencyModel;
+class TTablePane;
+
+// What the dependency pane hands on to the window's core.
+struct TDependencyPaneEvents {
+  std::function<void(std::size_t Node)> Selected;
+  std::function<void(std::size_t Node)> Opened;  // double-click, Enter, Open Module
+  std::function<void(std::size_t Node)> GoToFirst;
+  std::function<void(std::size_t Node)> CopyPath;
+  // The tables beside the tree: Exports says which of the two.
+  std::function<void(bool Exports, std::size_t Column)> HeaderClicked;
+  std::function<void(bool Exports, std::u16string Text)> FilterChanged;
+  std::function<void(bool Exports, const std::vector<std::size_t>& Shown)> Copy;
+  std::function<std::u16string(bool Exports, std::size_t Shown)> RowTip;
+};
+
+// The Dependencies mode's view: the module tree on the left, and on the right, over each other,
+// the functions the selected module's parent imports from it and the module's exports, each
+// under its heading, in splitters the user can move.
+class TDependencyPane : public QWidget {
+ public:
+  TDependencyPane(QWidget* Parent, TDependencyPaneEvents Events);
+
+  void SetTree(std::shared_ptr<const TDependencyTree> Tree);
+  void SetImports(const inspect::TTableOrder& Order, const std::u16string& Heading);
+  void SetExports(const inspect::TTableOrder& Order, const std::u16string& Heading);
+  // Selects Node, its parents expanded, and scrolls to it.
+  void Select(std::size_t Node);
+  // The node of the tree's current row; kNoNode for none.
+  std::size_t CurrentNode() const;
+
+  QSplitter* Split = nullptr;
+  QTreeView* Tree = nullptr;
+  QLabel* ImportsHeading = nullptr;
+  QLabel* ExportsHeading = nullptr;
+  TTablePane* Imports = nullptr;
+  TTablePane* Exports = nullptr;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  void ShowTreeMenu(const QPoint& At);
+  // Expands the checked file and every node on the way to a fault.
+  void ExpandMarked();
+
+  TDependencyPaneEvents FEvents;
+  TDependencyModel* FModel = nullptr;
+};
+
+}  // namespace lintwell::viewer::qt
