@@ -484,7 +484,7 @@ TEST_F(LoadTreeTest, LibraryNamesAreReadAsTheLoaderReadsThem) {
       ASSERT_NE(Module, Result.Modules.end()) << Name;
       EXPECT_TRUE(Module->Path.empty()) << Name;
     } else if (Module != Result.Modules.end()) {
-      EXPECT_EQ(Module->Path, testing::PathText(App / File)) << Name;
+      EXPECT_EQ(Module->Path, testing::PathText((App / File).make_preferred())) << Name;
     }
   }
   EXPECT_EQ(MissingOf(Result), (std::vector<std::string>{
