@@ -167,7 +167,9 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
     Out.Forwarded = !Imported;
     if (Imported) {
       const TImportedLibrary& Library = *Libraries[Next++];
-      const auto NotFound = Failed.find(ImportKey(Library.Name, std::nullopt, std::nullopt));
+      const auto NotFound = Failed.empty()
+                                ? Failed.end()
+                                : Failed.find(ImportKey(Library.Name, std::nullopt, std::nullopt));
       Out.Functions.reserve(Library.Functions.size());
       for (const TImportedFunction& Function : Library.Functions) {
         TEdgeFunction Item;
@@ -180,7 +182,8 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
         if (Edge.Target.File == nullptr) {
           Item.Missing = TMissingReason::mrLibraryNotFound;
           if (NotFound != Failed.end()) Item.Detail = NotFound->second.front()->Detail;
-        } else {
+        } else if (!Failed.empty()) {
+          // With nothing that failed to bind, every function binds: the key is not made.
           const auto Found = Failed.find(ImportKey(
               Library.Name,
               Function.ByOrdinal ? std::nullopt : std::optional<std::u16string>(Function.Name),
