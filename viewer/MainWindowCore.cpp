@@ -101,6 +101,12 @@ void TMainWindowCore::InspectFile(const std::u16string& File) {
     FBack.clear();
     FView.SetBackEnabled(false);
   }
+  // Another file's rows are not the ones the filter was typed for.
+  if (File != FCurrentFileName) {
+    FTable.SetFilter(u"");
+    FDepImports.SetFilter(u"");
+    FDepExports.SetFilter(u"");
+  }
   FView.ClearMemo();
   TakeTable(nullptr);
   FCurrentFileName = File;
@@ -164,6 +170,9 @@ void TMainWindowCore::CompareWith1Click() {
 void TMainWindowCore::StartRun(
     std::function<void(TUiSink& Sink, std::atomic<std::int32_t>& Busy)> Work) {
   FBusy->store(kRunning);
+  // The last load tree's view goes before the run reads files: it may hold the exports of
+  // hundreds of modules.
+  if (FDepTree) TakeDependencyTree(nullptr);
   FSaveReported = false;
   FListAgain = false;
   FRunStatus = kStatusDone;
