@@ -46,7 +46,8 @@ void BM_DependencyTreeExpandAll(benchmark::State& State) {
   const auto Check = LargeCheck(static_cast<std::size_t>(State.range(0)));
   std::size_t Nodes = 0;
   for (auto _ : State) {
-    const lintwell::viewer::TDependencyTree Tree(Check, {}, true);
+    const lintwell::viewer::TDependencyTree Tree(
+        Check, lintwell::viewer::TDependencyTree::TExportTables{}, true);
     std::size_t Text = 0;
     for (const std::size_t Node : Tree.ShownOrder()) {
       Text += Tree.Label(Node).size() + Tree.Tip(Node).size();

@@ -191,8 +191,33 @@ TEST(DependencyTreeTest, TablesOfANodeShowItsImportsWithFaultsAndItsUsedExports)
   EXPECT_EQ(Tree.ImportsHeading(NodeShowing(Tree, 4)),
             u"Reached from k.dll through its forwarders: nothing imported by name");
   // Unmangling off: names as stored.
-  const TDependencyTree Stored(PlantedCheck(), {}, false);
+  const TDependencyTree Stored(PlantedCheck(), TDependencyTree::TExportTables{}, false);
   EXPECT_EQ(Stored.ImportsOf(A)->Cell(4, 0), u"_ZN3Foo3barEv");
+}
+
+// Exports read on demand: a module's table is read when asked for, once while it is the one
+// shown, and let go for the next; the tree shows the same as with every table read first.
+TEST(DependencyTreeTest, ExportsReadOnDemandKeepOnlyTheLastModulesTable) {
+  std::vector<std::size_t> Read;
+  const TDependencyTree Tree(
+      PlantedCheck(),
+      [&Read](std::size_t Module) -> std::shared_ptr<const inspect::TListingTable> {
+        Read.push_back(Module);
+        return Module == 1 ? ExportsOfA() : nullptr;
+      },
+      true);
+  EXPECT_TRUE(Read.empty());
+  const TDependencyTree Eager = PlantedTree();
+  const std::size_t A = NodeShowing(Tree, 1);
+  ASSERT_EQ(Tree.Node(A).Module, 1u);
+  EXPECT_EQ(Rows(*Tree.ExportsOf(A)), Rows(*Eager.ExportsOf(A)));
+  EXPECT_EQ(Rows(*Tree.ImportsOf(A)), Rows(*Eager.ImportsOf(A)));
+  EXPECT_EQ(Tree.ExportsHeading(A), Eager.ExportsHeading(A));
+  EXPECT_EQ(Read, std::vector<std::size_t>{1});
+  const std::size_t Root = NodeShowing(Tree, 0);
+  EXPECT_EQ(Tree.ExportsOf(Root), nullptr);
+  EXPECT_NE(Tree.ExportsOf(A), nullptr);
+  EXPECT_EQ(Read, (std::vector<std::size_t>{1, 0, 1}));
 }
 
 TEST(DependencyTreeTest, TheVerdictCountsWhatStopsTheLoad) {
@@ -227,7 +252,7 @@ TEST(DependencyTreeTest, ALongChainIsShownToItsEnd) {
     Check->Edges.push_back({I, I + 1, u"m.dll", false, false, {}});
     Check->Edges.push_back({I + 1, 0, u"prog.exe", false, false, {}});
   }
-  const TDependencyTree Tree(Check, {}, true);
+  const TDependencyTree Tree(Check, TDependencyTree::TExportTables{}, true);
   EXPECT_EQ(Tree.NodeCount(), 2 * kModules - 1);
   EXPECT_EQ(Tree.ShownOrder().size(), Tree.NodeCount());
   EXPECT_FALSE(Tree.Node(0).Marked);

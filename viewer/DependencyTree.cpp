@@ -73,12 +73,30 @@ std::optional<std::size_t> PlaceOf(const inspect::TListingTable& Table, TTableCo
 }  // namespace
 
 TDependencyTree::TDependencyTree(std::shared_ptr<const inspect::TLoadCheck> Check,
-                                 std::vector<std::shared_ptr<const inspect::TListingTable>> Exports,
-                                 bool Readable)
+                                 TExportTables Exports, bool Readable)
+    : TDependencyTree(
+          std::move(Check),
+          [Tables = std::move(Exports)](std::size_t Module) {
+            return Module < Tables.size() ? Tables[Module] : nullptr;
+          },
+          Readable) {}
+
+TDependencyTree::TDependencyTree(std::shared_ptr<const inspect::TLoadCheck> Check,
+                                 TExportSource Exports, bool Readable)
     : FCheck(std::move(Check)), FExports(std::move(Exports)), FReadable(Readable) {
-  FExports.resize(FCheck->Modules.size());
   Build();
   Mark();
+}
+
+std::shared_ptr<const inspect::TListingTable> TDependencyTree::ModuleExports(
+    std::size_t Module) const {
+  const std::lock_guard Hold(FKeptLock);
+  if (FKeptModule != Module) {
+    FKept = nullptr;  // let the last table go before the next is read
+    FKept = FExports(Module);
+    FKeptModule = Module;
+  }
+  return FKept;
 }
 
 void TDependencyTree::Build() {
@@ -227,7 +245,7 @@ std::shared_ptr<const inspect::TListingTable> TDependencyTree::ImportsOf(std::si
   const inspect::TLoadEdge& Edge = FCheck->Edges[Node.Edge];
   // An import by ordinal is named from the exporter's own table, as the imports listing does.
   std::unordered_map<std::u16string, std::u16string> NameOfOrdinal;
-  if (const auto& Exports = FExports[Node.Module]) {
+  if (const auto Exports = ModuleExports(Node.Module)) {
     const auto Ordinal = PlaceOf(*Exports, TTableColumn::tcOrdinal);
     const auto Name = PlaceOf(*Exports, TTableColumn::tcName);
     for (std::size_t Row = 0; Ordinal && Name && Row < Exports->RowCount(); ++Row) {
@@ -258,7 +276,7 @@ std::shared_ptr<const inspect::TListingTable> TDependencyTree::ImportsOf(std::si
 
 std::shared_ptr<const inspect::TListingTable> TDependencyTree::ExportsOf(std::size_t Index) const {
   const TDependencyNode& Node = FNodes[Index];
-  const std::shared_ptr<const inspect::TListingTable>& Exports = FExports[Node.Module];
+  const std::shared_ptr<const inspect::TListingTable> Exports = ModuleExports(Node.Module);
   if (!Exports) return nullptr;
   std::vector<inspect::TColumnInfo> Columns =
       inspect::ColumnInfos(std::array{TTableColumn::tcUsed});
@@ -313,7 +331,7 @@ std::u16string TDependencyTree::ExportsHeading(std::size_t Index) const {
   const TDependencyNode& Node = FNodes[Index];
   const std::u16string Name = Cell(Index, TTreeColumn::tcModule);
   if (Node.Parent != kNoNode && PathOf(Index).empty()) return Name + u" was not found";
-  const auto& Exports = FExports[Node.Module];
+  const auto Exports = ModuleExports(Node.Module);
   if (!Exports) return u"Exports of " + Name + u": cannot be read";
   return u"Exports of " + Name + u": " + Number(Exports->RowCount());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,10 +42,20 @@ inline constexpr std::u16string_view kTreeColumnTitles[] = {u"Module", u"Note", 
 // built; made on the worker and shown by the window.
 class TDependencyTree {
  public:
+  // A module's export table by its index in the check's modules (null where it has none, or it
+  // cannot be read).
+  using TExportSource =
+      std::function<std::shared_ptr<const inspect::TListingTable>(std::size_t Module)>;
+
+  using TExportTables = std::vector<std::shared_ptr<const inspect::TListingTable>>;
+
   // Exports: for each module of the check, its export table (null where it has none, or it
   // was not read); Readable: the names imported are shown unmangled.
-  TDependencyTree(std::shared_ptr<const inspect::TLoadCheck> Check,
-                  std::vector<std::shared_ptr<const inspect::TListingTable>> Exports,
+  TDependencyTree(std::shared_ptr<const inspect::TLoadCheck> Check, TExportTables Exports,
+                  bool Readable);
+  // The same with each module's exports read only when they are asked for; the last module's
+  // are kept, so a tree holds one export table at most, whatever its size.
+  TDependencyTree(std::shared_ptr<const inspect::TLoadCheck> Check, TExportSource Exports,
                   bool Readable);
 
   const inspect::TLoadCheck& Check() const { return *FCheck; }
@@ -85,7 +97,13 @@ class TDependencyTree {
   void Mark();
 
   std::shared_ptr<const inspect::TLoadCheck> FCheck;
-  std::vector<std::shared_ptr<const inspect::TListingTable>> FExports;
+  // The exports of Module: the kept table when it is that module's, else read now and kept.
+  std::shared_ptr<const inspect::TListingTable> ModuleExports(std::size_t Module) const;
+
+  TExportSource FExports;
+  mutable std::mutex FKeptLock;
+  mutable std::size_t FKeptModule = kNoNode;
+  mutable std::shared_ptr<const inspect::TListingTable> FKept;
   bool FReadable = true;
   std::vector<TDependencyNode> FNodes;
   std::vector<std::size_t> FPreorder;

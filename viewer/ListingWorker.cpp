@@ -49,22 +49,25 @@ void PostFailure(TUiSink& Sink, std::u16string Why) {
 
 std::shared_ptr<const TDependencyTree> MakeDependencyTree(
     std::shared_ptr<const inspect::TLoadCheck> Check, const inspect::TRunOptions& Options) {
-  // Each module's exports, copied so that the window holds none of the files; one that cannot
-  // be listed shows none.
-  std::vector<std::shared_ptr<const inspect::TListingTable>> Exports(Check->Modules.size());
-  for (std::size_t I = 0; I < Check->Modules.size(); ++I) {
-    const std::u16string& Path = Check->Modules[I].Path;
-    if (Path.empty()) continue;
+  // A module's exports are listed when it is selected, as the options were when the tree was
+  // made, and copied so that the window holds none of the files; one that cannot be listed
+  // shows none. Listing every module at once held them all (a 32-bit viewer ran out of room
+  // on the third tree of a large program).
+  auto Shown = std::make_shared<inspect::TRunOptions>();
+  Shown->SetResolveMangledNames(Options.ResolveMangledNames());
+  Shown->SetIdentifyForwarders(Options.IdentifyForwarders());
+  auto Exports = [Check,
+                  Shown](std::size_t Module) -> std::shared_ptr<const inspect::TListingTable> {
+    if (Module >= Check->Modules.size() || Check->Modules[Module].Path.empty()) return nullptr;
     try {
       const auto Listing = std::make_shared<const inspect::TInspection>(
-          inspect::Inspect(Path, inspect::TInspectMode::imExports, Options));
-      if (Listing->Outcome != inspect::TInspectionOutcome::ioListed) continue;
-      Exports[I] =
-          SnapshotTable(*inspect::MakeListingTable(Listing, inspect::TInspectMode::imExports));
+          inspect::Inspect(Check->Modules[Module].Path, inspect::TInspectMode::imExports, *Shown));
+      if (Listing->Outcome != inspect::TInspectionOutcome::ioListed) return nullptr;
+      return SnapshotTable(*inspect::MakeListingTable(Listing, inspect::TInspectMode::imExports));
     } catch (const std::exception&) {
-      Exports[I] = nullptr;
+      return nullptr;
     }
-  }
+  };
   return std::make_shared<const TDependencyTree>(std::move(Check), std::move(Exports),
                                                  Options.ResolveMangledNames());
 }
