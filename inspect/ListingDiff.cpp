@@ -19,15 +19,16 @@ bool Listed(const TInspection& Inspection) {
   return Inspection.Outcome == TInspectionOutcome::ioListed;
 }
 
-// Every export of an inspection, listed or left out of the listing, in table order. A slot
-// without a name that holds 0 is a gap in the table, not an export.
+// Every export of an inspection, listed or left out of the listing, in table order. A slot that
+// holds 0 exports nothing, named or not (the loader fails an import of it): a slot emptied is an
+// export removed.
 std::vector<const TListedEntry*> ExportsOf(const TInspection& Inspection) {
   std::vector<const TListedEntry*> All;
   All.reserve(Inspection.Entries.size() + Inspection.Unlisted.size());
   for (const auto* List : {&Inspection.Entries, &Inspection.Unlisted}) {
     for (const TListedEntry& Entry : *List) {
       const reader::TPeExportFuncItem& Item = *Entry.Export();
-      if (!Item.Name().empty() || Item.Address() != 0) All.push_back(&Entry);
+      if (Item.Address() != 0) All.push_back(&Entry);
     }
   }
   std::stable_sort(All.begin(), All.end(), [](const TListedEntry* A, const TListedEntry* B) {
@@ -57,6 +58,17 @@ class TExportPairing {
     FNewPaired.assign(FNew.size(), false);
   }
 
+ private:
+  // The stored bytes of each named export of Side: what an importer's name must match. Two
+  // spellings that decode alike (CP-1252 and UTF-8 "été") are different names.
+  static std::vector<std::string> StoredNames(const std::vector<const TListedEntry*>& Side) {
+    std::vector<std::string> Names;
+    Names.reserve(Side.size());
+    for (const TListedEntry* Entry : Side) Names.push_back(Entry->Export()->StoredName());
+    return Names;
+  }
+
+ public:
   std::vector<TChange> Run() {
     PairByName();
     PairNameless();
@@ -113,11 +125,13 @@ class TExportPairing {
   // its slots in ordinal order; the rest are added or removed.
   void PairByName() {
     // NEW's slots of each name, chained in ordinal order: the first not yet paired and the last.
-    std::unordered_map<std::u16string_view, std::pair<std::size_t, std::size_t>> Chains;
+    const std::vector<std::string> OldNames = StoredNames(FOld);
+    const std::vector<std::string> NewNames = StoredNames(FNew);
+    std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> Chains;
     Chains.reserve(FNew.size());
     std::vector<std::size_t> NextOf(FNew.size(), kNone);
     for (std::size_t J = 0; J < FNew.size(); ++J) {
-      const std::u16string& Name = FNew[J]->RawName();
+      const std::string& Name = NewNames[J];
       if (Name.empty()) continue;
       const auto [At, Inserted] = Chains.try_emplace(Name, J, J);
       if (!Inserted) {
@@ -127,7 +141,7 @@ class TExportPairing {
       }
     }
     for (std::size_t I = 0; I < FOld.size(); ++I) {
-      const std::u16string& Name = FOld[I]->RawName();
+      const std::string& Name = OldNames[I];
       if (Name.empty()) continue;
       const auto Found = Chains.find(Name);
       if (Found == Chains.end() || Found->second.first == kNone) continue;

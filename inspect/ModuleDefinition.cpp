@@ -39,6 +39,11 @@ bool IsIdentifierPart(char C) { return IsIdentifierStart(C) || (C >= '0' && C <=
 // Whether the name can stand unquoted: an identifier that is no keyword (decorated C++ and
 // stdcall names are: '?', '@' and '$' count as letters).
 bool IsPlain(std::string_view Name) {
+  // "@" followed by digits, or alone, is an ordinal to the .def reader, not a name.
+  if (!Name.empty() && Name.front() == '@' &&
+      (Name.size() == 1 || (Name[1] >= '0' && Name[1] <= '9'))) {
+    return false;
+  }
   return !Name.empty() && IsIdentifierStart(Name.front()) &&
          std::all_of(Name.begin() + 1, Name.end(), IsIdentifierPart) && !IsKeyword(Name);
 }
@@ -120,7 +125,8 @@ std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view 
     const std::string Ordinal = std::to_string(Item.Ordinal());
     std::string Name;
     if (!Item.Name().empty()) {
-      Name = platform::Utf16ToUtf8(Item.Name());
+      // The bytes the file stores, which an importer's name must match, not a reading of them.
+      Name = Item.StoredName();
     } else {
       // The import library needs a symbol for the slot: one no export of the file is named.
       std::u16string MadeUp = u"Ordinal_" + platform::Utf8ToUtf16(Ordinal);
@@ -130,7 +136,7 @@ std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view 
     Line = "  ";
     bool Written = !HasControl(Name) && AppendName(Line, Name);
     if (Written && Item.IsForwarded()) {
-      const std::string Target = platform::Utf16ToUtf8(Item.ForwardedName());
+      const std::string Target = Item.StoredForwarder();
       Line += " = ";
       Written = !HasControl(Target) && AppendTarget(Line, Target);
     }

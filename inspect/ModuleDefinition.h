@@ -8,7 +8,8 @@
 namespace lintwell::inspect {
 
 // The module-definition (.def) file of a listed export inspection made with
-// ReadableNameOptions(), as UTF-8 text for an import-library tool:
+// ReadableNameOptions(), as text for an import-library tool (names and forwarders as the bytes
+// the file stores, the rest UTF-8):
 //   LIBRARY "name.dll"
 //   EXPORTS
 //     Alpha @1

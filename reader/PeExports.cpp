@@ -60,6 +60,29 @@ TPeExportFuncItem::TPeExportFuncItem(TPeExportFuncList& AExportList, std::uint32
       FName(AName),
       FForwardedName(AForwardedName) {}
 
+std::string TPeExportFuncItem::StoredName() const {
+  const TPeExportFuncList& List = *FExportList;
+  // A hint holds 16 bits of the entry's index: past them the entry is not known again.
+  if (Name().empty() || !HasHint() || List.FNameCount > kNoHint) {
+    return platform::EncodeNameBytes(Name());
+  }
+  const TPeImage& Image = List.Image();
+  const TByteReader& Bytes = *Image.MappedAddress();
+  const std::uint32_t Rva = Bytes.U32(List.FNameTable + TFileOffset{FHint} * 4);
+  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, "An export name");
+  return Offset ? std::string(StoredNameBytes(Bytes, *Offset, "An export name"))
+                : platform::EncodeNameBytes(Name());
+}
+
+std::string TPeExportFuncItem::StoredForwarder() const {
+  if (!IsForwarded()) return {};
+  const TPeImage& Image = FExportList->Image();
+  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(FAddress, "A forwarder string");
+  return Offset
+             ? std::string(StoredNameBytes(*Image.MappedAddress(), *Offset, "A forwarder string"))
+             : platform::EncodeNameBytes(ForwardedName());
+}
+
 bool TPeExportFuncItem::IsExportedVariable() const {
   // A forwarder always names a function in another library, wherever its string lies.
   return !IsForwarded() && FExportList->Image().RvaHoldsData(FAddress);
@@ -94,6 +117,8 @@ void TPeExportFuncList::Build() {
   FListsFunctionsOnly = PeImage.Target() == TPeTarget::taWin32;
   FExportDir = Tables->Directory;
   FBase = Tables->Base;
+  FNameTable = Tables->Names;
+  FNameCount = Tables->NameCount;
   FFunctionCount = Tables->FunctionCount;
   const auto SlotCount = static_cast<std::int32_t>(FFunctionCount);
 

@@ -25,6 +25,10 @@ class TPeExportFuncItem {
   // The slot's value: code or data RVA, the forwarder string's RVA, or 0 for a gap.
   std::uint32_t Address() const { return FAddress; }
   const std::u16string& Name() const;
+  // The name's bytes as the file stores them (Name() is their decoded text, and two spellings
+  // can read alike: CP-1252 "E9 74 E9" and UTF-8 "C3 A9 74 C3 A9" are both "été"); empty for a
+  // slot without a name. Read again from the open image.
+  std::string StoredName() const;
   // Base + the slot's index: a 32-bit value (Base 70000 gives 70000 and up; 65,536 slots from
   // Base 1 end at 65536), of which only 0 to 65535 can be imported by ordinal.
   // The item's place in the list is its slot's: the ordinal is not stored.
@@ -36,6 +40,8 @@ class TPeExportFuncItem {
   std::uint16_t Hint() const { return FHint; }
   bool HasHint() const { return FHint != kNoHint; }
   const std::u16string& ForwardedName() const;
+  // The forwarder string's bytes as stored; empty for a slot that does not forward.
+  std::string StoredForwarder() const;
 
   bool IsForwarded() const { return FForwardedName != 0; }
   // Exported data rather than a function: a slot that is not a forwarder and whose RVA lies in
@@ -87,6 +93,9 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
 
   std::uint32_t FBase = 0;
   std::optional<TFileOffset> FExportDir;
+  // The name table and its entry count, where StoredName reads a name's bytes again.
+  TFileOffset FNameTable = 0;
+  std::uint32_t FNameCount = 0;
   std::uint32_t FFunctionCount = 0;
   // Exported data is left out of the listing (a 32-bit image).
   bool FListsFunctionsOnly = false;

@@ -9,6 +9,7 @@
 #include "platform/Utf8.h"
 #include "tests/support/ExportModel.h"
 #include "tests/support/ImportBuilder.h"
+#include "tests/support/PeBuilder.h"
 #include "tests/support/PlantedChanges.h"
 #include "tests/support/TempFile.h"
 
@@ -209,6 +210,53 @@ TEST(ListingDiffTest, PlantedChangesInRealExportTables) {
       ASSERT_EQ(Diff.Changes.size(), 1u) << ::testing::PrintToString(Lines(Diff));
       EXPECT_EQ(Diff.Changes[0].Kind, Planted) << ::testing::PrintToString(Lines(Diff));
     }
+  }
+}
+
+// What an importer's name must match is the stored bytes: spellings that decode to one text are
+// different names. A slot emptied (its RVA set to 0) exports nothing, as the load check says:
+// its export is removed.
+TEST(ListingDiffTest, NamesAreComparedAsStoredAndAnEmptiedSlotIsRemoved) {
+  struct TCase {
+    const char* Title;
+    testing::TExportLayout Old;
+    testing::TExportLayout New;
+    std::vector<std::string> Lines;
+  };
+  constexpr std::uint32_t kCode = 0x7000000;
+  const TCase Cases[] = {
+      {"CP-1252 against UTF-8",
+       {1, {{kCode}}, {{"\xE9t\xE9", 0}}},
+       {1, {{kCode}}, {{"\xC3\xA9t\xC3\xA9", 0}}},
+       {"removed              \xC3\xA9t\xC3\xA9 @1", "added                \xC3\xA9t\xC3\xA9 @1"}},
+      {"the same bytes",
+       {1, {{kCode}}, {{"\xE9t\xE9", 0}}},
+       {1, {{kCode}}, {{"\xE9t\xE9", 0}}},
+       {}},
+      {"a slot emptied",
+       {1, {{kCode}, {kCode + 4}}, {{"Alpha", 0}, {"Beta", 1}}},
+       {1, {{kCode}, {0}}, {{"Alpha", 0}, {"Beta", 1}}},
+       {"removed              Beta @2"}},
+      {"a slot filled",
+       {1, {{kCode}, {0}}, {{"Alpha", 0}, {"Beta", 1}}},
+       {1, {{kCode}, {kCode + 4}}, {{"Alpha", 0}, {"Beta", 1}}},
+       {"added                Beta @2"}},
+  };
+  for (const TCase& Case : Cases) {
+    auto Build = [](const testing::TExportLayout& Layout) {
+      testing::TPeBuilder Builder(TPeKind::Pe32Plus);
+      testing::AddExports(Builder, Builder.AddSection(".edata"), Layout);
+      return Builder.Build();
+    };
+    const TTempFile OldFile(Build(Case.Old), "old.dll");
+    const TTempFile NewFile(Build(Case.New), "new.dll");
+    const TListingDiff Diff = DiffFiles(OldFile.Name(), NewFile.Name(), TInspectMode::imExports);
+    EXPECT_EQ(Lines(Diff), Case.Lines) << Case.Title;
+    const bool Removes = !Case.Lines.empty() && Case.Lines[0].rfind("removed", 0) == 0;
+    EXPECT_EQ(Diff.Outcome(), Case.Lines.empty() ? TDiffOutcome::doIdentical
+                              : Removes          ? TDiffOutcome::doBreaking
+                                                 : TDiffOutcome::doCompatible)
+        << Case.Title;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "inspect/ModuleDefinition.h"
 #include "inspect/ReadableNames.h"
 #include "tests/support/ExportModel.h"
+#include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 
 namespace lintwell::inspect {
@@ -72,6 +73,35 @@ TEST(ModuleDefinitionTest, ALibraryNameNoDefCanHoldIsACommment) {
   EXPECT_TRUE(CanNameLibrary(u"has\"quote.dll"));
   EXPECT_EQ(ModuleDefinition(Inspection, u"has\"quote.dll", false),
             "LIBRARY 'has\"quote.dll'\nEXPORTS\n  Alpha @1\n");
+}
+
+// Names are written as the file stores their bytes (not as UTF-8 of a reading of them, which
+// names a function the DLL does not have and makes two such names one), and "@" or "@1", which
+// a .def reader takes for an ordinal, are quoted.
+TEST(ModuleDefinitionTest, NamesAreTheStoredBytesQuotedWhereNeeded) {
+  testing::TPeBuilder Builder(TPeKind::Pe32Plus);
+  constexpr std::uint32_t kCode = 0x7000000;
+  testing::AddExports(
+      Builder, Builder.AddSection(".edata"),
+      {1,
+       {{kCode}, {kCode + 4}, {kCode + 8}, {kCode + 12}, {kCode + 16}, {0, "LIB.\xE9"}},
+       {{"@", 0},
+        {"@1", 1},
+        {"\xE9t\xE9", 2},
+        {"\xC3\xA9t\xC3\xA9", 3},
+        {"@fast@8", 4},
+        {"fwd", 5}}});
+  const testing::TTempFile File(Builder.Build(), "mine.dll");
+  const TInspection Inspection =
+      Inspect(File.Name(), TInspectMode::imExports, ReadableNameOptions());
+  EXPECT_EQ(ModuleDefinition(Inspection, u"mine.dll", false),
+            "LIBRARY \"mine.dll\"\nEXPORTS\n"
+            "  \"@\" @1\n"
+            "  \"@1\" @2\n"
+            "  \"\xE9t\xE9\" @3\n"
+            "  \"\xC3\xA9t\xC3\xA9\" @4\n"
+            "  @fast@8 @5\n"
+            "  fwd = \"LIB.\xE9\" @6\n");
 }
 
 }  // namespace
