@@ -36,6 +36,7 @@ struct TDiffSettings {
   std::string View;
   bool Imports = false;
   bool Json = false;
+  bool ByName = false;
 };
 
 std::string WidthText(reader::TPeTarget Target) {
@@ -54,7 +55,8 @@ int RunDiff(const TDiffSettings& Settings) {
   const inspect::TViewChoice View = ViewChoice(Settings.View);
   Diff = inspect::DiffInspections(
       InspectNamed(Settings.Old, Mode, inspect::ReadableNameOptions(), View),
-      InspectNamed(Settings.New, Mode, inspect::ReadableNameOptions(), View), Mode);
+      InspectNamed(Settings.New, Mode, inspect::ReadableNameOptions(), View), Mode,
+      Settings.ByName);
   int Exit = kExitIdentical;
   for (const auto& [Path, Inspection] :
        {std::pair{&Settings.Old, &Diff.Old}, std::pair{&Settings.New, &Diff.New}}) {
@@ -99,6 +101,10 @@ int RunDiff(const TDiffSettings& Settings) {
         Text.clear();
       }
     }
+    if (!Diff.Changes.empty()) {
+      AppendTextLine(Text, inspect::DiffSummary(Diff.Changes));
+      Text += '\n';
+    }
     Out.Write(Text);
   }
   Out.Close();
@@ -112,6 +118,9 @@ TRun DefineDiff(CLI::App& Command) {
   Command.add_flag("--imports", Settings->Imports,
                    "Compare the imports instead: what NEW needs that OLD did not, and the reverse");
   Command.add_flag("--json", Settings->Json, "Print one JSON document with every change");
+  Command.add_flag("--by-name", Settings->ByName,
+                   "Programs link by name: an export that keeps its name at another ordinal is "
+                   "a compatible change (without it, a move breaks)");
   AddViewOption(Command, Settings->View);
   Command
       .add_option("OLD", Settings->Old, "The earlier version of the file (\"-\": standard input)")

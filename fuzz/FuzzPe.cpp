@@ -93,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         lintwell::inspect::Inspect(Name, Mode, Options));
     std::size_t Total = 0;
     for (const auto& Entry : Result->Entries) Total += Entry.Text().size();
+    // An ARM64X input's EC view, made from its dynamic value relocations, is listed beside.
+    if (Result->EcView != nullptr) {
+      for (const auto& Entry : Result->EcView->Entries) Total += Entry.Text().size();
+    }
     Total += Table(lintwell::inspect::MakeListingTable(Result, Mode));
     (void)Total;
   }

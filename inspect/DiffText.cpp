@@ -16,11 +16,29 @@ constexpr std::size_t kLabelWidth = 21;
 
 std::u16string Number(std::uint32_t Value) { return platform::Utf8ToUtf16(std::to_string(Value)); }
 
-// "Name @4", or "@4" for a slot without a name.
-void AppendExport(std::u16string& Out, const TListedEntry& Entry) {
+// The name as a reader reads it: a mangled name unmangled, with the stored name beside it in
+// brackets ("Bar::Foo [?Foo@Bar@@QAEXXZ]"); a plain name as it is.
+void AppendReadable(std::u16string& Out, const TListedEntry& Entry) {
+  const std::u16string_view Readable = Entry.NameWithoutNote();
+  if (Readable.empty() || Readable == Entry.RawName()) {
+    Out += Entry.RawName();
+    return;
+  }
+  Out += Readable;
+  Out += u" [";
+  Out += Entry.RawName();
+  Out += u']';
+}
+
+// "Name @4", or "@4" for a slot without a name; Readable: the name as AppendReadable writes it.
+void AppendExport(std::u16string& Out, const TListedEntry& Entry, bool Readable = true) {
   const reader::TPeExportFuncItem& Item = *Entry.Export();
   if (!Item.Name().empty()) {
-    Out += Item.Name();
+    if (Readable) {
+      AppendReadable(Out, Entry);
+    } else {
+      Out += Item.Name();
+    }
     Out += u' ';
   }
   Out += u'@';
@@ -42,7 +60,7 @@ void AppendImport(std::u16string& Out, const TListedEntry& Entry) {
       Out += u')';
     }
   } else {
-    Out += Item.Name();
+    AppendReadable(Out, Entry);
   }
   // An ordinary import says nothing of its kind.
   const reader::TPeImportKind Kind = Item.ImportLib().ImportKind();
@@ -64,7 +82,8 @@ void AppendEntry(std::u16string& Out, const TListedEntry& Entry) {
 void AppendNames(std::u16string& Out, const std::vector<const TListedEntry*>& Names) {
   for (std::size_t I = 0; I < Names.size(); ++I) {
     if (I > 0) Out += u", ";
-    AppendExport(Out, *Names[I]);
+    // The readable name the decorations share leads the line.
+    AppendExport(Out, *Names[I], false);
   }
 }
 
@@ -125,10 +144,40 @@ std::u16string ChangeLine(const TChange& Change) {
   return Line;
 }
 
+std::u16string DiffSummary(const std::vector<TChange>& Changes) {
+  constexpr std::size_t kKinds = static_cast<std::size_t>(TChangeKind::ckSignatureChanged) + 1;
+  std::size_t OfKind[kKinds] = {};
+  std::size_t Breaking = 0;
+  for (const TChange& Change : Changes) {
+    ++OfKind[static_cast<std::size_t>(Change.Kind)];
+    if (Change.Breaking) ++Breaking;
+  }
+  std::u16string Line = Number(static_cast<std::uint32_t>(Changes.size()));
+  Line += Changes.size() == 1 ? u" change: " : u" changes: ";
+  Line += Number(static_cast<std::uint32_t>(Breaking));
+  Line += u" breaking, ";
+  Line += Number(static_cast<std::uint32_t>(Changes.size() - Breaking));
+  Line += u" compatible; by kind:";
+  bool First = true;
+  for (std::size_t Kind = 0; Kind < kKinds; ++Kind) {
+    if (OfKind[Kind] == 0) continue;
+    Line += First ? u" " : u", ";
+    First = false;
+    Line += Number(static_cast<std::uint32_t>(OfKind[Kind]));
+    Line += u' ';
+    Line += WordsOf(static_cast<TChangeKind>(Kind)).Text;
+  }
+  return Line;
+}
+
 std::u16string DiffText(const TListingDiff& Diff) {
   std::u16string Text;
   for (const TChange& Change : Diff.Changes) {
     Text += ChangeLine(Change);
+    Text += u'\n';
+  }
+  if (!Diff.Changes.empty()) {
+    Text += DiffSummary(Diff.Changes);
     Text += u'\n';
   }
   return Text;

@@ -379,6 +379,24 @@ reader::TPeImage* ChosenView(reader::TPeImage& Image, TViewChoice Choice, std::u
   return Ec;
 }
 
+std::u16string EcViewCount(const TInspection& Inspection, TInspectMode Mode);
+
+// The count line of a file of an ARM machine names the machine, and for an ARM64X file the view
+// listed and what its EC view holds ("[2] Exported Functions (ARM64X, native view; EC view: 6
+// exports)"); an x86 or x64 file's stays as it was.
+void AddMachineToCount(TInspection& Result, TInspectMode Mode) {
+  const reader::TMachine Machine = Result.Machine;
+  if (Machine == reader::TMachine::maX86 || Machine == reader::TMachine::maX64) return;
+  std::u16string Note = u" (" + platform::Utf8ToUtf16(reader::MachineName(Machine));
+  if (Machine == reader::TMachine::maArm64X) {
+    Note += Result.View == TImageView::ivEc ? u", EC view" : u", native view";
+    if (Result.EcView != nullptr || !Result.EcViewFailure.empty()) {
+      Note += u"; EC view: " + EcViewCount(Result, Mode);
+    }
+  }
+  Result.StatusFormat += Note + u")";
+}
+
 // Lists the image that Open makes; a file that is not there is reported before anything else.
 template <typename TOpen>
 TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Options,
@@ -412,6 +430,7 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
           Result.EcViewFailure = Image->EcViewFailure();
         }
       }
+      AddMachineToCount(Result, Mode);
     } else {
       FailListing(Result, std::move(Result.Failure));
     }
@@ -427,17 +446,24 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
 
 }  // namespace
 
-std::u16string EcViewNote(const TInspection& Inspection, TInspectMode Mode) {
+namespace {
+
+// "6 exports", or why the EC view has none listed.
+std::u16string EcViewCount(const TInspection& Inspection, TInspectMode Mode) {
   const TInspection* Ec = Inspection.EcView.get();
-  if (Ec == nullptr && Inspection.EcViewFailure.empty()) return {};
-  std::u16string Note = u"EC view (x64 and ARM64EC processes): ";
-  if (Ec == nullptr) return Note + Inspection.EcViewFailure;
-  if (Ec->Outcome != TInspectionOutcome::ioListed) return Note + u"not listed: " + Ec->Failure;
+  if (Ec == nullptr) return Inspection.EcViewFailure;
+  if (Ec->Outcome != TInspectionOutcome::ioListed) return u"not listed: " + Ec->Failure;
   const std::size_t Count = Ec->Entries.size();
-  Note += platform::Utf8ToUtf16(std::to_string(Count));
   const bool Exports = Mode == TInspectMode::imExports;
-  Note += Count == 1 ? (Exports ? u" export" : u" import") : (Exports ? u" exports" : u" imports");
-  return Note;
+  return platform::Utf8ToUtf16(std::to_string(Count)) +
+         (Count == 1 ? (Exports ? u" export" : u" import") : (Exports ? u" exports" : u" imports"));
+}
+
+}  // namespace
+
+std::u16string EcViewNote(const TInspection& Inspection, TInspectMode Mode) {
+  if (Inspection.EcView == nullptr && Inspection.EcViewFailure.empty()) return {};
+  return u"EC view (x64 and ARM64EC processes): " + EcViewCount(Inspection, Mode);
 }
 
 TInspection Inspect(const std::u16string& FileName, TInspectMode Mode, const TRunOptions& Options,

@@ -49,8 +49,11 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
     if (Step == kForwarderDepth) return Broken(Chain + u": more than 32 forwarders in a row");
     Met.emplace_back(Current, Match.Forwarder);
     const std::optional<reader::TForwarderTarget> Target = reader::ParseForwarder(Match.Forwarder);
-    if (!Target) return Broken(Chain + u": not a forwarder");
-    const TResolved& Next = FResolver.Resolve(Target->Library, *Current);
+    // The library part as the loader reads its bytes.
+    const std::optional<reader::TForwarderTarget> File =
+        reader::ParseForwarder(Match.LoaderForwarder);
+    if (!Target || !File) return Broken(Chain + u": not a forwarder");
+    const TResolved& Next = FResolver.Resolve(File->Library, *Current);
     if (Next.File == nullptr) {
       return Broken(Chain + u": " + Target->Library.substr(0, kLongestNoteText) + u" not found" +
                     (Next.Detail.empty() ? u"" : u" (" + Next.Detail + u")"));
@@ -73,7 +76,7 @@ TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
   std::unordered_set<std::u16string> Missed;
   for (const TImportedLibrary& Library : File.Imports) {
     if (Library.Delayed != Delayed) continue;
-    const TResolved& Target = FResolver.Resolve(Library.Name, File);
+    const TResolved& Target = FResolver.Resolve(Library.LoaderName, File);
     Binding.Edges.push_back({.From = &File, .Library = Library.Name, .Target = Target});
     if (Target.File == nullptr) {
       if (Missed.insert(AsciiLower(Library.Name)).second) {

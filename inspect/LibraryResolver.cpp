@@ -24,8 +24,8 @@ std::u16string WithSeparator(std::u16string Folder) {
 TModuleFile* FindIn(const std::u16string& Folder, const std::u16string& Name,
                     reader::TProcessKind Process, TModuleCache& Cache,
                     platform::TFileSearchSession& Session) {
-  const std::optional<std::u16string> Found =
-      platform::FindExistingFile(platform::FileInFolder(Folder, Name), &Session);
+  const std::optional<std::u16string> Found = platform::FindExistingFile(
+      platform::FileInFolder(Folder, Name), &Session, platform::TNameCase::ncUnicode);
   if (!Found) return nullptr;
   TModuleFile& File = Cache.Open(*Found);
   if (File.Image->Status() == reader::TPeImageStatus::stError) return &File;

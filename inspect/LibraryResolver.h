@@ -63,7 +63,7 @@ class TLibraryResolver {
   // resolved in the last.
   // Returns whether the context changed.
   bool EnterFolder(const std::u16string& Folder);
-  // Library as Importer imports it.
+  // Library as Importer imports it: the name as the loader reads the stored bytes.
   const TResolved& Resolve(const std::u16string& Library, const TModuleFile& Importer);
 
  private:

@@ -52,8 +52,8 @@ class TExportPairing {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  TExportPairing(const TInspection& Old, const TInspection& New)
-      : FOld(ExportsOf(Old)), FNew(ExportsOf(New)) {
+  TExportPairing(const TInspection& Old, const TInspection& New, bool ByName)
+      : FOld(ExportsOf(Old)), FNew(ExportsOf(New)), FByName(ByName) {
     FOldPaired.assign(FOld.size(), false);
     FNewPaired.assign(FNew.size(), false);
   }
@@ -156,7 +156,7 @@ class TExportPairing {
     FNewPaired[NewAt] = true;
     const TListedEntry* Old = FOld[OldAt];
     const TListedEntry* New = FNew[NewAt];
-    if (OrdinalOf(Old) != OrdinalOf(New)) Add(TChangeKind::ckOrdinalMoved, true, Old, New);
+    if (OrdinalOf(Old) != OrdinalOf(New)) Add(TChangeKind::ckOrdinalMoved, !FByName, Old, New);
     CompareKinds(Old, New);
   }
 
@@ -270,6 +270,7 @@ class TExportPairing {
 
   std::vector<const TListedEntry*> FOld;
   std::vector<const TListedEntry*> FNew;
+  bool FByName;
   std::vector<bool> FOldPaired;
   std::vector<bool> FNewPaired;
   std::vector<const TListedEntry*> FGrouped;
@@ -312,9 +313,9 @@ std::vector<std::pair<TImportKey, const TListedEntry*>> ImportsOf(const TInspect
 
 }  // namespace
 
-std::vector<TChange> PairExports(const TInspection& Old, const TInspection& New) {
+std::vector<TChange> PairExports(const TInspection& Old, const TInspection& New, bool ByName) {
   if (!Listed(Old) || !Listed(New)) return {};
-  return TExportPairing(Old, New).Run();
+  return TExportPairing(Old, New, ByName).Run();
 }
 
 std::vector<TChange> PairImports(const TInspection& Old, const TInspection& New) {
@@ -352,7 +353,7 @@ TListingDiff DiffFiles(const std::u16string& OldFile, const std::u16string& NewF
                          Inspect(NewFile, Mode, ReadableNameOptions(), nullptr, View), Mode);
 }
 
-TListingDiff DiffInspections(TInspection Old, TInspection New, TInspectMode Mode) {
+TListingDiff DiffInspections(TInspection Old, TInspection New, TInspectMode Mode, bool ByName) {
   TListingDiff Diff;
   Diff.Mode = Mode;
   Diff.Old = std::move(Old);
@@ -360,7 +361,7 @@ TListingDiff DiffInspections(TInspection Old, TInspection New, TInspectMode Mode
   // The EC views beside the native ones are not compared: only the views named are.
   Diff.Old.EcView.reset();
   Diff.New.EcView.reset();
-  Diff.Changes = Mode == TInspectMode::imExports ? PairExports(Diff.Old, Diff.New)
+  Diff.Changes = Mode == TInspectMode::imExports ? PairExports(Diff.Old, Diff.New, ByName)
                                                  : PairImports(Diff.Old, Diff.New);
   return Diff;
 }

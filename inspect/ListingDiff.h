@@ -105,12 +105,16 @@ TListingDiff DiffFiles(const std::u16string& OldFile, const std::u16string& NewF
                        TInspectMode Mode, TViewChoice View = TViewChoice::vcDefault);
 
 // The same for two inspections already made in Mode with ReadableNameOptions() (an image read
-// from standard input, for one), which the diff keeps.
-TListingDiff DiffInspections(TInspection Old, TInspection New, TInspectMode Mode);
+// from standard input, for one), which the diff keeps. ByName: programs are taken to link by
+// name, so that an export that keeps its name at another ordinal is a compatible change
+// (without it, a move breaks programs that import by ordinal).
+TListingDiff DiffInspections(TInspection Old, TInspection New, TInspectMode Mode,
+                             bool ByName = false);
 
 // The pairing itself, on two inspections already made in one mode with ReadableNameOptions().
 // Nothing when either was not listed.
-std::vector<TChange> PairExports(const TInspection& Old, const TInspection& New);
+std::vector<TChange> PairExports(const TInspection& Old, const TInspection& New,
+                                 bool ByName = false);
 std::vector<TChange> PairImports(const TInspection& Old, const TInspection& New);
 
 }  // namespace lintwell::inspect

@@ -45,6 +45,7 @@ void TModuleCache::ReadImports(TModuleFile& File) {
       reader::TPeImportLibItem& Library = List.Items(I);
       TImportedLibrary Imported;
       Imported.Name = Library.OriginalName();
+      Imported.LoaderName = Library.LoaderName();
       Imported.Delayed = Library.ImportKind() == reader::TPeImportKind::ikDelayImport;
       const int Count = Library.Count();
       Imported.Functions.reserve(static_cast<std::size_t>(Count));

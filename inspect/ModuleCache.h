@@ -23,7 +23,9 @@ struct TImportedFunction {
 
 // One library a module imports, load-time or delayed, with its functions.
 struct TImportedLibrary {
+  // The name as the file writes it (shown), and as the loader reads its bytes (searched for).
   std::u16string Name;
+  std::u16string LoaderName;
   bool Delayed = false;
   std::vector<TImportedFunction> Functions;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,11 +30,17 @@ class TFileSearchSession {
   std::unique_ptr<TState> FState;
 };
 
+// How a file name's last part matches a folder's entries where file names are case-sensitive:
+// without regard to ASCII case (the search path's rule), or to case beyond ASCII too, by
+// simple case mapping (the loader's rule: "ÄBC.DLL" finds "äbc.dll").
+enum class TNameCase : std::uint8_t { ncAscii, ncUnicode };
+
 // The file that FileName names, if it exists and is no folder, under the name to open it by.
 // Where file names are case-sensitive, the last part matches the folder's entries without
-// regard to ASCII case (an exact match is preferred).
+// regard to case as Case says (an exact match is preferred).
 std::optional<std::u16string> FindExistingFile(std::u16string_view FileName,
-                                               TFileSearchSession* Session = nullptr);
+                                               TFileSearchSession* Session = nullptr,
+                                               TNameCase Case = TNameCase::ncAscii);
 
 // Whether FileName names an existing file, following links: a folder is no file, a dangling
 // link does not exist, a file held open elsewhere exists.

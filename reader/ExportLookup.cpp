@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/AnsiCodePage.h"
 #include "platform/NameBytes.h"
 #include "reader/ByteReader.h"
 #include "reader/NameText.h"
@@ -87,6 +88,7 @@ TExportMatch TExportLookup::AtSlot(std::uint32_t Slot) const {
   if (!Offset) return Match;
   if (const std::optional<std::string_view> Text = Bytes.TerminatedString(*Offset)) {
     Match.Forwarder = platform::DecodeNameBytes(*Text);
+    Match.LoaderForwarder = platform::AnsiBytesToText(*Text);
   }
   return Match;
 }

@@ -17,8 +17,11 @@ class TPeImage;
 struct TExportMatch {
   enum class TKind : std::uint8_t { ekNone, ekExport, ekForwarder };
   TKind Kind = TKind::ekNone;
-  // The forwarder string ("NTDLL.RtlAllocateHeap", "LIB.#12") of a forwarded export.
+  // The forwarder string ("NTDLL.RtlAllocateHeap", "LIB.#12") of a forwarded export; and its
+  // bytes as the loader reads them, one character per byte in the ANSI code page (the library
+  // part is a file name to it).
   std::u16string Forwarder;
+  std::u16string LoaderForwarder;
 };
 
 // An image's exports looked up as the loader looks them up: a name exactly (case matters), an

@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AnsiCodePage.h"
 #include "platform/TextCompare.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
@@ -45,6 +46,10 @@ TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<TFileOff
   if (Name == nullptr) {
     auto Made = std::make_unique<TLibraryName>();
     Made->Name = ImportNameAt(*Image().MappedAddress(), Offset, kLibraryNameWhat);
+    if (Offset) {
+      Made->LoaderName = platform::AnsiBytesToText(
+          StoredNameBytes(*Image().MappedAddress(), *Offset, kLibraryNameWhat));
+    }
     FLibraryTextRead += Made->Name.size();
     if (FLibraryTextRead > NameTextAllowance(Image().MappedAddress()->Size())) {
       throw EPeImageError::RepeatedText("library names");
@@ -61,6 +66,7 @@ void TPeImportList::AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, TLibr
   auto Library =
       std::make_unique<TPeImportLibItem>(Image(), Descriptor, Kind, Name.Name, Name.LowerName,
                                          Thunk, FFunctionNames, FThunkEntriesLeft);
+  Library->FLoaderName = &Name.LoaderName;
   // Every name goes in now, once; the list is sorted and thinned to the first of each name
   // once all descriptors are read, which costs n log n where sorted inserts would cost n
   // squared. A later library of the same stored name would be thinned out anyway.

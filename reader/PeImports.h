@@ -75,6 +75,9 @@ class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem, true> {
   // The name as stored, and lower-cased; every comparison and output uses Name.
   const std::u16string& OriginalName() const { return *FName; }
   const std::u16string& Name() const { return *FLowerName; }
+  // The stored bytes as the loader reads them: one character per byte in the system's ANSI
+  // code page, whatever UTF-8 they may look like (OriginalName reads UTF-8 first).
+  const std::u16string& LoaderName() const { return *FLoaderName; }
 
   // The number of functions, reading them the first time.
   int Count();
@@ -89,6 +92,7 @@ class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem, true> {
   TPeImportKind FImportKind;
   const std::u16string* FName;
   const std::u16string* FLowerName;
+  const std::u16string* FLoaderName = nullptr;
   std::optional<TFileOffset> FThunk;
   TImportNamePool* FFunctionNames;
   // Thunk entries the import list may still read (see TPeImportList).
@@ -120,6 +124,7 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
   struct TLibraryName {
     std::u16string Name;
     std::u16string LowerName;
+    std::u16string LoaderName;
     bool Listed = false;
   };
   TLibraryName& LibraryNameAt(std::optional<TFileOffset> Offset);

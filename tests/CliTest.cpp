@@ -870,8 +870,12 @@ TEST(CliTest, DiffExitStatusSaysWhatTheChangeMeans) {
       {"diff " + B + " " + Quoted(Wide.Path()), 0, "",
        "lintwell-cli: note: " + Base.Path().string() + " is a 32-bit image, " +
            Wide.Path().string() + " a 64-bit image\n"},
-      {"diff " + B + " " + Quoted(More.Path()), 2, "added                Gamma @40\n", ""},
-      {"diff " + B + " " + Quoted(Fewer.Path()), 4, "removed              Alpha @1\n", ""},
+      {"diff " + B + " " + Quoted(More.Path()), 2,
+       "added                Gamma @40\n1 change: 0 breaking, 1 compatible; by kind: 1 added\n",
+       ""},
+      {"diff " + B + " " + Quoted(Fewer.Path()), 4,
+       "removed              Alpha @1\n1 change: 1 breaking, 0 compatible; by kind: 1 removed\n",
+       ""},
       {"diff " + Quoted(Text.Path()) + " " + Quoted(Text.Path()), 1, "",
        "lintwell-cli: " + Text.Path().string() +
            ": not a PE image\nlintwell-cli: " + Text.Path().string() + ": not a PE image\n"},

@@ -77,6 +77,9 @@ TEST(HybridImageTest, AnArm64XFileListsItsNativeViewWithItsEcViewBeside) {
             (std::vector<std::u16string>{u"", u"", u"", u"EcData", u"EcOnly", u"Shared"}));
   EXPECT_EQ(inspect::EcViewNote(Hybrid, inspect::TInspectMode::imExports),
             u"EC view (x64 and ARM64EC processes): 6 exports");
+  // The count line (the viewer's too) names the machine and the view shown.
+  EXPECT_EQ(inspect::FormatCount(Hybrid.StatusFormat, Hybrid.Entries.size()),
+            u"[2] Exported Functions (ARM64X, native view; EC view: 6 exports)");
 
   const auto EcOnly =
       inspect::Inspect(testing::PathText(Fixture("arm64x/econly.dll")),

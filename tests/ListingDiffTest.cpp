@@ -260,5 +260,48 @@ TEST(ListingDiffTest, NamesAreComparedAsStoredAndAnEmptiedSlotIsRemoved) {
   }
 }
 
+// A rebuilt C++ DLL: its lines name each export readably with the stored name beside it, the
+// list ends with a summary, and with ByName (programs link by name) a move is compatible.
+TEST(ListingDiffTest, ReadableLinesASummaryAndMovesByName) {
+  const TExportModel Old = {{"?Get@Store@@QEAAHH@Z", 1, "", false},
+                            {"_ZN5Store3putEi", 2, "", false},
+                            {"Plain", 3, "", false}};
+  const TExportModel New = {{"?Get@Store@@QEAAHH@Z", 2, "", false},
+                            {"_ZN5Store3putEi", 1, "", false},
+                            {"?Set@Store@@QEAAXH@Z", 4, "", false}};
+  const TTempFile OldFile(BuildExportImage(TPeKind::Pe32Plus, Old), "old.dll");
+  const TTempFile NewFile(BuildExportImage(TPeKind::Pe32Plus, New), "new.dll");
+  const auto Diff = [&](bool ByName) {
+    return DiffInspections(Inspect(OldFile.Name(), TInspectMode::imExports, ReadableNameOptions()),
+                           Inspect(NewFile.Name(), TInspectMode::imExports, ReadableNameOptions()),
+                           TInspectMode::imExports, ByName);
+  };
+  const TListingDiff Strict = Diff(false);
+  EXPECT_EQ(Lines(Strict), (std::vector<std::string>{
+                               "ordinal moved        Store::Get [?Get@Store@@QEAAHH@Z] @1 -> @2",
+                               "ordinal moved        Store::put [_ZN5Store3putEi] @2 -> @1",
+                               "removed              Plain @3",
+                               "added                Store::Set [?Set@Store@@QEAAXH@Z] @4"}));
+  EXPECT_EQ(platform::Utf16ToUtf8(DiffSummary(Strict.Changes)),
+            "4 changes: 3 breaking, 1 compatible; by kind: 1 removed, 1 added, 2 ordinal moved");
+  EXPECT_EQ(Strict.Outcome(), TDiffOutcome::doBreaking);
+  const TListingDiff ByName = Diff(true);
+  EXPECT_EQ(platform::Utf16ToUtf8(DiffSummary(ByName.Changes)),
+            "4 changes: 1 breaking, 3 compatible; by kind: 1 removed, 1 added, 2 ordinal moved");
+  EXPECT_NE(platform::Utf16ToUtf8(DiffText(ByName)).find("\n4 changes: "), std::string::npos);
+  // Only the move: compatible by name.
+  const TExportModel Moved = {{"Plain", 7, "", false}};
+  const TTempFile MovedFile(BuildExportImage(TPeKind::Pe32Plus, Moved), "moved.dll");
+  const TTempFile PlainFile(BuildExportImage(TPeKind::Pe32Plus, {{"Plain", 3, "", false}}),
+                            "plain.dll");
+  for (const bool Name : {false, true}) {
+    const TListingDiff Move =
+        DiffInspections(Inspect(PlainFile.Name(), TInspectMode::imExports, ReadableNameOptions()),
+                        Inspect(MovedFile.Name(), TInspectMode::imExports, ReadableNameOptions()),
+                        TInspectMode::imExports, Name);
+    EXPECT_EQ(Move.Outcome(), Name ? TDiffOutcome::doCompatible : TDiffOutcome::doBreaking);
+  }
+}
+
 }  // namespace
 }  // namespace lintwell::inspect

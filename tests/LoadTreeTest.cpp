@@ -484,7 +484,7 @@ TEST_F(LoadTreeTest, LibraryNamesAreReadAsTheLoaderReadsThem) {
       ASSERT_NE(Module, Result.Modules.end()) << Name;
       EXPECT_TRUE(Module->Path.empty()) << Name;
     } else if (Module != Result.Modules.end()) {
-      EXPECT_EQ(Module->Path, testing::PathText(App / File)) << Name;
+      EXPECT_EQ(Module->Path, testing::PathText((App / File).make_preferred())) << Name;
     }
   }
   EXPECT_EQ(MissingOf(Result), (std::vector<std::string>{
@@ -492,6 +492,33 @@ TEST_F(LoadTreeTest, LibraryNamesAreReadAsTheLoaderReadsThem) {
                                    "prog.exe|sub/../good.dll||library not found",
                                }));
   EXPECT_EQ(Result.Missing[0].Detail, u"its name leads out of the folder searched");
+}
+
+// A library name is bytes in the ANSI code page (CP-1252 here) to the loader, matched without
+// regard to case beyond ASCII too; bytes that read as UTF-8 are not UTF-8 to it, and none of
+// them makes a separator.
+TEST_F(LoadTreeTest, LibraryNameBytesAreReadInTheAnsiCodePage) {
+  testing::WriteFile(App / fs::path(u"\u00e4bc.dll"), Module(kFG));
+  fs::create_directories(App / "evil");
+  testing::WriteFile(App / "evil" / "evil.dll", Module(kFG));
+  testing::WriteFile(App / "prog.exe", Module({}, {Imports("\xC4"
+                                                           "BC.DLL",
+                                                           {"F"}),
+                                                   Imports("\xC3\xA4"
+                                                           "bc.dll",
+                                                           {"F"}),
+                                                   Imports("evil\xC0\xAF"
+                                                           "evil.dll",
+                                                           {"F"})}));
+  const TLoadCheck Result = Check(App / "prog.exe");
+  ASSERT_TRUE(Result.Checked);
+  // The names as shown read UTF-8 first; only the CP-1252 "ÄBC.DLL" finds "äbc.dll".
+  EXPECT_EQ(MissingOf(Result), (std::vector<std::string>{
+                                   "prog.exe|evil/evil.dll||library not found",
+                                   "prog.exe|\u00e4bc.dll||library not found",
+                               }));
+  ASSERT_GE(Result.Modules.size(), 2u);
+  EXPECT_EQ(Result.Modules[1].Path, testing::PathText(App / fs::path(u"\u00e4bc.dll")));
 }
 
 TEST_F(LoadTreeTest, OrdinalZeroIsSlotZeroOfADllWhoseBaseIsZero) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/NameHashTable.h"
+#include "platform/TextCompare.h"
 #include "platform/Utf8.h"
 
 namespace lintwell::platform {
@@ -74,6 +75,14 @@ class TListing {
           [&](std::uint32_t Stored) { return LowerOf(FEntries[Stored]) == Lower; });
       if (First != Entry) FNext[Last[First]] = Entry;
       Last[First] = Entry;
+    }
+  }
+
+  // Every entry's name, in directory order.
+  template <typename TVisit>
+  void ForEach(TVisit&& Visit) const {
+    for (const TEntry& Entry : FEntries) {
+      Visit(std::string_view(FNames).substr(Entry.Offset, Entry.Size));
     }
   }
 
@@ -139,7 +148,7 @@ namespace {
 // other non-files never match. Of several matching entries the exact name comes first, then
 // the others in directory order.
 std::optional<std::string> FindInFolder(const std::string& Folder, const std::string& Name,
-                                        TFileSearchSession* Session) {
+                                        TFileSearchSession* Session, TNameCase Case) {
   if (Name.empty() || Name.find('/') != std::string::npos) return std::nullopt;
   const std::string Prefix = Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
   std::optional<TListing> Fresh;
@@ -159,7 +168,21 @@ std::optional<std::string> FindInFolder(const std::string& Folder, const std::st
     if (Entry != Name && IsRegularFile(Prefix + std::string(Entry)))
       return Prefix + std::string(Entry);
   }
-  return std::nullopt;
+  // Beyond ASCII: each entry that holds other bytes too, its name as text lower-cased.
+  const auto Ascii = [](std::string_view Text) {
+    return std::all_of(Text.begin(), Text.end(),
+                       [](char C) { return static_cast<unsigned char>(C) < 0x80; });
+  };
+  if (Case != TNameCase::ncUnicode || Ascii(Name)) return std::nullopt;
+  const std::u16string Lower = LowerCaseText(FileNameFromBytes(Name));
+  std::optional<std::string> Found;
+  Listing->ForEach([&](std::string_view Entry) {
+    if (Found || Ascii(Entry) || LowerCaseText(FileNameFromBytes(std::string(Entry))) != Lower) {
+      return;
+    }
+    if (IsRegularFile(Prefix + std::string(Entry))) Found = Prefix + std::string(Entry);
+  });
+  return Found;
 }
 
 std::string CurrentFolder() {
@@ -174,12 +197,12 @@ std::string CurrentFolder() {
 }  // namespace
 
 std::optional<std::u16string> FindExistingFile(std::u16string_view FileName,
-                                               TFileSearchSession* Session) {
+                                               TFileSearchSession* Session, TNameCase Case) {
   const std::string Path = FileNameToBytes(FileName);
   const std::size_t Slash = Path.rfind('/');
   const std::string Folder = Slash == std::string::npos ? "" : Path.substr(0, Slash + 1);
   const std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
-  const std::optional<std::string> Found = FindInFolder(Folder, Name, Session);
+  const std::optional<std::string> Found = FindInFolder(Folder, Name, Session, Case);
   return Found ? std::optional<std::u16string>(FileNameFromBytes(*Found)) : std::nullopt;
 }
 
@@ -259,7 +282,8 @@ std::optional<std::u16string> SearchDefaultPath(std::u16string_view FileName,
     }
   }
   for (const std::string& Folder : Folders) {
-    if (const std::optional<std::string> Found = FindInFolder(Folder, Name, Session)) {
+    if (const std::optional<std::string> Found =
+            FindInFolder(Folder, Name, Session, TNameCase::ncAscii)) {
       return FileNameFromBytes(*Found);
     }
   }

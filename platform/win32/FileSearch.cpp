@@ -30,7 +30,9 @@ bool IsExistingFile(const std::u16string& Name) {
 
 }  // namespace
 
-std::optional<std::u16string> FindExistingFile(std::u16string_view FileName, TFileSearchSession*) {
+// Windows matches names without regard to case itself, beyond ASCII too.
+std::optional<std::u16string> FindExistingFile(std::u16string_view FileName, TFileSearchSession*,
+                                               TNameCase) {
   std::u16string Name(FileName);
   if (Name.empty() || !IsExistingFile(Name)) return std::nullopt;
   return Name;

@@ -170,6 +170,10 @@ LOADER_NAME_CASES = [
     ("name-with-trailing-spaces", b"good.dll  ", ["good.dll"], True),
     ("name-with-a-backslash", b"sub\\good.dll", ["sub/good.dll"], True),
     ("ordinal-zero-base-zero", (b"good.dll", 0, 0), ["good.dll"], True),
+    # Bytes in the ANSI code page (CP-1252), matched without regard to case beyond ASCII.
+    ("name-in-the-ansi-code-page", b"\xc4BC.DLL", ["\u00e4bc.dll"], True),
+    ("name-in-utf-8", "\u00e4bc.dll".encode(), ["\u00e4bc.dll"], False),
+    ("name-with-an-overlong-slash", b"evil\xc0\xafevil.dll", ["evil/evil.dll"], False),
 ]
 
 
