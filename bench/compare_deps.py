@@ -4,8 +4,9 @@
 Usage: compare_deps.py LINTWELL_CLI RUNS WINE64_FOLDER
 Rows: the load tree of Wine's explorer.exe and of winecfg.exe (objdump -p reads each file of
 the tree, which is all it can do: it prints each file's import tables and resolves nothing),
-and every file of the folder in one call (objdump -p given them all in one call, and once per
-file). Prints a Markdown table of median wall times and the peer's time divided by ours (above
+every file of the folder in one call (objdump -p given them all in one call, and once per
+file), and every mingw-w64 runtime DLL checked against the import-library system (`deps
+--system import-libraries`: every import library of both widths read and indexed) in one call. Prints a Markdown table of median wall times and the peer's time divided by ours (above
 1: we are faster), then our peak memory for the whole folder.
 """
 import glob
@@ -56,6 +57,15 @@ def main():
         "objdump -p, one call": [["objdump", "-p"] + everything],
         "objdump -p, a call per file": [["objdump", "-p", f] for f in everything],
     }, max(3, runs // 3)))
+    runtimes = sorted(glob.glob("/usr/lib/gcc/*-w64-mingw32/12-*/*.dll") +
+                      glob.glob("/usr/lib/gcc/*-w64-mingw32/12-*/adalib/*.dll") +
+                      glob.glob("/usr/*-w64-mingw32/lib/*.dll"))
+    if runtimes:
+        rows.append(time_row(f"mingw-w64 runtimes against the import libraries ({len(runtimes)} files)", {
+            "lintwell-cli deps": [[cli, "deps", "--missing", "--system", "import-libraries"] + runtimes],
+            "objdump -p, one call": [["objdump", "-p"] + runtimes],
+            "objdump -p, a call per file": [["objdump", "-p", f] for f in runtimes],
+        }, runs))
     print(f"Median wall time in ms over interleaved runs; in brackets the peer's time / ours.\n")
     print("| what | lintwell-cli deps | objdump -p, one call | objdump -p, a call per file |")
     print("|---|---|---|---|")

@@ -1,6 +1,7 @@
 #include "cli/DepsCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "inspect/ListingTable.h"
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
+#include "inspect/SystemChoice.h"
 #include "platform/FileMapping.h"
 #include "platform/Utf8.h"
 
@@ -32,6 +34,7 @@ constexpr int kExitMissing = 2;
 struct TDepsSettings {
   std::vector<std::string> Files;
   std::vector<std::string> DllPaths;
+  std::vector<std::string> Systems;
   bool Missing = false;
   bool Json = false;
   bool JsonLines = false;
@@ -51,8 +54,9 @@ bool SaysWhatIsMissing(const inspect::TListingTable& Table, std::size_t Row) {
 // Writes each file's check as it is done and keeps the exit status.
 class TDepsWriter {
  public:
-  TDepsWriter(const TDepsSettings& Settings, bool Several, TOutput& Out)
-      : FSettings(Settings), FSeveral(Several), FOut(Out) {
+  TDepsWriter(const TDepsSettings& Settings, bool Several, TOutput& Out,
+              const inspect::TSystemDescription& System)
+      : FSettings(Settings), FSeveral(Several), FOut(Out), FSystem(System) {
     const TFormat Format = FormatOf(Settings.Json, Settings.JsonLines, Settings.Format);
     if (const std::optional<inspect::TTableFormat> Table = TableFormatOf(Format)) {
       FTable.emplace(*Table, Several, Out);
@@ -73,17 +77,24 @@ class TDepsWriter {
       FTable->Add(Path, *inspect::MakeDependencyTable(Kept),
                   FSettings.Missing ? SaysWhatIsMissing : nullptr);
     } else if (FJson) {
-      WriteDepsReport(FJson->BeginFile(), Path, Check);
+      WriteDepsReport(FJson->BeginFile(), Path, Check, FSystem);
       FJson->EndFile();
     } else if (FSettings.Missing) {
       WriteLines(inspect::MissingLines(Check));
     } else if (Check.Checked) {
       std::string Text;
+      // The report's first line names the system that answered.
+      if (!FSystemNamed) {
+        AppendTextLine(Text, inspect::CheckedAgainstLine(FSystem));
+        Text += '\n';
+        FSystemNamed = true;
+      }
       if (FSeveral) AppendFileHeader(Text, Path);
       FOut.Write(Text);
       // One file: the tree, indented; several: each tree's modules in the order met.
       WriteLines(inspect::ModuleLines(Check, !FSeveral));
       WriteLines(inspect::UnresolvedLines(Check));
+      WriteLines(inspect::OutsideWindowsLines(Check));
     }
   }
 
@@ -109,6 +120,8 @@ class TDepsWriter {
   TOutput& FOut;
   std::optional<TTableWriter> FTable;
   std::optional<TJsonDocument> FJson;
+  const inspect::TSystemDescription& FSystem;
+  bool FSystemNamed = false;
   int FExit = kExitOk;
 };
 
@@ -117,13 +130,25 @@ int CheckFiles(const TDepsSettings& Settings) {
   for (const std::string& Folder : Settings.DllPaths) {
     Options.DllPaths.push_back(platform::FileNameFromBytes(Folder));
   }
+  if (!Settings.Systems.empty()) {
+    std::vector<std::u16string> Choices;
+    for (const std::string& Choice : Settings.Systems) {
+      Choices.push_back(platform::FileNameFromBytes(Choice));
+    }
+    inspect::ChooseSystem(Choices, Options);
+  } else {
+    inspect::ChooseDefaultSystem(Options);
+  }
   // One checker for the run: every DLL is read once, whichever files pull it in. Its caches are
   // left to the process's exit, which takes them back at once (taking them apart cost a tenth
   // of a whole folder's check).
   static std::optional<inspect::TLoadTreeChecker> Kept;
   inspect::TLoadTreeChecker& Checker = Kept.emplace(std::move(Options));
   TOutput Out;
-  TDepsWriter Writer(Settings, MayGiveSeveral(Settings.Files, Settings.Recursive), Out);
+  TDepsWriter Writer(Settings, MayGiveSeveral(Settings.Files, Settings.Recursive), Out,
+                     Checker.System());
+  // Files under a folder that are not PE images.
+  std::size_t PassedOver = 0;
   TWalkVisitor Visitor;
   Visitor.Visit = [&](const TWalkedFile& File) {
     if (File.Kind == TWalkedFile::TKind::wkStandardInput) {
@@ -134,10 +159,12 @@ int CheckFiles(const TDepsSettings& Settings) {
       return !Out.Failed();
     }
     const inspect::TLoadCheck Check = Checker.Check(File.Name);
-    // Under a folder, files that are not PE images are passed over.
+    // Under a folder, files that are not PE images are passed over, and counted.
     if (File.Kind != TWalkedFile::TKind::wkUnderFolder ||
         Check.Status != reader::TPeImageStatus::stNotPE) {
       Writer.Add(File.Path, Check);
+    } else {
+      ++PassedOver;
     }
     return !Out.Failed();
   };
@@ -151,6 +178,11 @@ int CheckFiles(const TDepsSettings& Settings) {
   WalkFiles(Settings.Files, Settings.Recursive, Visitor);
   Writer.Finish();
   Out.Close();
+  if (PassedOver > 0) {
+    std::cerr << "lintwell-cli: passed over " << PassedOver
+              << (PassedOver == 1 ? " file that is not a PE image\n"
+                                  : " files that are not PE images\n");
+  }
   return StatusAfterOutput(Out, Writer.Exit());
 }
 
@@ -163,6 +195,13 @@ TRun DefineDeps(CLI::App& Command) {
                   "A folder to look for DLLs in after the file's own folder and before the "
                   "system folder (one per use; may be given more than once, searched in order)")
       ->check(ExistingFolder());
+  Command
+      .add_option("--system", Settings->Systems,
+                  "Check against the system DLLs in DIR (a copy of a Windows folder: its "
+                  "System32 and SysWOW64; or one folder for both widths) instead of the "
+                  "system's own; import-libraries: against what the mingw-w64 import libraries "
+                  "declare (one per use; given twice, the first is searched first)")
+      ->check(ExistingFolder() | CLI::IsMember({"import-libraries"}));
   Command.add_flag("--missing", Settings->Missing,
                    "Print only the imports that do not resolve, one a line (a table: only the "
                    "rows that say what is missing)");

@@ -42,6 +42,12 @@ void WriteModule(TJsonWriter& Json, const inspect::TLoadModule& Module) {
   }
   Json.Key("delayed");
   Json.Bool(Module.Delayed);
+  Json.Key("kind");
+  if (Module.Kind == inspect::TModuleKind::mkUnknown) {
+    Json.Null();
+  } else {
+    Json.Utf8(inspect::WordsOf(Module.Kind).Json);
+  }
   Json.Key("error");
   TextOrNull(Json, Module.Error);
   Json.EndObject();
@@ -74,12 +80,36 @@ void WriteMissing(TJsonWriter& Json, const inspect::TMissingImport& Missing) {
   Json.EndObject();
 }
 
+void WriteSystem(TJsonWriter& Json, const inspect::TSystemDescription& System) {
+  const auto Paths = [&](const std::vector<std::u16string>& Folders) {
+    Json.BeginArray();
+    for (const std::u16string& Folder : Folders) Json.Text(Folder);
+    Json.EndArray();
+  };
+  Json.BeginObject();
+  Json.Key("kind");
+  Json.Utf8(inspect::WordsOf(System.Kind).Json);
+  Json.Key("paths");
+  Json.BeginObject();
+  Json.Key("win32");
+  Paths(System.Paths32);
+  Json.Key("win64");
+  Paths(System.Paths64);
+  Json.EndObject();
+  Json.Key("version");
+  TextOrNull(Json, System.Version);
+  Json.EndObject();
+}
+
 }  // namespace
 
-void WriteDepsReport(TJsonWriter& Json, std::string_view Path, const inspect::TLoadCheck& Check) {
+void WriteDepsReport(TJsonWriter& Json, std::string_view Path, const inspect::TLoadCheck& Check,
+                     const inspect::TSystemDescription& System) {
   WriteFileHead(Json, Path, Check.Status, Check.Target, Check.Checked, Check.Failure);
   Json.Key("count");
   Json.Number(Check.Missing.size());
+  Json.Key("system");
+  WriteSystem(Json, System);
   Json.Key("modules");
   Json.BeginArray();
   for (const inspect::TLoadModule& Module : Check.Modules) WriteModule(Json, Module);

@@ -13,7 +13,8 @@ namespace {
 
 const std::vector<TColumnInfo>& DependencyColumns() {
   static constexpr TTableColumn kColumns[] = {TTableColumn::tcModule, TTableColumn::tcFoundIn,
-                                              TTableColumn::tcVia, TTableColumn::tcMissing};
+                                              TTableColumn::tcVia, TTableColumn::tcKind,
+                                              TTableColumn::tcMissing};
   static const std::vector<TColumnInfo> Columns = ColumnInfos(kColumns);
   return Columns;
 }
@@ -24,10 +25,10 @@ std::u16string FileNameOf(const std::u16string& Path) {
   return Slash == std::u16string::npos ? Path : Path.substr(Slash + 1);
 }
 
-// The four cells of each row, made when the table is built: a load tree has a few hundred rows
+// The five cells of each row, made when the table is built: a load tree has a few hundred rows
 // at most.
 struct TDependencyRow {
-  std::u16string Cells[4];
+  std::u16string Cells[5];
 };
 
 TDependencyRow ModuleRow(const TLoadModule& Module) {
@@ -35,14 +36,15 @@ TDependencyRow ModuleRow(const TLoadModule& Module) {
   Row.Cells[0] = Module.Library;
   if (Module.Path.empty()) {
     Row.Cells[1] = u"not found";
-    Row.Cells[3] = WordsOf(TMissingReason::mrLibraryNotFound).ShortText();
+    Row.Cells[4] = WordsOf(TMissingReason::mrLibraryNotFound).ShortText();
   } else {
     Row.Cells[1] = Module.Path;
     Row.Cells[2] = WordsOf(Module.Via).ShortText();
     if (!Module.ApiSet.empty()) Row.Cells[2] += u" (API set " + Module.ApiSet + u")";
     if (Module.Delayed) Row.Cells[2] += u", delayed";
   }
-  if (!Module.Error.empty()) Row.Cells[3] = u"cannot be read: " + Module.Error;
+  Row.Cells[3] = Module.Kind == TModuleKind::mkUnknown ? u"" : WordsOf(Module.Kind).Text;
+  if (!Module.Error.empty()) Row.Cells[4] = u"cannot be read: " + Module.Error;
   return Row;
 }
 
@@ -52,7 +54,7 @@ TDependencyRow MissingRow(const TMissingImport& Missing, const std::u16string* M
   TDependencyRow Row;
   Row.Cells[0] = Module != nullptr ? *Module : FileNameOf(Missing.Importer);
   Row.Cells[1] = Missing.Importer;
-  Row.Cells[3] = MissingImportText(Missing);
+  Row.Cells[4] = MissingImportText(Missing);
   return Row;
 }
 
@@ -79,7 +81,7 @@ class TDependencyTable final : public TListingTable {
     return std::nullopt;
   }
   std::u16string Cell(std::size_t Row, std::size_t Column) const override {
-    return Column < 4 ? FRows[Row].Cells[Column] : std::u16string();
+    return Column < 5 ? FRows[Row].Cells[Column] : std::u16string();
   }
 
  private:

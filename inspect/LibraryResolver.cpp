@@ -82,8 +82,9 @@ std::optional<std::u16string> LoaderFileName(std::u16string_view Name) {
 }
 
 TSystemFolders::TSystemFolders(std::vector<std::u16string> Folders32,
-                               std::vector<std::u16string> Folders64)
-    : FFolders{std::move(Folders32), std::move(Folders64)} {}
+                               std::vector<std::u16string> Folders64,
+                               TSystemDescription Description)
+    : FFolders{std::move(Folders32), std::move(Folders64)}, FDescription(std::move(Description)) {}
 
 TModuleFile* TSystemFolders::Find(const std::u16string& Name, bool Is64, TModuleCache& Cache,
                                   platform::TFileSearchSession& Session) {
@@ -185,6 +186,18 @@ const TResolved& TLibraryResolver::Resolve(const std::u16string& Library,
   TResolved Result;
   if (!ApiSet) {
     Result = Locate(Library, Importer.Process);
+    if (!Result.File && Result.Detail.empty()) Result.Detail = LacksLibraryText(System());
+  } else if (FSystem->ServesApiSets()) {
+    // No schema: the source knows each set by its own name.
+    if (Importer.Process == reader::TProcessKind::pkX86 ||
+        Importer.Process == reader::TProcessKind::pkX64) {
+      Result.File =
+          FSystem->Find(Library, Importer.Process == reader::TProcessKind::pkX64, FCache, FSession);
+      Result.Via = TModuleVia::mvSystem;
+      if (!Result.File) Result.Detail = LacksLibraryText(System());
+    } else {
+      Result.Detail = NoSystemFolder(Importer.Process);
+    }
   } else {
     std::u16string Problem;
     if (const reader::TApiSetSchema* Schema = SchemaFor(Importer.Is64, Problem)) {
@@ -200,6 +213,8 @@ const TResolved& TLibraryResolver::Resolve(const std::u16string& Library,
     } else {
       Result.Detail = Problem;
     }
+  }
+  if (ApiSet) {
     std::u16string_view Set = Library;
     if (Set.size() >= 4 && AsciiLower(Set.substr(Set.size() - 4)) == u".dll") {
       Set.remove_suffix(4);

@@ -8,6 +8,7 @@
 
 #include "inspect/LoadTree.h"
 #include "inspect/ModuleCache.h"
+#include "inspect/SystemDescription.h"
 #include "platform/FileSearch.h"
 #include "reader/ApiSetSchema.h"
 
@@ -27,19 +28,27 @@ class TSystemSource {
   // The file that holds the API-set schema for the width, if the source has one.
   virtual std::optional<std::u16string> SchemaFile(bool Is64,
                                                    platform::TFileSearchSession& Session) = 0;
+  // What the source is, for the report.
+  virtual const TSystemDescription& Description() const = 0;
+  // Whether Find takes API-set names itself (a source without a schema: what import libraries
+  // declare of each set); else they go through the schema.
+  virtual bool ServesApiSets() const { return false; }
 };
 
 // The system as folders of DLLs, one list per width, searched in order.
 class TSystemFolders final : public TSystemSource {
  public:
-  TSystemFolders(std::vector<std::u16string> Folders32, std::vector<std::u16string> Folders64);
+  TSystemFolders(std::vector<std::u16string> Folders32, std::vector<std::u16string> Folders64,
+                 TSystemDescription Description);
   TModuleFile* Find(const std::u16string& Name, bool Is64, TModuleCache& Cache,
                     platform::TFileSearchSession& Session) override;
   std::optional<std::u16string> SchemaFile(bool Is64,
                                            platform::TFileSearchSession& Session) override;
+  const TSystemDescription& Description() const override { return FDescription; }
 
  private:
   std::vector<std::u16string> FFolders[2];
+  TSystemDescription FDescription;
 };
 
 // How a library name resolved for one importer.
@@ -65,6 +74,7 @@ class TLibraryResolver {
   bool EnterFolder(const std::u16string& Folder);
   // Library as Importer imports it: the name as the loader reads the stored bytes.
   const TResolved& Resolve(const std::u16string& Library, const TModuleFile& Importer);
+  const TSystemDescription& System() const { return FSystem->Description(); }
 
  private:
   // The schema of the width, read on first need; null, with Problem set, when there is none.

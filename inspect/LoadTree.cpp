@@ -34,6 +34,11 @@ TLoadTreeOptions TLoadTreeOptions::Default() {
   TLoadTreeOptions Options;
   Options.SystemFolders32 = platform::SystemDllFolders(false);
   Options.SystemFolders64 = platform::SystemDllFolders(true);
+  Options.SystemDescription.Kind =
+      platform::SystemDllFoldersAreWine() ? TSystemKind::skWine : TSystemKind::skWindows;
+  Options.SystemDescription.Paths32 = Options.SystemFolders32;
+  Options.SystemDescription.Paths64 = Options.SystemFolders64;
+  Options.SystemDescription.Version = platform::SystemDllVersion();
   return Options;
 }
 
@@ -49,7 +54,8 @@ struct TLoadTreeChecker::TState {
                  Options.System
                      ? std::move(Options.System)
                      : std::make_shared<TSystemFolders>(std::move(Options.SystemFolders32),
-                                                        std::move(Options.SystemFolders64))),
+                                                        std::move(Options.SystemFolders64),
+                                                        std::move(Options.SystemDescription))),
         Binder(Cache, Resolver) {}
 
   void EnterFolder(const std::u16string& Folder) {
@@ -58,6 +64,12 @@ struct TLoadTreeChecker::TState {
 };
 
 namespace {
+
+// A declared module has no image: its width is all there is.
+reader::TPeTarget MachineOf(const TModuleFile& File) {
+  if (File.Image) return File.Image->Target();
+  return File.Is64 ? reader::TPeTarget::taWin64 : reader::TPeTarget::taWin32;
+}
 
 // The tree of one check as it is built: modules by file (or, found nowhere, by name).
 class TTreeBuilder {
@@ -103,7 +115,7 @@ class TTreeBuilder {
       Module.Delayed = Delayed;
       if (Edge.Target.File != nullptr) {
         Module.Path = Edge.Target.File->Path;
-        Module.Machine = Edge.Target.File->Image->Target();
+        Module.Machine = MachineOf(*Edge.Target.File);
       }
       FCheck.Modules.push_back(std::move(Module));
       FFiles.push_back(Edge.Target.File);
@@ -206,6 +218,8 @@ TLoadTreeChecker::TLoadTreeChecker(TLoadTreeOptions Options)
 
 TLoadTreeChecker::~TLoadTreeChecker() = default;
 
+const TSystemDescription& TLoadTreeChecker::System() const { return F->Resolver.System(); }
+
 TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
   TLoadCheck Result;
   if (FileName.empty()) {
@@ -251,6 +265,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     // Delay imports are the checked file's own: bound, reported as delayed, not walked.
     Apply(F->Binder.BindImports(Root, true), Root, true);
     for (std::size_t I = 0; I < Result.Modules.size(); ++I) {
+      Result.Modules[I].Kind = ClassifyModule(Result.Modules[I], I == 0);
       TModuleFile* File = Tree.FileAt(I);
       if (File == nullptr) continue;
       // Found, but its open failed: the loader fails on it too.
@@ -260,7 +275,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
       }
       F->Cache.ExportsOf(*File);
       // A DLL cut shorter while it was read gave zeros for what it lost.
-      if (File->Image->FileChanged()) {
+      if (File->Image && File->Image->FileChanged()) {
         Result.Modules[I].Error = u"it changed while it was read";
       } else if (!Result.Modules[I].Delayed && !File->ImportError.empty()) {
         Result.Modules[I].Error = u"its imports cannot be read: " + File->ImportError;

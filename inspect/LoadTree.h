@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "inspect/ModuleKind.h"
+#include "inspect/SystemDescription.h"
 #include "platform/EnumWords.h"
 #include "reader/PeImage.h"
 
@@ -72,6 +74,8 @@ struct TLoadModule {
   bool Delayed = false;
   // Why its own import or export table could not be read; empty when it could.
   std::u16string Error;
+  // What it is: part of Windows, a runtime, the program's own.
+  TModuleKind Kind = TModuleKind::mkUnknown;
 };
 
 // An import that does not resolve.
@@ -136,6 +140,8 @@ struct TLoadTreeOptions {
   // The system folders of each width, searched last.
   std::vector<std::u16string> SystemFolders32;
   std::vector<std::u16string> SystemFolders64;
+  // What those folders are (Wine's, a Windows installation's, a folder given).
+  TSystemDescription SystemDescription;
   // Another source of the system's DLLs in place of those folders, when set.
   std::shared_ptr<TSystemSource> System;
 
@@ -155,6 +161,8 @@ class TLoadTreeChecker {
   TLoadTreeChecker& operator=(const TLoadTreeChecker&) = delete;
 
   TLoadCheck Check(const std::u16string& FileName);
+  // The system the checks answer for.
+  const TSystemDescription& System() const;
 
  private:
   struct TState;

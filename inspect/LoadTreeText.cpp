@@ -22,6 +22,13 @@ std::u16string ModuleText(const TLoadModule& Module, bool Root) {
     if (!Module.ApiSet.empty()) Line += u"API set, ";
     Line += WordsOf(Module.Via).Text;
     if (Module.Delayed) Line += u", delayed";
+    // Where it was found says what most modules are; a runtime is named.
+    const TModuleKind Implied =
+        Module.Via == TModuleVia::mvSystem ? TModuleKind::mkWindows : TModuleKind::mkProgram;
+    if (Module.Kind != Implied && Module.Kind != TModuleKind::mkUnknown) {
+      Line += u", ";
+      Line += WordsOf(Module.Kind).Text;
+    }
     Line += u")";
   }
   if (!Module.Error.empty()) Line += u" [" + Module.Error + u"]";
@@ -119,6 +126,34 @@ std::vector<std::u16string> UnresolvedLines(const TLoadCheck& Check) {
   for (const TLoadModule& Module : Check.Modules) {
     if (!Module.Error.empty()) Lines.push_back(u"  " + DamagedModuleLine(Module));
   }
+  return Lines;
+}
+
+std::vector<std::u16string> OutsideWindowsLines(const TLoadCheck& Check) {
+  std::vector<std::u16string> Needed;
+  std::vector<std::u16string> Errors;
+  for (std::size_t I = 1; I < Check.Modules.size(); ++I) {
+    const TLoadModule& Module = Check.Modules[I];
+    if (!ShippedWithProgram(Module.Kind)) continue;
+    std::u16string Line = u"  " + Module.Library + u": ";
+    Line += Module.Kind == TModuleKind::mkUnknown ? u"not found" : WordsOf(Module.Kind).Text;
+    if (!Module.Path.empty()) Line += u", " + Module.Path;
+    if (Module.Delayed) Line += u" (delayed)";
+    Needed.push_back(std::move(Line));
+    if (Module.Kind == TModuleKind::mkDebugRuntime) {
+      Errors.push_back(u"Error: " + Module.Library +
+                       u" is a debug runtime: a release must never need one");
+    }
+  }
+  std::vector<std::u16string> Lines;
+  if (Needed.empty()) {
+    Lines.push_back(u"Needed from outside Windows: nothing");
+  } else {
+    Lines.push_back(u"Needed from outside Windows (" +
+                    platform::Utf8ToUtf16(std::to_string(Needed.size())) + u"):");
+    for (std::u16string& Line : Needed) Lines.push_back(std::move(Line));
+  }
+  for (std::u16string& Line : Errors) Lines.push_back(std::move(Line));
   return Lines;
 }
 

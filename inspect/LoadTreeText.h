@@ -8,7 +8,8 @@
 namespace lintwell::inspect {
 
 // A load tree as text, one module a line: "KERNEL32.dll => /path/kernel32.dll (system folder)",
-// "api-ms-win-crt-runtime-l1-1-0.dll => /path/ucrtbase.dll (API set, system folder)",
+// "api-ms-win-crt-runtime-l1-1-0.dll => /path/ucrtbase.dll (API set, system folder, Universal
+// CRT)" (the kind named where the place found does not say it: a runtime),
 // "FOO.dll => not found"; the checked file first, as its path. Indented: each module under the
 // one that first pulled it in, two spaces a level (deeper than 32 levels, the depth in brackets
 // instead of more spaces); else in the order met, breadth first.
@@ -29,6 +30,12 @@ std::vector<std::u16string> MissingLines(const TLoadCheck& Check);
 // importer's path indented by two spaces and its imports by four, then the modules that could
 // not be read; "Unresolved imports: none" when there are none.
 std::vector<std::u16string> UnresolvedLines(const TLoadCheck& Check);
+
+// What the program needs from outside Windows: each module of the tree that is no part of
+// Windows (a runtime, the program's own DLLs, a DLL found nowhere), "  NAME: KIND, PATH" under
+// "Needed from outside Windows (N):" ("...: nothing" when there is none), then an error line
+// for each debug runtime.
+std::vector<std::u16string> OutsideWindowsLines(const TLoadCheck& Check);
 
 // The memo of the dependency mode: the unresolved imports first (UnresolvedLines), a blank
 // line, "Load tree (N modules):" and the tree, indented.

@@ -35,6 +35,13 @@ TModuleFile& TModuleCache::Open(const std::u16string& Path, bool EcView) {
   return *Slot;
 }
 
+TModuleFile& TModuleCache::Declared(const std::u16string& Key,
+                                    const std::function<std::unique_ptr<TModuleFile>()>& Make) {
+  std::unique_ptr<TModuleFile>& Slot = FFiles[Key];
+  if (!Slot) Slot = Make();
+  return *Slot;
+}
+
 void TModuleCache::ReadImports(TModuleFile& File) {
   if (File.ImportsRead) return;
   File.ImportsRead = true;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,11 +34,12 @@ struct TImportedLibrary {
 // One file read for the cache's life: opened once, its imports read once, its exports indexed
 // once, whichever trees it belongs to.
 struct TModuleFile {
+  // For a declared module (no image), where the declaration lies.
   std::u16string Path;
   std::u16string FileName;
-  std::unique_ptr<reader::TPeImage> Image;
+  std::unique_ptr<reader::TPeImage> Image;  // null for a module an import library declares
   // The view the load check reads: the image as stored, or an ARM64X file's EC view (a module
-  // of its own, for x64 processes); null when that view cannot be made.
+  // of its own, for x64 processes); null when that view cannot be made (or there is no image).
   reader::TPeImage* View = nullptr;
   bool Usable = false;
   bool Is64 = false;
@@ -58,6 +60,10 @@ class TModuleCache {
   // The file at Path, opened on first use (a file that is no usable image is kept too); with
   // EcView, the module of an ARM64X file's EC view (not usable when it has none).
   TModuleFile& Open(const std::u16string& Path, bool EcView = false);
+  // A module that exists only as what an import library declares (no image: it imports
+  // nothing, and Exports says what it exports), kept under Key; made on first use by Make.
+  TModuleFile& Declared(const std::u16string& Key,
+                        const std::function<std::unique_ptr<TModuleFile>()>& Make);
   // Reads File's imports once; a table that cannot be read leaves none and ImportError set.
   void ReadImports(TModuleFile& File);
   // File's export index, built once; null (and ExportError set) when its exports cannot be read.

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <string_view>
 
 #include "inspect/ListingTable.h"
 #include "inspect/TableCells.h"
@@ -75,6 +77,40 @@ bool HoldsLowerCase(std::u16string_view Cell, std::u16string_view Lower) {
   return false;
 }
 
+// The number a filter names: an ordinal typed in decimal, an RVA in hex (with or without 0x).
+struct TFilterNumbers {
+  std::optional<std::uint64_t> Decimal;
+  std::optional<std::uint64_t> Hex;
+  bool Any() const { return Decimal || Hex; }
+};
+
+TFilterNumbers NumbersOf(std::u16string_view Lower) {
+  TFilterNumbers Numbers;
+  const auto Parse = [](std::u16string_view Digits, unsigned Base) -> std::optional<std::uint64_t> {
+    if (Digits.empty() || Digits.size() > 16) return std::nullopt;
+    std::uint64_t Value = 0;
+    for (const char16_t C : Digits) {
+      unsigned Digit = 0;
+      if (C >= u'0' && C <= u'9') {
+        Digit = static_cast<unsigned>(C - u'0');
+      } else if (Base == 16 && C >= u'a' && C <= u'f') {
+        Digit = static_cast<unsigned>(C - u'a' + 10);
+      } else {
+        return std::nullopt;
+      }
+      Value = Value * Base + Digit;
+    }
+    return Value;
+  };
+  if (Lower.size() > 2 && Lower.substr(0, 2) == u"0x") {
+    Numbers.Hex = Parse(Lower.substr(2), 16);
+  } else {
+    Numbers.Decimal = Parse(Lower, 10);
+    Numbers.Hex = Parse(Lower, 16);
+  }
+  return Numbers;
+}
+
 }  // namespace
 
 TTableOrder::TTableOrder(std::shared_ptr<const TListingTable> Table) : FTable(std::move(Table)) {
@@ -92,7 +128,8 @@ void TTableOrder::SetFilter(std::u16string Text) {
   std::u16string Lower = Text;
   for (char16_t& C : Lower) C = platform::LowerCaseChar(C);
   // A filter that holds the one before lets through only rows the one before did.
-  const bool Narrows = Lower.find(FLowerFilter) != std::u16string::npos;
+  // (A number matches whole ordinals and RVAs, not a part of them: no narrowing then.)
+  const bool Narrows = Lower.find(FLowerFilter) != std::u16string::npos && !NumbersOf(Lower).Any();
   FFilter = std::move(Text);
   FLowerFilter = std::move(Lower);
   if (Narrows) {
@@ -135,12 +172,33 @@ void TTableOrder::ApplyFilter(const std::vector<std::size_t>& Candidates) {
   if (FLowerFilter.empty() || !FTable) {
     Shown = Candidates;
   } else {
+    // The text is looked for in the filtered columns and the stored names; a number typed is
+    // also an ordinal (decimal) or an RVA (hex), matched whole.
     std::vector<std::size_t> Filtered;
+    std::vector<std::size_t> Ordinals;
+    std::vector<std::size_t> Rvas;
     const std::vector<TColumnInfo>& Columns = FTable->Columns();
     for (std::size_t C = 0; C < Columns.size(); ++C) {
-      if (Columns[C].Filtered) Filtered.push_back(C);
+      if (Columns[C].Filtered || Columns[C].Column == TTableColumn::tcStoredName) {
+        Filtered.push_back(C);
+      }
+      if (Columns[C].Column == TTableColumn::tcOrdinal) Ordinals.push_back(C);
+      if (Columns[C].Column == TTableColumn::tcRva) Rvas.push_back(C);
     }
+    const TFilterNumbers Numbers = NumbersOf(FLowerFilter);
+    const auto NumberIn = [&](std::size_t Row, const std::vector<std::size_t>& Places,
+                              const std::optional<std::uint64_t>& Value) {
+      if (!Value) return false;
+      for (const std::size_t C : Places) {
+        if (FTable->Number(Row, C) == Value) return true;
+      }
+      return false;
+    };
     for (const std::size_t Row : Candidates) {
+      if (NumberIn(Row, Ordinals, Numbers.Decimal) || NumberIn(Row, Rvas, Numbers.Hex)) {
+        Shown.push_back(Row);
+        continue;
+      }
       for (const std::size_t C : Filtered) {
         if (HoldsLowerCase(FTable->Cell(Row, C), FLowerFilter)) {
           Shown.push_back(Row);

@@ -31,6 +31,8 @@ std::string Where(TFileOffset Offset) {
 // The linker's symbol tables ("/", "/SYM64/", "__.SYMDEF") and the long-name table ("//"):
 // tables of the archive, not members.
 bool IsArchiveTable(const TByteReader& Bytes, TFileOffset Header) {
+  const std::uint8_t First = Bytes.U8(Header);
+  if (First != '/' && First != '_') return false;
   for (std::string_view Name : {"/ ", "// ", "/SYM64/ ", "__.SYMDEF ", "__.SYMDEF/ "}) {
     if (StartsWith(Bytes, Header, Name)) return true;
   }

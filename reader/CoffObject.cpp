@@ -65,6 +65,22 @@ TCoffObject::TCoffObject(const TByteReader& Bytes) : FBytes(Bytes) {
   }
 }
 
+bool TCoffObject::HasSectionStartingWith(const TByteReader& Bytes, std::string_view Prefix) {
+  if (!Bytes.Contains(0, kFileHeaderSize) || Prefix.size() > kShortName) return false;
+  const std::uint16_t SectionCount = Bytes.U16(2);
+  const TFileOffset Table = kFileHeaderSize + Bytes.U16(16);
+  if (!Bytes.Contains(Table, SectionCount * kSectionHeaderSize)) return false;
+  for (std::uint16_t I = 0; I < SectionCount; ++I) {
+    const TFileOffset At = Table + I * kSectionHeaderSize;
+    bool Same = true;
+    for (std::size_t C = 0; C < Prefix.size() && Same; ++C) {
+      Same = Bytes.U8(At + C) == static_cast<std::uint8_t>(Prefix[C]);
+    }
+    if (Same) return true;
+  }
+  return false;
+}
+
 std::string_view TCoffObject::NameAt(TFileOffset Offset, std::size_t Length) const {
   std::string_view Name = FBytes.CString(Offset);
   return Name.substr(0, Length);
@@ -85,10 +101,17 @@ const TCoffSection* TCoffObject::Find(std::string_view Name) const {
 }
 
 std::optional<TCoffSymbol> TCoffObject::Symbol(std::uint32_t Index) const {
+  std::optional<TCoffSymbol> Symbol = SymbolWithoutName(Index);
+  if (!Symbol) return Symbol;
+  const TFileOffset At = FSymbols + Index * kSymbolSize;
+  Symbol->Name = FBytes.U32(At) == 0 ? LongName(FBytes.U32(At + 4)) : NameAt(At, kShortName);
+  return Symbol;
+}
+
+std::optional<TCoffSymbol> TCoffObject::SymbolWithoutName(std::uint32_t Index) const {
   if (Index >= FSymbolCount) return std::nullopt;
   const TFileOffset At = FSymbols + Index * kSymbolSize;
   TCoffSymbol Symbol;
-  Symbol.Name = FBytes.U32(At) == 0 ? LongName(FBytes.U32(At + 4)) : NameAt(At, kShortName);
   Symbol.Value = FBytes.U32(At + 8);
   Symbol.Section = static_cast<std::int16_t>(FBytes.U16(At + 12));
   Symbol.StorageClass = FBytes.U8(At + 16);

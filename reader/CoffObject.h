@@ -33,12 +33,18 @@ class TCoffObject {
  public:
   explicit TCoffObject(const TByteReader& Bytes);
 
+  // Whether Bytes hold an object with a section whose name (held in place) starts with Prefix:
+  // a look at the section table alone, for passing over the objects of a static library.
+  static bool HasSectionStartingWith(const TByteReader& Bytes, std::string_view Prefix);
+
   std::uint16_t Machine() const { return FMachine; }
   const std::vector<TCoffSection>& Sections() const { return FSections; }
   // The first section of that name; null when there is none.
   const TCoffSection* Find(std::string_view Name) const;
   // 0-based index in the symbol table; none when it lies outside the table or the file.
   std::optional<TCoffSymbol> Symbol(std::uint32_t Index) const;
+  // The same without its name, which takes a look into the string table.
+  std::optional<TCoffSymbol> SymbolWithoutName(std::uint32_t Index) const;
   std::uint32_t SymbolCount() const { return FSymbolCount; }
   // The symbol table index that the relocation at Offset in Section refers to; none when
   // there is no such relocation.

@@ -26,8 +26,24 @@ bool AsciiIs(std::string_view AsciiBytes, std::u16string_view Text) {
 
 }  // namespace
 
+TExportLookup::TExportLookup(const std::vector<std::u16string>& Names,
+                             const std::vector<std::uint16_t>& Ordinals)
+    : FDeclaredOrdinals(Ordinals.begin(), Ordinals.end()) {
+  FNamed.reserve(Names.size());
+  FByText.Reserve(Names.size());
+  for (const std::u16string& Name : Names) {
+    const auto Next = static_cast<std::uint32_t>(FNamed.size());
+    const std::uint32_t Found = FByText.FindOrInsert(
+        platform::HashName(Name), Next,
+        [&](std::uint32_t Stored) { return SameText(FNamed[Stored], std::u16string_view(Name)); });
+    if (Found != Next) continue;
+    FNamed.push_back({{}, static_cast<std::uint32_t>(FDecoded.size()), 0});
+    FDecoded.push_back(Name);
+  }
+}
+
 TExportLookup::TExportLookup(const TPeImage& Image)
-    : FImage(Image), FTables(LocateExportTables(Image)) {
+    : FImage(&Image), FTables(LocateExportTables(Image)) {
   if (!FTables) return;
   const TByteReader& Bytes = *Image.MappedAddress();
   const std::size_t Allowance = NameTextAllowance(Bytes.Size());
@@ -74,8 +90,12 @@ bool TExportLookup::SameText(const TNamed& Named, std::string_view AsciiBytes) c
 
 TExportMatch TExportLookup::AtSlot(std::uint32_t Slot) const {
   TExportMatch Match;
+  if (FImage == nullptr) {
+    Match.Kind = TExportMatch::TKind::ekExport;
+    return Match;
+  }
   if (!FTables || Slot >= FTables->FunctionCount) return Match;
-  const TByteReader& Bytes = *FImage.MappedAddress();
+  const TByteReader& Bytes = *FImage->MappedAddress();
   const std::uint32_t Rva = Bytes.U32(FTables->Functions + TFileOffset{Slot} * 4);
   if (Rva == 0) return Match;
   if (!FTables->IsForwarderRva(Rva)) {
@@ -84,7 +104,7 @@ TExportMatch TExportLookup::AtSlot(std::uint32_t Slot) const {
   }
   Match.Kind = TExportMatch::TKind::ekForwarder;
   // A forwarder string the file does not hold, or ends inside, is an empty one: it leads nowhere.
-  const std::optional<TFileOffset> Offset = FImage.RvaToVa(Rva);
+  const std::optional<TFileOffset> Offset = FImage->RvaToVa(Rva);
   if (!Offset) return Match;
   if (const std::optional<std::string_view> Text = Bytes.TerminatedString(*Offset)) {
     Match.Forwarder = platform::DecodeNameBytes(*Text);
@@ -101,6 +121,9 @@ TExportMatch TExportLookup::FindName(std::u16string_view Name) const {
 }
 
 TExportMatch TExportLookup::FindOrdinal(std::uint32_t Ordinal) const {
+  if (FImage == nullptr) {
+    return FDeclaredOrdinals.contains(Ordinal) ? AtSlot(0) : TExportMatch{};
+  }
   if (!FTables || Ordinal < FTables->Base) return {};
   return AtSlot(Ordinal - FTables->Base);
 }

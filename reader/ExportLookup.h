@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/NameHashTable.h"
@@ -32,6 +33,10 @@ class TExportLookup {
   // Fails with EPeImageError when the export tables cannot be trusted, or their names would
   // hold more text than the file could account for.
   explicit TExportLookup(const TPeImage& Image);
+  // The exports an import library declares of a DLL: each name exported, each ordinal a slot
+  // that holds an export (no forwarders: a declaration does not say where an export leads).
+  TExportLookup(const std::vector<std::u16string>& Names,
+                const std::vector<std::uint16_t>& Ordinals);
 
   TExportMatch FindName(std::u16string_view Name) const;
   TExportMatch FindOrdinal(std::uint32_t Ordinal) const;
@@ -51,8 +56,10 @@ class TExportLookup {
   bool SameText(const TNamed& Named, std::u16string_view Text) const;
   bool SameText(const TNamed& Named, std::string_view AsciiBytes) const;
 
-  const TPeImage& FImage;
+  // Null for declared exports.
+  const TPeImage* FImage = nullptr;
   std::optional<TExportTables> FTables;
+  std::unordered_set<std::uint32_t> FDeclaredOrdinals;
   // Each text to the slot of its first name-table entry: entries of FNamed, found by the hash of
   // their text; no text is copied but the few that are not ASCII.
   std::vector<TNamed> FNamed;

@@ -89,20 +89,20 @@ class TArchiveReader {
   }
 
   void ReadObject(const TByteReader& Bytes) {
-    bool Imports = false;
+    // An ordinary object of a static library: passed over on a look at its section table.
+    if (!TCoffObject::HasSectionStartingWith(Bytes, ".idata$")) return;
     const TCoffObject Object(Bytes);
-    for (const TCoffSection& Section : Object.Sections()) {
-      if (Section.Name.starts_with(".idata$")) Imports = true;
-    }
-    if (!Imports) return;
     // The symbols this member defines in its .idata$7 (the DLL's name, in a tail) and
     // .idata$2 (the import descriptor, in a head).
     for (std::uint32_t I = 0; I < Object.SymbolCount(); ++I) {
-      const std::optional<TCoffSymbol> Symbol = Object.Symbol(I);
-      if (!Symbol || Symbol->StorageClass != kExternal || Symbol->Section <= 0 ||
-          static_cast<std::size_t>(Symbol->Section) > Object.Sections().size()) {
+      const std::optional<TCoffSymbol> Header = Object.SymbolWithoutName(I);
+      if (!Header || Header->StorageClass != kExternal || Header->Section <= 0 ||
+          static_cast<std::size_t>(Header->Section) > Object.Sections().size()) {
         continue;
       }
+      const std::string_view Place = Object.Sections()[Header->Section - 1].Name;
+      if (Place != ".idata$7" && Place != ".idata$2") continue;
+      const std::optional<TCoffSymbol> Symbol = Object.Symbol(I);
       const TCoffSection& Section = Object.Sections()[Symbol->Section - 1];
       if (Section.Name == ".idata$7") {
         if (const std::optional<std::string_view> Name = Object.StringIn(Section, Symbol->Value);

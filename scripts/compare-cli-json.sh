@@ -161,7 +161,7 @@ for case in "${cases[@]}"; do
 done
 # deps on the planted faults of the tests (tests/realfiles/check_planted_faults.py), each checked
 # in its own folder: the same JSON as lintwell-cli, paths aside (each system names its own system
-# folder, and Windows keeps the case of the name searched for). Only a 64-bit tool runs them:
+# folder, and Windows keeps the case of the name searched for) and the system named. Only a 64-bit tool runs them:
 # the programs are 64-bit, and 32-bit Wine (the emulated one) has no 64-bit system folder.
 planted="$work/planted"
 /usr/bin/python3 "$root/tests/realfiles/check_planted_faults.py" make "$fixtures/deps" \
@@ -179,6 +179,11 @@ with open(sys.argv[1], encoding="utf-8") as f:
     document = json.load(f)
 for file in document["files"]:
     file["path"] = name(file["path"])
+    # Each names its own system, and says so where a DLL is found nowhere.
+    file.pop("system", None)
+    for missing in file["missing"]:
+        if (missing["detail"] or "").endswith(" has no such DLL"):
+            missing["detail"] = None
     for module in file["modules"]:
         module["path"] = name(module["path"])
         module["importedBy"] = [name(n) for n in module["importedBy"]]

@@ -536,7 +536,7 @@ TEST(CliTest, UnknownCommandNamesTheNearest) {
       {"Exports", "; did you mean \"exports\"?"},
       {"unmangel", "; did you mean \"unmangle\"?"},
       {"dep", "; did you mean \"deps\"?"},
-      {"list", "; the commands are exports, imports, deps, unmangle, diff and def"},
+      {"list", "; the commands are exports, imports, deps, bundle, unmangle, diff and def"},
   };
   for (const TCase& Case : Cases) {
     const TRun Run = RunCli(Case.Given + " x.dll");
@@ -560,21 +560,33 @@ TEST(CliTest, DepsTellsWhatWouldNotLoad) {
   const TRun Tree = RunCli("deps " + Quoted(Cycle));
   EXPECT_EQ(Tree.ExitCode, 2);
   EXPECT_EQ(Tree.Err, "");
-  EXPECT_EQ(Tree.Out.rfind(Cycle + "\n", 0), 0u) << Tree.Out;
+  // The first line names the system that answered.
+  const std::string Against =
+      "Checked against: Wine 8.0 system DLLs in "
+      "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows (64-bit) and "
+      "/usr/lib/i386-linux-gnu/wine/i386-windows (32-bit)\n";
+  EXPECT_EQ(Tree.Out.rfind(Against + Cycle + "\n", 0), 0u) << Tree.Out;
   EXPECT_NE(Tree.Out.find("\n  cyc_a.dll => " + (Deps / "cyc_a.dll").string() +
                           " (beside the program)\n    cyc_b.dll => " +
                           (Deps / "cyc_b.dll").string() + " (beside the program)\n"),
             std::string::npos)
       << Tree.Out;
   EXPECT_NE(Tree.Out.find("\n  KERNEL32.dll => "), std::string::npos) << Tree.Out;
+  // The report ends with what the program needs from outside Windows: here its own DLLs.
   EXPECT_EQ(Tree.Out.substr(Tree.Out.find("Unresolved")),
-            "Unresolved imports (1):\n  " + Cycle + "\n    " + Miss + "\n");
+            "Unresolved imports (1):\n  " + Cycle + "\n    " + Miss +
+                "\nNeeded from outside Windows (2):\n  cyc_a.dll: the program's own, " +
+                (Deps / "cyc_a.dll").string() + "\n  cyc_b.dll: the program's own, " +
+                (Deps / "cyc_b.dll").string() + "\n");
 
   const TRun Several = RunCli("deps " + Quoted(Mutual) + " " + Quoted(Cycle));
   EXPECT_EQ(Several.ExitCode, 2);
-  EXPECT_EQ(Several.Out.rfind("==> " + Mutual + " <==\n" + Mutual + "\n", 0), 0u) << Several.Out;
-  EXPECT_NE(Several.Out.find("\nUnresolved imports: none\n==> " + Cycle + " <==\n"),
-            std::string::npos);
+  EXPECT_EQ(Several.Out.rfind(Against + "==> " + Mutual + " <==\n" + Mutual + "\n", 0), 0u)
+      << Several.Out;
+  EXPECT_NE(Several.Out.find("\nUnresolved imports: none\nNeeded from outside Windows (2):\n"),
+            std::string::npos)
+      << Several.Out;
+  EXPECT_NE(Several.Out.find(" <==\n" + Cycle + "\n"), std::string::npos);
   // Several trees: each module in the order met, without indentation.
   EXPECT_NE(Several.Out.find("\nmut_b.dll => "), std::string::npos) << Several.Out;
 
@@ -610,6 +622,87 @@ TEST(CliTest, DepsTellsWhatWouldNotLoad) {
     EXPECT_EQ(Module["via"], "dllPath");
   }
   EXPECT_TRUE(Found) << Paths.Out;
+  fs::remove_all(Dir);
+}
+
+// --system DIR: a folder laid out as a Windows installation (copies of Wine's DLLs in its
+// system32 and SysWOW64, names in any case) answers for each width; a flat folder for both;
+// given twice, the first is searched first. The report names the system that answered.
+TEST(CliTest, DepsChecksAgainstTheSystemGiven) {
+  const fs::path Wine64 = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows";
+  const fs::path Wine32 = "/usr/lib/i386-linux-gnu/wine/i386-windows";
+  const fs::path Fixtures = lintwell::testing::FixtureDirectory();
+  const fs::path Dir = lintwell::testing::MakeTempDirectory();
+  const fs::path Windows = Dir / "Windows";
+  fs::create_directories(Windows / "system32");
+  fs::create_directories(Windows / "SysWOW64");
+  for (const char* Name : {"kernel32.dll", "ntdll.dll", "kernelbase.dll", "msvcrt.dll",
+                           "ucrtbase.dll", "apisetschema.dll"}) {
+    fs::copy_file(Wine64 / Name, Windows / "system32" / Name);
+    fs::copy_file(Wine32 / Name, Windows / "SysWOW64" / Name);
+  }
+  const std::string Apiset = (Fixtures / "deps" / "apiset.exe").string();
+  const std::string Importer = (Fixtures / "win32" / "importer.exe").string();
+  const TRun Tree = RunCli("deps --system " + Quoted(Windows.string()) + " " + Quoted(Apiset));
+  EXPECT_EQ(Tree.ExitCode, 0) << Tree.Out << Tree.Err;
+  EXPECT_EQ(
+      Tree.Out.rfind("Checked against: Windows system DLLs in " + (Windows / "system32").string() +
+                         " (64-bit) and " + (Windows / "SysWOW64").string() + " (32-bit)\n",
+                     0),
+      0u)
+      << Tree.Out;
+  EXPECT_NE(Tree.Out.find("api-ms-win-crt-runtime-l1-1-0.dll => " +
+                          (Windows / "system32" / "ucrtbase.dll").string() +
+                          " (API set, system folder, Universal CRT)\n"),
+            std::string::npos)
+      << Tree.Out;
+
+  // A 32-bit program: SysWOW64. What the folder lacks is named as the system's lack.
+  const json Document = json::parse(
+      RunCli("deps --json --system " + Quoted(Windows.string()) + " " + Quoted(Importer)).Out);
+  const json& File = Document["files"][0];
+  EXPECT_EQ(File["system"],
+            json::parse("{\"kind\": \"windows\", \"paths\": {\"win32\": [\"" +
+                        (Windows / "SysWOW64").string() + "\"], \"win64\": [\"" +
+                        (Windows / "system32").string() + "\"]}, \"version\": null}"));
+  for (const json& Module : File["modules"]) {
+    if (Module["library"] == "KERNEL32.dll") {
+      EXPECT_EQ(Module["path"], (Windows / "SysWOW64" / "kernel32.dll").string());
+      EXPECT_EQ(Module["kind"], "windows");
+    }
+  }
+  fs::remove(Windows / "SysWOW64" / "msvcrt.dll");
+  const TRun Lacking =
+      RunCli("deps --missing --system " + Quoted(Windows.string()) + " " + Quoted(Importer));
+  EXPECT_EQ(Lacking.ExitCode, 2);
+  EXPECT_NE(Lacking.Out.find(": msvcrt.dll: library not found (Windows has no such DLL)\n"),
+            std::string::npos)
+      << Lacking.Out;
+
+  // Flat folders, the first searched first: msvcrt.dll from the second, the rest from the first.
+  const fs::path First = Dir / "first";
+  const fs::path Second = Dir / "second";
+  fs::create_directories(First);
+  fs::create_directories(Second);
+  for (const char* Name : {"kernel32.dll", "ntdll.dll", "kernelbase.dll"}) {
+    fs::copy_file(Wine32 / Name, First / Name);
+    fs::copy_file(Wine32 / Name, Second / Name);
+  }
+  fs::copy_file(Wine32 / "msvcrt.dll", Second / "msvcrt.dll");
+  const json Flat =
+      json::parse(RunCli("deps --json --system " + Quoted(First.string()) + " --system " +
+                         Quoted(Second.string()) + " " + Quoted(Importer))
+                      .Out);
+  EXPECT_EQ(Flat["files"][0]["system"]["kind"], "folder");
+  for (const json& Module : Flat["files"][0]["modules"]) {
+    if (Module["library"] == "KERNEL32.dll") {
+      EXPECT_EQ(Module["path"], (First / "kernel32.dll").string());
+    }
+    if (Module["library"] == "msvcrt.dll") {
+      EXPECT_EQ(Module["path"], (Second / "msvcrt.dll").string());
+    }
+  }
+  EXPECT_EQ(RunCli("deps --system nowhere-at-all " + Quoted(Importer)).ExitCode, 64);
   fs::remove_all(Dir);
 }
 
@@ -731,6 +824,12 @@ TEST(CliTest, RecursiveListsEveryPeFileUnderAFolder) {
   for (std::size_t I = 0; I < Listed.size(); ++I) {
     EXPECT_EQ(Parsed[I]["path"], Listed[I].string());
   }
+
+  // deps walks the same files, and says how many it passed over.
+  const TRun Deps = RunCli("deps --missing -r " + Quoted(Tree));
+  EXPECT_EQ(Deps.Err.substr(Deps.Err.find("lintwell-cli: passed over")),
+            "lintwell-cli: passed over 2 files that are not PE images\n")
+      << Deps.Err;
 
   // Without --recursive a folder is a failure; a folder with nothing to list is no failure.
   EXPECT_EQ(RunCli("exports " + Quoted(Tree)).Err,
@@ -1009,13 +1108,14 @@ TEST(CliTest, TableFormatsGiveEveryEntryUnderOneHeader) {
   const std::string Cycle = (lintwell::testing::FixtureDirectory() / "deps" / "cycle.exe").string();
   const TRun Deps = RunCli("deps --format tsv --missing " + Quoted(Cycle));
   EXPECT_EQ(Deps.ExitCode, 2);
-  EXPECT_EQ(Deps.Out, "Module\tFound in\tVia\tMissing\ncycle.exe\t" + Cycle +
-                          "\t\tcyc_a.dll!CycleF: forwarder broken (cyc_b.CycleG -> cyc_a.CycleF -> "
-                          "cyc_b.CycleG: the forwarders loop)\n");
+  EXPECT_EQ(Deps.Out,
+            "Module\tFound in\tVia\tKind\tMissing\ncycle.exe\t" + Cycle +
+                "\t\t\tcyc_a.dll!CycleF: forwarder broken (cyc_b.CycleG -> cyc_a.CycleF -> "
+                "cyc_b.CycleG: the forwarders loop)\n");
   const TRun Tree = RunCli("deps --format csv " + Quoted(Cycle));
   EXPECT_NE(Tree.Out.find("\r\ncyc_a.dll," +
                           (lintwell::testing::FixtureDirectory() / "deps" / "cyc_a.dll").string() +
-                          ",beside the program,\r\n"),
+                          ",beside the program,the program's own,\r\n"),
             std::string::npos)
       << Tree.Out;
 

@@ -45,6 +45,7 @@ TEST(EnumWordsTest, EveryTableNamesEachValueOnce) {
   ExpectWholeTable(inspect::kImageViewWords);
   ExpectWholeTable(inspect::kModuleViaWords);
   ExpectWholeTable(inspect::kMissingReasonWords);
+  ExpectWholeTable(inspect::kModuleKindWords);
   ExpectWholeTable(inspect::kChangeKindWords);
   ExpectWholeTable(inspect::kDiffOutcomeWords);
 }

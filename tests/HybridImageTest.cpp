@@ -190,7 +190,8 @@ TEST(HybridImageTest, TheLoadCheckBindsByTheImportersProcess) {
   std::vector<std::u16string> Missing;
   for (const inspect::TMissingImport& Import : Ec.Missing) Missing.push_back(Import.Library);
   EXPECT_EQ(Missing, (std::vector<std::u16string>{u"armlib.dll", u"KERNEL32.dll"}));
-  EXPECT_EQ(Ec.Missing[1].Detail, u"");
+  // Found nowhere: the system checked against lacks it.
+  EXPECT_EQ(Ec.Missing[1].Detail, inspect::LacksLibraryText(Checker.System()));
   std::filesystem::remove_all(Folder);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -9,10 +10,13 @@
 #include "inspect/FileListing.h"
 #include "inspect/ListingTable.h"
 #include "inspect/SignatureStore.h"
+#include "inspect/TableCells.h"
 #include "names/Signature.h"
+#include "platform/Utf8.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
+#include "viewer/RowsTable.h"
 
 namespace lintwell::inspect {
 namespace {
@@ -206,6 +210,9 @@ TEST(ListingTableTest, DependencyRowsAreModulesThenUnresolvedImports) {
   Check->Modules[2].ApiSet = u"api-ms-win-crt-runtime-l1-1-0";
   Check->Modules[3].Error = u"the file is cut short";
   Check->Modules[5].Delayed = true;
+  for (std::size_t I = 0; I < Check->Modules.size(); ++I) {
+    Check->Modules[I].Kind = ClassifyModule(Check->Modules[I], I == 0);
+  }
   TMissingImport ByName;
   ByName.Importer = u"/opt/helper.dll";
   ByName.Library = u"KERNEL32.dll";
@@ -230,21 +237,22 @@ TEST(ListingTableTest, DependencyRowsAreModulesThenUnresolvedImports) {
 
   const auto Table = MakeDependencyTable(Check);
   EXPECT_EQ(Titles(*Table),
-            (std::vector<std::u16string>{u"Module", u"Found in", u"Via", u"Missing"}));
+            (std::vector<std::u16string>{u"Module", u"Found in", u"Via", u"Kind", u"Missing"}));
   const std::vector<TRowCells> Expected = {
       // Where a module was found in the words of the text tree.
-      {u"app.exe", u"/w/app.exe", u"beside the program", u""},
-      {u"KERNEL32.dll", u"/sys/kernel32.dll", u"system folder", u""},
+      {u"app.exe", u"/w/app.exe", u"beside the program", u"the program's own", u""},
+      {u"KERNEL32.dll", u"/sys/kernel32.dll", u"system folder", u"part of Windows", u""},
       {u"api-ms-win-crt-runtime-l1-1-0.dll", u"/sys/ucrtbase.dll",
-       u"system folder (API set api-ms-win-crt-runtime-l1-1-0)", u""},
-      {u"HELPER.dll", u"/opt/helper.dll", u"--dll-path", u"cannot be read: the file is cut short"},
-      {u"GONE.dll", u"not found", u"", u"library not found"},
-      {u"late.dll", u"/w/late.dll", u"beside the program, delayed", u""},
-      {u"HELPER.dll", u"/opt/helper.dll", u"", u"KERNEL32.dll!NoSuchCall: export not found"},
-      {u"app.exe", u"/w/app.exe", u"", u"late.dll!#12: export not found (delayed)"},
-      {u"app.exe", u"/w/app.exe", u"", u"GONE.dll: library not found"},
+       u"system folder (API set api-ms-win-crt-runtime-l1-1-0)", u"Universal CRT", u""},
+      {u"HELPER.dll", u"/opt/helper.dll", u"--dll-path", u"the program's own",
+       u"cannot be read: the file is cut short"},
+      {u"GONE.dll", u"not found", u"", u"", u"library not found"},
+      {u"late.dll", u"/w/late.dll", u"beside the program, delayed", u"the program's own", u""},
+      {u"HELPER.dll", u"/opt/helper.dll", u"", u"", u"KERNEL32.dll!NoSuchCall: export not found"},
+      {u"app.exe", u"/w/app.exe", u"", u"", u"late.dll!#12: export not found (delayed)"},
+      {u"app.exe", u"/w/app.exe", u"", u"", u"GONE.dll: library not found"},
       // An importer outside the tree is named by its file name.
-      {u"other.dll", u"/elsewhere/other.dll", u"",
+      {u"other.dll", u"/elsewhere/other.dll", u"", u"",
        u"KERNEL32.dll!Fwd: forwarder broken (NTDLL.Gone: no such export)"}};
   EXPECT_EQ(AllCells(*Table), Expected);
   for (std::size_t Row = 0; Row < Table->RowCount(); ++Row) {
@@ -362,6 +370,27 @@ TEST(ListingTableTest, FilterIsCaseBlindOverFilteredColumnsAndKeepsTheSort) {
   Order.SetFilter(u"");
   EXPECT_EQ(Order.CountText(), u"6 of 6");
   EXPECT_EQ(TTableOrder().CountText(), u"0 of 0");
+}
+
+// The filter also finds a name as stored, an ordinal typed as a number and an RVA typed in hex
+// (each whole: "1" is ordinal 1, not 10).
+TEST(ListingTableTest, FilterFindsStoredNamesOrdinalsAndRvas) {
+  auto Table = std::make_shared<viewer::TRowsTable>(
+      ColumnInfos(std::array{TTableColumn::tcOrdinal, TTableColumn::tcName, TTableColumn::tcRva,
+                             TTableColumn::tcStoredName}));
+  Table->AddRow({u"1", u"Foo::bar", u"0x00001000", u"_ZN3Foo3barEv"});
+  Table->AddRow({u"2", u"Alpha", u"0x00002010", u"Alpha"});
+  Table->AddRow({u"10", u"Beta", u"0x00000010", u"Beta"});
+  TTableOrder Order(Table);
+  const std::vector<std::pair<std::u16string, std::vector<std::size_t>>> Cases = {
+      {u"_zn3foo", {0}}, {u"1", {0}},    {u"10", {2}},     {u"2", {1}},
+      {u"0x2010", {1}},  {u"2010", {1}}, {u"0X1000", {0}}, {u"1000", {0}},
+      {u"0x10", {2}},    {u"bar", {0}},  {u"3", {0}},      {u"4", {}},
+  };
+  for (const auto& [Filter, Rows] : Cases) {
+    Order.SetFilter(Filter);
+    EXPECT_EQ(ShownRows(Order), Rows) << platform::Utf16ToUtf8(Filter);
+  }
 }
 
 TEST(ListingTableTest, SortsARealTableByEachColumn) {

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "inspect/LoadTree.h"
+#include "inspect/SystemDescription.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
@@ -105,11 +107,14 @@ TEST(InspectionWorkerTest, DependenciesListWhatDoesNotResolveFirst) {
   RunOnThread(R, File.Name(), kDependenciesMode);
   ASSERT_EQ(R.Sink.Kinds(),
             (std::vector{uuShowProcessing, uuClearMemo, uuSetMemoLines, uuShowResult}));
-  EXPECT_EQ(R.Sink.Updates[2].Lines,
-            (std::vector<std::u16string>{u"Unresolved imports (1):", u"  " + File.Name(),
-                                         u"    nowhere-at-all.dll: library not found", u"",
-                                         u"Load tree (2 modules):", File.Name(),
-                                         u"  nowhere-at-all.dll => not found"}));
+  EXPECT_EQ(
+      R.Sink.Updates[2].Lines,
+      (std::vector<std::u16string>{
+          u"Unresolved imports (1):", u"  " + File.Name(),
+          u"    nowhere-at-all.dll: library not found (" +
+              inspect::LacksLibraryText(inspect::TLoadTreeOptions::Default().SystemDescription) +
+              u")",
+          u"", u"Load tree (2 modules):", File.Name(), u"  nowhere-at-all.dll => not found"}));
   EXPECT_EQ(R.Sink.Updates[3].StatusFormat, u"[1] Missing Imports");
   // A file that cannot be read says why, as the other modes do.
   TRun Missing;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "inspect/ImportLibrarySystem.h"
 #include "inspect/LibraryResolver.h"
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
@@ -410,7 +411,7 @@ TEST_F(LoadTreeTest, ApiSetsResolveThroughTheSystemFoldersSchema) {
 // A system source of its own: it serves from one folder and notes each name asked of it.
 class TNotingSystem final : public TSystemSource {
  public:
-  explicit TNotingSystem(const fs::path& Folder) : FFolders({}, {testing::PathText(Folder)}) {}
+  explicit TNotingSystem(const fs::path& Folder) : FFolders({}, {testing::PathText(Folder)}, {}) {}
   TModuleFile* Find(const std::u16string& Name, bool Is64, TModuleCache& Cache,
                     platform::TFileSearchSession& Session) override {
     Asked.push_back(platform::Utf16ToUtf8(Name));
@@ -420,6 +421,7 @@ class TNotingSystem final : public TSystemSource {
                                            platform::TFileSearchSession& Session) override {
     return FFolders.SchemaFile(Is64, Session);
   }
+  const TSystemDescription& Description() const override { return FFolders.Description(); }
   std::vector<std::string> Asked;
 
  private:
@@ -450,6 +452,65 @@ TEST_F(LoadTreeTest, ASystemSourceGivenTakesThePlaceOfTheSystemFolders) {
   ASSERT_EQ(Result.Modules.size(), 4u);
   EXPECT_EQ(Result.Modules[3].Path, testing::PathText(Other / "host.dll"));
   EXPECT_EQ(Result.Modules[3].Via, TModuleVia::mvSystem);
+}
+
+// The import-library system: what the archives of each width's folders declare answers, by
+// name and by ordinal, each API set under its own name (another version of a set declared
+// serves it too); no DLL is read. The folders hold dlltool's and LLVM's forms of one library.
+TEST_F(LoadTreeTest, ImportLibrariesAnswerWithWhatTheyDeclare) {
+  const fs::path Declared = testing::FixtureDirectory() / "declared";
+  const fs::path Libs64 = Root / "lib64";
+  const fs::path Libs32 = Root / "lib32";
+  fs::create_directories(Libs64);
+  fs::create_directories(Libs32);
+  fs::copy_file(Declared / "llvm64.a", Libs64 / "libwidget.a");
+  fs::copy_file(Declared / "set64.a", Libs64 / "libumbrella.a");
+  fs::copy_file(Declared / "gnu32.a", Libs32 / "libwidget.a");
+  // The toolchain's import library of a DLL of its own is no part of the system.
+  fs::copy_file(Declared / "set32.a", Libs32 / "libumbrella.dll.a");
+  const auto Wanted = [](bool Wide) {
+    return std::vector<TImportLibrary>{
+        {"WIDGET.dll",
+         {TImportFunction::ByName("PlainFunction"), TImportFunction::ByName("Counter"),
+          TImportFunction::ByOrdinal(7, Wide), TImportFunction::ByOrdinal(8, Wide),
+          TImportFunction::ByName("Absent")}},
+        Imports("api-ms-win-core-test-l1-1-0.dll", {"SetFunction"}),
+        Imports("gone.dll", {"F"})};
+  };
+  testing::WriteFile(App / "prog64.exe", Module({}, Wanted(true)));
+  testing::WriteFile(App / "prog32.exe", Module({}, Wanted(false), TPeKind::Pe32));
+  TLoadTreeOptions Options;
+  Options.System = std::make_shared<TImportLibrarySystem>(std::vector{testing::PathText(Libs32)},
+                                                          std::vector{testing::PathText(Libs64)});
+  TLoadTreeChecker Checker(Options);
+  EXPECT_EQ(Checker.System().Kind, TSystemKind::skImportLibraries);
+  const TLoadCheck Check64 = Checker.Check(testing::PathText(App / "prog64.exe"));
+  ASSERT_TRUE(Check64.Checked) << platform::Utf16ToUtf8(Check64.Failure);
+  EXPECT_EQ(MissingOf(Check64),
+            (std::vector<std::string>{"prog64.exe|WIDGET.dll|#8|export not found",
+                                      "prog64.exe|WIDGET.dll|Absent|export not found",
+                                      "prog64.exe|gone.dll||library not found"}));
+  for (const TLoadModule& Module : Check64.Modules) {
+    if (Module.Library == u"WIDGET.dll") {
+      EXPECT_EQ(Module.Path, testing::PathText(Libs64 / "libwidget.a") + u"(Widget.dll)");
+      EXPECT_EQ(Module.Kind, TModuleKind::mkWindows);
+    }
+    if (Module.Library == u"api-ms-win-core-test-l1-1-0.dll") {
+      EXPECT_EQ(Module.ApiSet, u"api-ms-win-core-test-l1-1-0");
+      EXPECT_EQ(Module.Via, TModuleVia::mvSystem);
+    }
+  }
+  for (const TMissingImport& Missing : Check64.Missing) {
+    if (Missing.Library == u"gone.dll") {
+      EXPECT_EQ(Missing.Detail, u"the import libraries declare no such DLL");
+    }
+  }
+  const TLoadCheck Check32 = Checker.Check(testing::PathText(App / "prog32.exe"));
+  EXPECT_EQ(MissingOf(Check32), (std::vector<std::string>{
+                                    "prog32.exe|WIDGET.dll|#8|export not found",
+                                    "prog32.exe|WIDGET.dll|Absent|export not found",
+                                    "prog32.exe|api-ms-win-core-test-l1-1-0.dll||library not found",
+                                    "prog32.exe|gone.dll||library not found"}));
 }
 
 TEST_F(LoadTreeTest, LibraryNamesAreReadAsTheLoaderReadsThem) {

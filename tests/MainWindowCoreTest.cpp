@@ -622,8 +622,9 @@ TEST_F(MainWindowCoreTest, TableArrivesWithTheRunSortsByTheHeaderAndFilters) {
   EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"A", u"b", u"Foo (Forward --> OTHER.Bar)"}));
 }
 
-// The sort column and the filter outlive the run: F5, another mode and back, an option turned.
-// A run that lists nothing and a comparison leave no table; the next listing has it again.
+// The sort column and the filter outlive the run: F5, another mode and back, an option turned;
+// another file opened clears the filter. A run that lists nothing and a comparison leave no
+// table; the next listing has it again.
 TEST_F(MainWindowCoreTest, TableKeepsItsSortAndFilterOverRunsAndEmptiesWithoutAListing) {
   const testing::TTempFile File(Dll(), "lib.dll");
   Core.InspectFile(File.Name());
@@ -671,9 +672,18 @@ TEST_F(MainWindowCoreTest, TableKeepsItsSortAndFilterOverRunsAndEmptiesWithoutAL
   EXPECT_FALSE(Core.TableOrder().Table());
   EXPECT_TRUE(View.TableRows.empty());
   EXPECT_EQ(View.TableCount, u"");
+  // Another file opened clears the filter (the sort stays); the field shows it cleared.
+  EXPECT_EQ(Core.TableOrder().Filter(), u"");
   Core.InspectFile(File.Name());
   View.ApplyRun(Core);
-  ExpectKept("listed after a failure");
+  EXPECT_EQ(Core.TableOrder().Filter(), u"");
+  EXPECT_EQ(View.TableCount, u"3 of 3");
+  Core.TableFilterChanged(u"b");
+  ExpectKept("listed after a failure, filtered again");
+  // The same file opened again keeps it.
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  ExpectKept("the same file opened again");
 
   View.Chosen = File.Name();
   Core.CompareWith1Click();

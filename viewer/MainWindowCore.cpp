@@ -101,6 +101,12 @@ void TMainWindowCore::InspectFile(const std::u16string& File) {
     FBack.clear();
     FView.SetBackEnabled(false);
   }
+  // Another file's rows are not the ones the filter was typed for.
+  if (File != FCurrentFileName) {
+    FTable.SetFilter(u"");
+    FDepImports.SetFilter(u"");
+    FDepExports.SetFilter(u"");
+  }
   FView.ClearMemo();
   TakeTable(nullptr);
   FCurrentFileName = File;

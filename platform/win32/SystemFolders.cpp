@@ -41,4 +41,10 @@ std::vector<std::u16string> SystemDllFolders(bool Is64) {
   return {Folder};
 }
 
+std::vector<std::u16string> ImportLibraryFolders(bool) { return {}; }
+
+bool SystemDllFoldersAreWine() { return false; }
+
+std::u16string SystemDllVersion() { return {}; }
+
 }  // namespace lintwell::platform

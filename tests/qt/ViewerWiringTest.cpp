@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
@@ -373,7 +374,10 @@ class ViewerWiringTest : public QObject {
     }
     {
       TMainWindow Next(FolderText(Folder), FolderText(Folder / "user"));
-      QCOMPARE(Next.size(), QSize(1000, 600));
+      // The size kept, fitted to the screen's room (the offscreen screen is 800 wide).
+      const QSize Room = Next.screen()->availableGeometry().size();
+      QCOMPARE(Next.size(), QSize(1000, 600).boundedTo(Room).expandedTo(Next.minimumSize()));
+      QVERIFY(Next.size().width() < 1000 || Room.width() >= 1000);
       QCOMPARE(Next.CB->currentIndex(), 1);
       QVERIFY(!Next.ResolveMangled->isChecked());
       QVERIFY(Next.IdentifyForwarders->isChecked());
@@ -716,7 +720,8 @@ class ViewerWiringTest : public QObject {
     // Selecting the missing DLL shows what its importer needs from it.
     Pane.Tree->setCurrentIndex(Gone);
     QCOMPARE(Imports.rowCount(), 1);
-    QCOMPARE(Imports.data(Imports.index(0, 5)).toString(), QString("library not found"));
+    // The reason, and the system that lacks the DLL.
+    QVERIFY(Imports.data(Imports.index(0, 5)).toString().startsWith("library not found ("));
     QCOMPARE(Pane.ExportsHeading->text(), QString("lwgone.dll was not found"));
 
     // Ctrl+T: the text list, as it was; and back to the tree.
@@ -753,6 +758,17 @@ class ViewerWiringTest : public QObject {
     // Enter opens the selected module too.
     QTest::keyClick(Pane.Tree, Qt::Key_Return);
     QTRY_COMPARE(Window.Memo1->toPlainText(), QString("F\nRenamex"));
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    // Ctrl+3 and Ctrl+2 choose the modes as the mode box does, and keep the choice.
+    QTest::keyClick(&Window, Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(Window.CB->currentIndex(), 2);
+    // lwfront.dll itself: its own import of lwgone.dll does not resolve.
+    QTRY_COMPARE(Window.Label4->text(),
+                 QString("Status: Will not load: 1 import does not resolve."));
+    QVERIFY(Pane.isVisible());
+    QTest::keyClick(&Window, Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(Window.CB->currentIndex(), 1);
+    QCOMPARE(lintwell::viewer::qt::Settings().value(lintwell::viewer::qt::kModeKey).toInt(), 1);
     QTRY_VERIFY(!Window.Core().ListingPending());
     fs::remove_all(Folder);
   }

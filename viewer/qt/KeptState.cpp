@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QStringList>
 
+#include "viewer/WindowFit.h"
 #include "viewer/qt/MainWindow.h"
 #include "viewer/qt/QtText.h"
 #include "viewer/qt/Settings.h"
@@ -46,7 +48,19 @@ void TMainWindow::KeepRecentFiles(const std::vector<std::u16string>& Files) {
 void TMainWindow::RestoreKeptState() {
   const QSettings Kept = Settings();
   // The client area's smallest size keeps the window from being made smaller than designed.
-  if (const QSize Size = Kept.value(kWindowSizeKey).toSize(); Size.isValid()) resize(Size);
+  // A size kept from a larger screen is fitted to this one's room.
+  if (const QSize Size = Kept.value(kWindowSizeKey).toSize(); Size.isValid()) {
+    const QRect Room = screen() != nullptr ? screen()->availableGeometry() : QRect();
+    const QSize Smallest = minimumSize();
+    if (Room.isValid()) {
+      const TWindowBox Fitted = FitToScreen({Room.left(), Room.top(), Size.width(), Size.height()},
+                                            {Room.left(), Room.top(), Room.width(), Room.height()},
+                                            Smallest.width(), Smallest.height());
+      resize(Fitted.Width, Fitted.Height);
+    } else {
+      resize(Size);
+    }
+  }
   const int Mode = Kept.value(kModeKey, 0).toInt();
   if (Mode >= 0 && Mode < CB->count()) CB->setCurrentIndex(Mode);
   // The options go to the core through their menu items, before any file is listed.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -53,6 +54,16 @@ void TMainWindow::BuildViewMenu(QMenuBar* Bar) {
   ToggleTable->setShortcutContext(Qt::WindowShortcut);
   connect(ToggleTable, &QAction::triggered, this, [this] { FCore->ViewTableToggled(); });
   addAction(ToggleTable);
+  View->addSeparator();
+  // The three modes, as the mode box offers them (the box keeps the choice for the next run).
+  const char* const Modes[] = {"&Exports", "&Imports", "&Dependencies"};
+  for (int Mode = 0; Mode < 3; ++Mode) {
+    QAction* Item = View->addAction(Modes[Mode], this, [this, Mode] {
+      CB->setCurrentIndex(Mode);
+      emit CB->activated(Mode);
+    });
+    Item->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + Mode)));
+  }
   View->addSeparator();
   Back = View->addAction("&Back", this, [this] { FCore->Back1Click(); });
   Back->setShortcut(QKeySequence::Back);

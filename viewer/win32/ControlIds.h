@@ -53,6 +53,8 @@ enum TMenuId : int {
   idViewTable = 252,
   idToggleTable = 253,  // Ctrl+T: the other of the two
   idBack = 254,         // View > Back (Alt+Left): the tree a module was opened from
+  // View > Exports, Imports, Dependencies (Ctrl+1, Ctrl+2, Ctrl+3): the mode box's three.
+  idModeFirst = 255,
   // The tree's context menu.
   idOpenModule = 261,
   idGoToFirst = 262,

@@ -41,8 +41,8 @@ UINT FindMessage() {
   return Message;
 }
 
-// Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+F, F3, F5, Ctrl+T, Alt+Left and Ctrl+Q, as the menus show
-// them.
+// Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+F, F3, F5, Ctrl+T, Ctrl+1 to Ctrl+3, Alt+Left and Ctrl+Q, as
+// the menus show them.
 HACCEL CreateShortcuts() {
   ACCEL Keys[] = {
       {FVIRTKEY | FCONTROL, 'O', idInspectFile},
@@ -54,6 +54,9 @@ HACCEL CreateShortcuts() {
       {FVIRTKEY, VK_F5, idListAgain},
       {FVIRTKEY | FCONTROL, 'T', idToggleTable},
       {FVIRTKEY | FALT, VK_LEFT, idBack},
+      {FVIRTKEY | FCONTROL, '1', idModeFirst},
+      {FVIRTKEY | FCONTROL, '2', idModeFirst + 1},
+      {FVIRTKEY | FCONTROL, '3', idModeFirst + 2},
   };
   return ::CreateAcceleratorTableW(Keys, static_cast<int>(std::size(Keys)));
 }
@@ -383,6 +386,14 @@ void TMainWindow::OnCommand(int Id, int Notification) {
       }
       break;
     case idListAgain:
+      FCore->CBSelect();
+      break;
+    case idModeFirst:
+    case idModeFirst + 1:
+    case idModeFirst + 2:
+      // As if chosen in the mode box.
+      SetModeIndex(Id - idModeFirst);
+      FKept.SetNumber(L"Mode", ModeIndex());
       FCore->CBSelect();
       break;
     case idCB:

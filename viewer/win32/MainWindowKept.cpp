@@ -9,6 +9,7 @@
 #include <cwchar>
 
 #include "platform/win32/WideText.h"
+#include "viewer/WindowFit.h"
 #include "viewer/win32/ControlIds.h"
 #include "viewer/win32/MainWindow.h"
 
@@ -140,9 +141,15 @@ void TMainWindow::KeepRecentFiles(const std::vector<std::u16string>& Files) {
 }
 
 SIZE TMainWindow::KeptWindowSize(SIZE Designed) const {
-  // Never smaller than designed.
-  return {std::max<LONG>(Designed.cx, FKept.Number(L"WindowWidth", 0)),
-          std::max<LONG>(Designed.cy, FKept.Number(L"WindowHeight", 0))};
+  // Never smaller than designed; a size kept from a larger screen fitted to this one's work area.
+  const SIZE Kept{std::max<LONG>(Designed.cx, FKept.Number(L"WindowWidth", 0)),
+                  std::max<LONG>(Designed.cy, FKept.Number(L"WindowHeight", 0))};
+  RECT Work{};
+  if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &Work, 0)) return Kept;
+  const TWindowBox Room{Work.left, Work.top, Work.right - Work.left, Work.bottom - Work.top};
+  const TWindowBox Fitted =
+      FitToScreen({Room.Left, Room.Top, Kept.cx, Kept.cy}, Room, Designed.cx, Designed.cy);
+  return {Fitted.Width, Fitted.Height};
 }
 
 void TMainWindow::KeepWindowSize() {

@@ -17,6 +17,10 @@ HMENU TMainWindow::CreateViewMenu() {
   ::AppendMenuW(FViewMenu, MF_STRING, idViewTable, L"&Table\tCtrl+T");
   ::CheckMenuRadioItem(FViewMenu, idViewTextList, idViewTable, idViewTextList, MF_BYCOMMAND);
   ::AppendMenuW(FViewMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(FViewMenu, MF_STRING, idModeFirst, L"&Exports\tCtrl+1");
+  ::AppendMenuW(FViewMenu, MF_STRING, idModeFirst + 1, L"&Imports\tCtrl+2");
+  ::AppendMenuW(FViewMenu, MF_STRING, idModeFirst + 2, L"&Dependencies\tCtrl+3");
+  ::AppendMenuW(FViewMenu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(FViewMenu, MF_STRING | MF_GRAYED, idBack, L"&Back\tAlt+Left");
   return FViewMenu;
 }

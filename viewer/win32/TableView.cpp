@@ -93,6 +93,10 @@ void TTableView::SetRows(const inspect::TTableOrder& Order) {
   if (FOrder.Count() > 0) ListView_EnsureVisible(FList, 0, FALSE);
   ShowSortArrow();
   ::InvalidateRect(FList, nullptr, TRUE);
+  // The filter field follows the core's filter (another file opened clears it).
+  if (FOrder.Table() != nullptr && FilterText() != FOrder.Filter()) {
+    ::SetWindowTextW(FFilter, platform::WidePointer(FOrder.Filter()));
+  }
 }
 
 void TTableView::MakeColumns(const std::vector<inspect::TColumnInfo>& Columns) {
