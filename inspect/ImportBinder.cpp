@@ -104,7 +104,7 @@ TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
         if (Function.ByOrdinal) {
           Missing.Ordinal = Function.Ordinal;
         } else {
-          Missing.Name = Function.Name;
+          Missing.Name = std::u16string(Function.Name);
         }
         Binding.Missing.push_back(std::move(Missing));
       }

@@ -122,10 +122,9 @@ class TTreeBuilder {
       if (Edge.Target.File != nullptr && !Delayed) Queue.push_back(At);
     }
     if (At != From && FImporters.insert((std::uint64_t{At} << 32) | From).second) {
-      FCheck.Modules[At].ImportedBy.push_back(
-          FCheck.Modules[From].Path.empty()
-              ? FCheck.Modules[From].Library
-              : platform::LastPathComponent(FCheck.Modules[From].Path));
+      // A module found on disk is its file's, whose file name the cache holds already.
+      FCheck.Modules[At].ImportedBy.push_back(FFiles[From] == nullptr ? FCheck.Modules[From].Library
+                                                                      : FFiles[From]->FileName);
     }
     return At;
   }
@@ -180,7 +179,9 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
     Out.Forwarded = !Imported;
     if (Imported) {
       const TImportedLibrary& Library = *Libraries[Next++];
-      const auto NotFound = Failed.find(ImportKey(Library.Name, std::nullopt, std::nullopt));
+      const auto NotFound = Failed.empty()
+                                ? Failed.end()
+                                : Failed.find(ImportKey(Library.Name, std::nullopt, std::nullopt));
       Out.Functions.reserve(Library.Functions.size());
       for (const TImportedFunction& Function : Library.Functions) {
         TEdgeFunction Item;
@@ -193,7 +194,8 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
         if (Edge.Target.File == nullptr) {
           Item.Missing = TMissingReason::mrLibraryNotFound;
           if (NotFound != Failed.end()) Item.Detail = NotFound->second.front()->Detail;
-        } else {
+        } else if (!Failed.empty()) {
+          // With nothing that failed to bind, every function binds: the key is not made.
           const auto Found = Failed.find(ImportKey(
               Library.Name,
               Function.ByOrdinal ? std::nullopt : std::optional<std::u16string>(Function.Name),

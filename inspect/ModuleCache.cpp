@@ -59,7 +59,7 @@ void TModuleCache::ReadImports(TModuleFile& File) {
       for (int J = 0; J < Count; ++J) {
         const reader::TPeImportFuncItem& Function = Library.Items(J);
         Imported.Functions.push_back(
-            {.Name = Function.IsByOrdinal() ? std::u16string() : Function.Name(),
+            {.Name = Function.IsByOrdinal() ? std::u16string_view() : Function.Name(),
              .Ordinal = Function.IsByOrdinal() ? Function.Ordinal() : std::uint16_t{0},
              .ByOrdinal = Function.IsByOrdinal(),
              .Hint = Function.Hint()});

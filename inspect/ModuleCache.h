@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,7 +16,9 @@ namespace lintwell::inspect {
 
 // One import of a module as the load check needs it.
 struct TImportedFunction {
-  std::u16string Name;  // for an import by name
+  // The name as the module's import list holds it (the list lives as long as the module's
+  // image, which the cache keeps): no copy per import. Empty for an import by ordinal.
+  std::u16string_view Name;
   std::uint16_t Ordinal =
       0;  // for an import by ordinal (0 is an ordinal, of a DLL whose Base is 0)
   bool ByOrdinal = false;

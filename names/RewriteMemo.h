@@ -17,6 +17,24 @@ namespace lintwell::names {
 // pool, found through a hash table of their places; past Capacity characters held, nothing more
 // is remembered.
 class TRewriteMemo {
+  // Defined before Recall, whose body needs IsName's deduced return type where clang reads it.
+  struct TEntry {
+    std::uint32_t At;  // the name, then its text, in FPool
+    std::uint32_t NameLength;
+    std::uint32_t TextLength;  // 0 for nmNone: the text is the name itself
+    TNameMangling Mangling;
+  };
+
+  auto IsName(std::u16string_view Name) const {
+    return [this, Name](std::uint32_t Index) {
+      const TEntry& Entry = FEntries[Index];
+      return std::u16string_view(FPool).substr(Entry.At, Entry.NameLength) == Name;
+    };
+  }
+  std::u16string_view TextOf(const TEntry& Entry) const {
+    return std::u16string_view(FPool).substr(Entry.At + Entry.NameLength, Entry.TextLength);
+  }
+
  public:
   explicit TRewriteMemo(std::size_t Capacity = kDefaultCapacity) : FCapacity(Capacity) {}
 
@@ -43,22 +61,6 @@ class TRewriteMemo {
   std::size_t Held() const { return FPool.size(); }
 
  private:
-  struct TEntry {
-    std::uint32_t At;  // the name, then its text, in FPool
-    std::uint32_t NameLength;
-    std::uint32_t TextLength;  // 0 for nmNone: the text is the name itself
-    TNameMangling Mangling;
-  };
-
-  auto IsName(std::u16string_view Name) const {
-    return [this, Name](std::uint32_t Index) {
-      const TEntry& Entry = FEntries[Index];
-      return std::u16string_view(FPool).substr(Entry.At, Entry.NameLength) == Name;
-    };
-  }
-  std::u16string_view TextOf(const TEntry& Entry) const {
-    return std::u16string_view(FPool).substr(Entry.At + Entry.NameLength, Entry.TextLength);
-  }
   void Remember(std::uint32_t Hash, std::u16string_view Name, TNameMangling Mangling,
                 std::u16string_view Text);
 

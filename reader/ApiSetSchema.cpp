@@ -25,6 +25,8 @@ constexpr std::uint64_t kEntryHashedLength = 12;
 constexpr std::uint64_t kEntryValueOffset = 16;
 constexpr std::uint64_t kEntryValueCount = 20;
 constexpr std::uint64_t kValueSize = 20;
+// The longest file name, in characters, that an importer's name can be.
+constexpr std::uint32_t kLongestFileName = 255;
 constexpr std::uint64_t kValueNameOffset = 4;
 constexpr std::uint64_t kValueNameLength = 8;
 constexpr std::uint64_t kValueValueOffset = 12;
@@ -137,22 +139,37 @@ std::optional<std::u16string> TApiSetSchema::Host(std::u16string_view LibraryNam
   const auto Found = FIndex.find(AsciiLowerText(Name));
   if (Found == FIndex.end()) return std::nullopt;
   const TEntry& Entry = FEntries[Found->second];
+  if (Entry.ValueCount == 0) return std::u16string();
+  const TValues& Values = ValuesOf(Entry);
+  std::uint64_t Chosen = 0;
+  if (!ImporterName.empty()) {
+    const auto Own = Values.ByImporter.find(AsciiLowerText(ImporterName));
+    if (Own != Values.ByImporter.end()) Chosen = Own->second;
+  }
+  // A host that does not lie in the bytes is no host.
   const TByteReader Bytes(FBytes);
-  std::optional<std::u16string> Chosen;
+  const std::uint64_t At = Entry.ValueOffset + Chosen * kValueSize;
+  return TextAt(Bytes.U32(At + kValueValueOffset), Bytes.U32(At + kValueValueLength))
+      .value_or(std::u16string());
+}
+
+const TApiSetSchema::TValues& TApiSetSchema::ValuesOf(const TEntry& Entry) const {
+  const std::uint64_t Key = (std::uint64_t{Entry.ValueOffset} << 32) | Entry.ValueCount;
+  const auto [Slot, Fresh] = FValues.try_emplace(Key);
+  if (!Fresh) return Slot->second;
+  TValues& Values = Slot->second;
+  const TByteReader Bytes(FBytes);
   for (std::uint64_t I = 0; I < Entry.ValueCount; ++I) {
     const std::uint64_t At = Entry.ValueOffset + I * kValueSize;
-    const std::optional<std::u16string> Importer =
-        TextAt(Bytes.U32(At + kValueNameOffset), Bytes.U32(At + kValueNameLength));
-    const bool Own =
-        Importer && !Importer->empty() && SameIgnoringAsciiCase(*Importer, ImporterName);
-    if (I > 0 && !Own) continue;
-    // A host that does not lie in the bytes is no host.
-    std::optional<std::u16string> Host =
-        TextAt(Bytes.U32(At + kValueValueOffset), Bytes.U32(At + kValueValueLength));
-    Chosen = Host.value_or(std::u16string());
-    if (Own) break;
+    // An importer is a file name: a longer name can name none, and is not kept.
+    const std::uint32_t Length = Bytes.U32(At + kValueNameLength);
+    if (Length == 0 || Length > 2 * kLongestFileName) continue;
+    if (const std::optional<std::u16string> Importer =
+            TextAt(Bytes.U32(At + kValueNameOffset), Length)) {
+      Values.ByImporter.try_emplace(AsciiLowerText(*Importer), I);
+    }
   }
-  return Chosen.value_or(std::u16string());
+  return Values;
 }
 
 }  // namespace lintwell::reader

@@ -35,7 +35,9 @@ class TApiSetSchema {
 
   // The host of the set that LibraryName names, for a module named ImporterName (a file name,
   // without folder): the value that names the importer wins, else the first. None when the
-  // schema has no such set; an empty text when it has the set but no host.
+  // schema has no such set; an empty text when it has the set but no host. A set's values are
+  // read and indexed on its first lookup, so each lookup after costs the same however many
+  // values the set has.
   std::optional<std::u16string> Host(std::u16string_view LibraryName,
                                      std::u16string_view ImporterName) const;
 
@@ -45,13 +47,24 @@ class TApiSetSchema {
     std::uint32_t ValueCount;
   };
 
+  // A set's importer names as read once: each importer a value names (ASCII lower-cased) to the
+  // first value that names it. Hosts are read when chosen: a value table may repeat one long
+  // text many times.
+  struct TValues {
+    std::unordered_map<std::u16string, std::uint64_t> ByImporter;
+  };
+
   // The UTF-16LE text of Length bytes at Offset; none when it does not lie in the bytes.
   std::optional<std::u16string> TextAt(std::uint64_t Offset, std::uint64_t Length) const;
+  // Entry's values, read on first need; entries that share one value table share them.
+  const TValues& ValuesOf(const TEntry& Entry) const;
 
   std::vector<std::uint8_t> FBytes;
   std::vector<TEntry> FEntries;
   // An entry's hashed name (its name up to the last hyphen), ASCII lower-cased, to its index.
   std::unordered_map<std::u16string, std::uint32_t> FIndex;
+  // The values read so far, by value table (its offset and count).
+  mutable std::unordered_map<std::uint64_t, TValues> FValues;
 };
 
 }  // namespace lintwell::reader

@@ -179,19 +179,22 @@ TEST(HybridImageTest, TheLoadCheckBindsByTheImportersProcess) {
   Copy("arm64/armlib.dll", "armlib.dll");
   inspect::TLoadTreeOptions Options;
   Options.SystemFolders64 = {testing::PathText(Folder / "none")};
-  inspect::TLoadTreeChecker Checker(Options);
-  const inspect::TLoadCheck Arm = Checker.Check(testing::PathText(Folder / "armprog.exe"));
-  ASSERT_TRUE(Arm.Checked);
-  ASSERT_EQ(Arm.Missing.size(), 1u);
-  EXPECT_EQ(Arm.Missing[0].Library, u"KERNEL32.dll");
-  EXPECT_EQ(Arm.Missing[0].Detail, u"no system folder for ARM64 processes: not checked");
-  const inspect::TLoadCheck Ec = Checker.Check(testing::PathText(Folder / "ecprog.exe"));
-  ASSERT_TRUE(Ec.Checked);
-  std::vector<std::u16string> Missing;
-  for (const inspect::TMissingImport& Import : Ec.Missing) Missing.push_back(Import.Library);
-  EXPECT_EQ(Missing, (std::vector<std::u16string>{u"armlib.dll", u"KERNEL32.dll"}));
-  // Found nowhere: the system checked against lacks it.
-  EXPECT_EQ(Ec.Missing[1].Detail, inspect::LacksLibraryText(Checker.System()));
+  // The checker keeps its modules mapped until it goes, and Windows removes no mapped file.
+  {
+    inspect::TLoadTreeChecker Checker(Options);
+    const inspect::TLoadCheck Arm = Checker.Check(testing::PathText(Folder / "armprog.exe"));
+    ASSERT_TRUE(Arm.Checked);
+    ASSERT_EQ(Arm.Missing.size(), 1u);
+    EXPECT_EQ(Arm.Missing[0].Library, u"KERNEL32.dll");
+    EXPECT_EQ(Arm.Missing[0].Detail, u"no system folder for ARM64 processes: not checked");
+    const inspect::TLoadCheck Ec = Checker.Check(testing::PathText(Folder / "ecprog.exe"));
+    ASSERT_TRUE(Ec.Checked);
+    std::vector<std::u16string> Missing;
+    for (const inspect::TMissingImport& Import : Ec.Missing) Missing.push_back(Import.Library);
+    EXPECT_EQ(Missing, (std::vector<std::u16string>{u"armlib.dll", u"KERNEL32.dll"}));
+    // Found nowhere: the system checked against lacks it.
+    EXPECT_EQ(Ec.Missing[1].Detail, inspect::LacksLibraryText(Checker.System()));
+  }
   std::filesystem::remove_all(Folder);
 }
 

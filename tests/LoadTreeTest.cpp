@@ -579,7 +579,13 @@ TEST_F(LoadTreeTest, LibraryNameBytesAreReadInTheAnsiCodePage) {
                                    "prog.exe|\u00e4bc.dll||library not found",
                                }));
   ASSERT_GE(Result.Modules.size(), 2u);
-  EXPECT_EQ(Result.Modules[1].Path, testing::PathText(App / fs::path(u"\u00e4bc.dll")));
+#ifdef _WIN32
+  // Windows opens the file under the case asked for, and that name stands in the path.
+  const fs::path Found = App / fs::path(u"\u00c4BC.DLL");
+#else
+  const fs::path Found = App / fs::path(u"\u00e4bc.dll");
+#endif
+  EXPECT_EQ(Result.Modules[1].Path, testing::PathText(Found));
 }
 
 TEST_F(LoadTreeTest, OrdinalZeroIsSlotZeroOfADllWhoseBaseIsZero) {

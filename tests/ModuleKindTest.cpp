@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "inspect/LoadTree.h"
@@ -69,6 +70,10 @@ TEST(ModuleKindTest, RuntimesAreToldByNameAndTheRestByPlace) {
     TLoadModule Module;
     Module.Library = Case.Library;
     Module.Path = Case.Path;
+#ifdef _WIN32
+    // The cases write paths with "/", which a Windows path does not separate with.
+    std::replace(Module.Path.begin(), Module.Path.end(), u'/', u'\\');
+#endif
     Module.Via = Case.Via;
     Module.ApiSet = Case.ApiSet;
     EXPECT_EQ(ClassifyModule(Module, false), Case.Kind) << platform::Utf16ToUtf8(Case.Library);

@@ -101,8 +101,10 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
       }
     } else {
       // A checker of its own: the DLLs are read afresh for every run, as they may have changed.
-      inspect::TLoadTreeChecker Checker;
-      const auto Check = std::make_shared<const inspect::TLoadCheck>(Checker.Check(FileName));
+      // It lets its files go before each module's exports are read for the view (a 32-bit
+      // viewer's room is small).
+      const auto Check =
+          std::make_shared<const inspect::TLoadCheck>(inspect::TLoadTreeChecker().Check(FileName));
       if (Check->Checked) {
         TUiUpdate Listed = ListedUpdate(inspect::DependencyLines(*Check),
                                         [&] { return inspect::MakeDependencyTable(Check); });

@@ -170,6 +170,9 @@ void TMainWindowCore::CompareWith1Click() {
 void TMainWindowCore::StartRun(
     std::function<void(TUiSink& Sink, std::atomic<std::int32_t>& Busy)> Work) {
   FBusy->store(kRunning);
+  // The last load tree's view goes before the run reads files: it may hold the exports of
+  // hundreds of modules.
+  if (FDepTree) TakeDependencyTree(nullptr);
   FSaveReported = false;
   FListAgain = false;
   FRunStatus = kStatusDone;
