@@ -43,6 +43,8 @@ void Say(const std::string& Line) { std::cerr << "lintwell-cli: " << Line << '\n
 
 int MakeBundle(const TBundleSettings& Settings) {
   inspect::TLoadTreeOptions Options = inspect::TLoadTreeOptions::Default();
+  // The report names modules and misses; the functions on each edge are the viewer's.
+  Options.EdgeFunctions = false;
   for (const std::string& Folder : Settings.DllPaths) {
     Options.DllPaths.push_back(platform::FileNameFromBytes(Folder));
   }

@@ -127,6 +127,8 @@ class TDepsWriter {
 
 int CheckFiles(const TDepsSettings& Settings) {
   inspect::TLoadTreeOptions Options = inspect::TLoadTreeOptions::Default();
+  // The report names modules and misses; the functions on each edge are the viewer's.
+  Options.EdgeFunctions = false;
   for (const std::string& Folder : Settings.DllPaths) {
     Options.DllPaths.push_back(platform::FileNameFromBytes(Folder));
   }

@@ -48,6 +48,7 @@ struct TLoadTreeChecker::TState {
   TModuleCache Cache;
   TLibraryResolver Resolver;
   TImportBinder Binder;
+  bool EdgeFunctions;
 
   explicit TState(TLoadTreeOptions Options)
       : Resolver(Cache, std::move(Options.DllPaths),
@@ -56,7 +57,8 @@ struct TLoadTreeChecker::TState {
                      : std::make_shared<TSystemFolders>(std::move(Options.SystemFolders32),
                                                         std::move(Options.SystemFolders64),
                                                         std::move(Options.SystemDescription))),
-        Binder(Cache, Resolver) {}
+        Binder(Cache, Resolver),
+        EdgeFunctions(Options.EdgeFunctions) {}
 
   void EnterFolder(const std::u16string& Folder) {
     if (Resolver.EnterFolder(Folder)) Binder.Forget();
@@ -155,7 +157,7 @@ std::u16string ImportKey(const std::u16string& Library, const std::optional<std:
 // forwarder leads to. The binding holds the import edges in the importer's order, each followed
 // by those its forwarders made.
 void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Delayed,
-                 TTreeBuilder& Tree, std::deque<std::size_t>& Queue,
+                 bool WithFunctions, TTreeBuilder& Tree, std::deque<std::size_t>& Queue,
                  std::vector<TLoadEdge>& Edges) {
   std::unordered_map<std::u16string, std::deque<const TMissingImport*>> Failed;
   for (const TMissingImport& Missing : Binding.Missing) {
@@ -177,7 +179,9 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
     const bool Imported =
         Edge.From == &Importer && Next < Libraries.size() && Libraries[Next]->Name == Edge.Library;
     Out.Forwarded = !Imported;
-    if (Imported) {
+    if (Imported && !WithFunctions) {
+      ++Next;
+    } else if (Imported) {
       const TImportedLibrary& Library = *Libraries[Next++];
       const auto NotFound = Failed.empty()
                                 ? Failed.end()
@@ -249,7 +253,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     TTreeBuilder Tree(Result);
     std::deque<std::size_t> Queue{Tree.AddRoot(Root)};
     const auto Apply = [&](const TBinding& Binding, const TModuleFile& Importer, bool Delayed) {
-      RecordEdges(Binding, Importer, Delayed, Tree, Queue, Result.Edges);
+      RecordEdges(Binding, Importer, Delayed, F->EdgeFunctions, Tree, Queue, Result.Edges);
       for (TMissingImport Missing : Binding.Missing) {
         Missing.Importer = Importer.Path;
         Result.Missing.push_back(std::move(Missing));

@@ -144,6 +144,10 @@ struct TLoadTreeOptions {
   TSystemDescription SystemDescription;
   // Another source of the system's DLLs in place of those folders, when set.
   std::shared_ptr<TSystemSource> System;
+  // Whether each edge of the tree lists the functions imported over it (TLoadEdge::Functions),
+  // as the viewer's tree shows them. A report that prints only the modules and what is missing
+  // turns it off: a copy of every imported name on every edge is most of a folder's check.
+  bool EdgeFunctions = true;
 
   // The system's own folders (platform::SystemDllFolders), no --dll-path.
   static TLoadTreeOptions Default();

@@ -187,6 +187,22 @@ TEST_F(LoadTreeTest, EdgesCarryEveryImportedFunctionAndWhyEachThatFailsDoes) {
                 "1>2 back.dll: Real/0",
                 "0>2 back.dll delayed: Late/0=export not found",
             }));
+  // Without the functions on the edges (the command-line report), the tree and its verdict stay.
+  TLoadTreeOptions Plain = Options();
+  Plain.EdgeFunctions = false;
+  const TLoadCheck Bare = TLoadTreeChecker(Plain).Check(testing::PathText(App / "prog.exe"));
+  EXPECT_EQ(MissingOf(Bare), MissingOf(Result));
+  ASSERT_EQ(Bare.Modules.size(), Result.Modules.size());
+  for (std::size_t At = 0; At < Bare.Modules.size(); ++At) {
+    EXPECT_EQ(Bare.Modules[At].Path, Result.Modules[At].Path);
+  }
+  EXPECT_EQ(EdgesOf(Bare), (std::vector<std::string>{
+                               "0>1 front.dll:",
+                               "1>2 back.dll forwarded:",
+                               "0>3 gone.dll:",
+                               "1>2 back.dll:",
+                               "0>2 back.dll delayed:",
+                           }));
 }
 
 TEST_F(LoadTreeTest, SearchesTheProgramsFolderThenDllPathsThenTheSystemFolder) {
