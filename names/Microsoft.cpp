@@ -1,5 +1,6 @@
 #include "names/Microsoft.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/AnsiCodePage.h"
@@ -13,6 +14,31 @@ namespace {
 // constructors) and gets a buffer of its own.
 constexpr std::uint32_t kNameOnlyLength = 512;
 constexpr std::uint32_t kDeclarationLength = 64 * 1024;
+
+// Name with a terminating zero, as the undecorator reads it. A name shorter than kShortName units
+// (every real one) is copied into the object itself, a longer one into a string: either way
+// the undecorator sees the same units followed by a zero, and a short name costs no allocation.
+class TTerminatedName {
+ public:
+  static constexpr std::size_t kShortName = 1024;
+
+  explicit TTerminatedName(std::u16string_view Name) {
+    if (Name.size() < kShortName) {
+      std::copy(Name.begin(), Name.end(), FShort.begin());
+      FShort[Name.size()] = u'\0';
+      FText = FShort.data();
+    } else {
+      FLong.assign(Name);
+      FText = FLong.c_str();
+    }
+  }
+  const char16_t* c_str() const { return FText; }
+
+ private:
+  std::array<char16_t, kShortName> FShort;
+  std::u16string FLong;
+  const char16_t* FText;
+};
 
 }  // namespace
 
@@ -69,7 +95,7 @@ bool TUndecoratorBinding::Call(const TEntries& Bound, std::u16string_view Name,
       Large.assign(Length, u'\0');
       Buffer = Large.data();
     }
-    const std::u16string Terminated(Name);
+    const TTerminatedName Terminated(Name);
     if (Wide(Terminated.c_str(), Buffer, Length, Flags) != 0) {
       const std::u16string_view Chars(Buffer, Length);
       Text = Chars.substr(0, Chars.find(u'\0'));

@@ -41,6 +41,7 @@ void TTextWriter::Identifier(const ms::Node* Node) {
       const std::size_t Start = FOut.size();
       Write(View(Named->Name));
       TemplateArguments(Named->TemplateParams);
+      if (FTemplateNames.empty()) FTemplateNames.reserve(kFirstTemplateNames);
       FTemplateNames.push_back({Named, FOut.substr(Start), std::nullopt});
       return;
     }

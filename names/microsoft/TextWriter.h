@@ -2,6 +2,7 @@
 
 #include <llvm/Demangle/MicrosoftDemangleNodes.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -25,8 +26,12 @@ enum class TTextStyle { NameOnly, Declaration };
 // marks the text failed.
 class TTextWriter {
  public:
+  // The text starts with room for a typical name (or the whole limit, if less), which it would
+  // otherwise reach by doubling from nothing: four or five allocations and copies per name.
   TTextWriter(TTextStyle Style, std::size_t Limit, TBoundedDemangler& Renderer)
-      : FStyle(Style), FLimit(Limit), FRenderer(Renderer) {}
+      : FStyle(Style), FLimit(Limit), FRenderer(Renderer) {
+    FOut.reserve(std::min<std::size_t>(Limit, kFirstRoom));
+  }
 
   bool Full() const { return FOut.size() >= FLimit; }
   bool Failed() const { return FFailed; }
@@ -74,6 +79,10 @@ class TTextWriter {
     std::optional<std::string> LlvmText;
   };
   const std::string* BackReferencedTemplate(std::string_view Name);
+
+  static constexpr std::size_t kFirstRoom = 256;
+  // Template names written in one name: room for this many before the list grows.
+  static constexpr std::size_t kFirstTemplateNames = 8;
 
   TTextStyle FStyle;
   std::string FOut;

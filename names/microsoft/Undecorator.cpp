@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "names/microsoft/AsciiName.h"
 #include "names/microsoft/BoundedDemangler.h"
 #include "names/microsoft/DataPointerType.h"
 #include "names/microsoft/DeclarationPrinter.h"
@@ -30,9 +31,6 @@ using platform::TextToAnsiBytes;
 using platform::Utf16ToUtf8;
 using platform::Utf8ToUtf16;
 
-// The Microsoft compiler writes no decorated name longer than this (it replaces a longer one
-// by a hash of it); a longer name is not read.
-constexpr std::size_t kMaxNameLength = 4096;
 // Symbols inside symbols (the function a local static belongs to) nest at most this deep.
 constexpr int kMaxNesting = 4;
 
@@ -180,9 +178,9 @@ std::optional<std::string> TUndecorator::Full(std::string_view Name) {
   return PrintDeclaration(*Symbol, Parts, FLimit, Demangler);
 }
 
-std::optional<std::string> Undecorate(const std::string& Name, std::uint32_t Flags,
+// Name is the name up to its first zero; one longer than kMaxNameLength is not read.
+std::optional<std::string> Undecorate(std::string_view Text, std::uint32_t Flags,
                                       std::uint32_t Length) {
-  const std::string_view Text(Name.c_str());  // the name ends at its first zero
   if (Text.empty() || Text[0] != '?' || Text.size() > kMaxNameLength) return std::nullopt;
   TUndecorator Undecorator(Length);
   if ((Flags & kUndnameNameOnly) == 0) return Undecorator.Full(Text);
@@ -210,17 +208,28 @@ std::uint32_t CopyOutWide(const std::string& Text, char16_t* Out, std::uint32_t 
   return static_cast<std::uint32_t>(Text.size());
 }
 
+// The name as UTF-8: an ASCII name (every name the compiler writes) narrowed into Ascii's
+// buffer (AsciiName.h), any other one encoded into Encoded.
+std::string_view NameBytes(std::u16string_view Name, TAsciiName& Ascii, std::string& Encoded) {
+  if (const std::optional<std::string_view> Narrow = Ascii.Narrow(Name)) return *Narrow;
+  Encoded = Utf16ToUtf8(Name);
+  return Encoded;
+}
+
 std::uint32_t UnDecorateSymbolNameW(const char16_t* Name, char16_t* Out, std::uint32_t Length,
                                     std::uint32_t Flags) {
+  TAsciiName Ascii;
+  std::string Encoded;
   const std::optional<std::string> Text =
-      Undecorate(Utf16ToUtf8(std::u16string_view(Name)), Flags, Length);
+      Undecorate(NameBytes(std::u16string_view(Name), Ascii, Encoded), Flags, Length);
   return Text ? CopyOutWide(*Text, Out, Length) : 0;
 }
 
 std::uint32_t UnDecorateSymbolNameA(const char* Name, char* Out, std::uint32_t Length,
                                     std::uint32_t Flags) {
+  const std::string Bytes = Utf16ToUtf8(AnsiBytesToText(Name));
   const std::optional<std::string> Text =
-      Undecorate(Utf16ToUtf8(AnsiBytesToText(Name)), Flags, Length);
+      Undecorate(std::string_view(Bytes.c_str()), Flags, Length);
   return Text ? CopyOut(TextToAnsiBytes(Utf8ToUtf16(*Text)), Out, Length) : 0;
 }
 
