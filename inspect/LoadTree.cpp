@@ -1,5 +1,6 @@
 #include "inspect/LoadTree.h"
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <optional>
@@ -44,6 +45,24 @@ TLoadTreeOptions TLoadTreeOptions::Default() {
 
 // The run's three parts: the files read (kept for the checker's life), the resolver (its
 // search context the checked file's folder) and the binder over both.
+namespace {
+
+// The options' system source, else their folders; folders given without a description of them
+// are described as themselves.
+std::shared_ptr<TSystemSource> SystemOf(TLoadTreeOptions& Options) {
+  if (Options.System) return std::move(Options.System);
+  TSystemDescription Description = std::move(Options.SystemDescription);
+  if (Description.Paths32.empty() && Description.Paths64.empty()) {
+    Description.Paths32 = Options.SystemFolders32;
+    Description.Paths64 = Options.SystemFolders64;
+  }
+  return std::make_shared<TSystemFolders>(std::move(Options.SystemFolders32),
+                                          std::move(Options.SystemFolders64),
+                                          std::move(Description));
+}
+
+}  // namespace
+
 struct TLoadTreeChecker::TState {
   TModuleCache Cache;
   TLibraryResolver Resolver;
@@ -51,12 +70,7 @@ struct TLoadTreeChecker::TState {
   bool EdgeFunctions;
 
   explicit TState(TLoadTreeOptions Options)
-      : Resolver(Cache, std::move(Options.DllPaths),
-                 Options.System
-                     ? std::move(Options.System)
-                     : std::make_shared<TSystemFolders>(std::move(Options.SystemFolders32),
-                                                        std::move(Options.SystemFolders64),
-                                                        std::move(Options.SystemDescription))),
+      : Resolver(Cache, std::move(Options.DllPaths), SystemOf(Options)),
         Binder(Cache, Resolver),
         EdgeFunctions(Options.EdgeFunctions) {}
 
@@ -71,6 +85,18 @@ namespace {
 reader::TPeTarget MachineOf(const TModuleFile& File) {
   if (File.Image) return File.Image->Target();
   return File.Is64 ? reader::TPeTarget::taWin64 : reader::TPeTarget::taWin32;
+}
+
+// Whether Path lies directly in one of the system's folders.
+bool InSystemFolder(const std::u16string& Path, const TSystemDescription& System) {
+  if (Path.empty()) return false;
+  const std::u16string Folder = platform::DirectoryPart(Path);
+  const auto Holds = [&](const std::vector<std::u16string>& Folders) {
+    return std::any_of(Folders.begin(), Folders.end(), [&](const std::u16string& System) {
+      return !System.empty() && platform::FileInFolder(System, u"") == Folder;
+    });
+  };
+  return Holds(System.Paths64) || Holds(System.Paths32);
 }
 
 // The tree of one check as it is built: modules by file (or, found nowhere, by name).
@@ -272,6 +298,12 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     Apply(F->Binder.BindImports(Root, true), Root, true);
     for (std::size_t I = 0; I < Result.Modules.size(); ++I) {
       Result.Modules[I].Kind = ClassifyModule(Result.Modules[I], I == 0);
+      // A program that lies in the system folder (a system program checked in place) finds the
+      // system's DLLs beside itself: they are still part of the system, not its own.
+      if (I != 0 && Result.Modules[I].Kind == TModuleKind::mkProgram &&
+          InSystemFolder(Result.Modules[I].Path, F->Resolver.System())) {
+        Result.Modules[I].Kind = TModuleKind::mkWindows;
+      }
       TModuleFile* File = Tree.FileAt(I);
       if (File == nullptr) continue;
       // Found, but its open failed: the loader fails on it too.

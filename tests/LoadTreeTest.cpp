@@ -604,6 +604,22 @@ TEST_F(LoadTreeTest, LibraryNameBytesAreReadInTheAnsiCodePage) {
   EXPECT_EQ(Result.Modules[1].Path, testing::PathText(Found));
 }
 
+// A program checked where it lies in the system folder finds the system's DLLs beside itself:
+// they stay part of Windows, and only a DLL of its own folder elsewhere is the program's.
+TEST_F(LoadTreeTest, DllsBesideAProgramInTheSystemFolderArePartOfWindows) {
+  testing::WriteFile(System / "sys.dll", Module(kFG));
+  testing::WriteFile(System / "tool.exe", Module({}, {Imports("sys.dll", {"F"})}));
+  testing::WriteFile(App / "own.dll", Module(kFG));
+  testing::WriteFile(App / "prog.exe", Module({}, {Imports("own.dll", {"F"})}));
+  const TLoadCheck Tool = Check(System / "tool.exe");
+  ASSERT_EQ(Tool.Modules.size(), 2u);
+  EXPECT_EQ(Tool.Modules[1].Via, TModuleVia::mvApplication);
+  EXPECT_EQ(Tool.Modules[1].Kind, TModuleKind::mkWindows);
+  const TLoadCheck Prog = Check(App / "prog.exe");
+  ASSERT_EQ(Prog.Modules.size(), 2u);
+  EXPECT_EQ(Prog.Modules[1].Kind, TModuleKind::mkProgram);
+}
+
 TEST_F(LoadTreeTest, OrdinalZeroIsSlotZeroOfADllWhoseBaseIsZero) {
   testing::WriteFile(App / "zero.dll", Module({0, {{kCode}}, {{"F", 0}}}));
   testing::WriteFile(App / "one.dll", Module(kFG));
