@@ -254,6 +254,7 @@ const TSystemDescription& TLoadTreeChecker::System() const { return F->Resolver.
 
 TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
   TLoadCheck Result;
+  Result.System = SystemName(F->Resolver.System());
   if (FileName.empty()) {
     Result.Status = reader::TPeImageStatus::stNotFound;
     Result.Failure = u"not found";

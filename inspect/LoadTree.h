@@ -129,6 +129,8 @@ struct TLoadCheck {
   std::vector<TLoadModule> Modules;
   std::vector<TMissingImport> Missing;
   std::vector<TLoadEdge> Edges;
+  // The system the check answered for, as a status line names it ("Wine 8.0", "Windows").
+  std::u16string System;
 
   // Whether every load-time import of the tree resolves and every module of it could be read.
   bool Loads() const;

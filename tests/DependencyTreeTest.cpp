@@ -238,6 +238,10 @@ TEST(DependencyTreeTest, TheVerdictCountsWhatStopsTheLoad) {
     EXPECT_EQ(LoadVerdict(Check), I == 0 ? u"Status: Will not load: 1 import does not resolve."
                                          : u"Status: Will not load: 2 imports do not resolve.");
   }
+  // The system the check answered for follows the verdict.
+  Check.System = u"Wine 8.0";
+  EXPECT_EQ(LoadVerdict(Check),
+            u"Status: Will not load: 2 imports do not resolve. Checked against Wine 8.0.");
 }
 
 // A chain of thousands of modules, each importing the next and the first: walked without

@@ -70,7 +70,10 @@ TEST_F(DependencyViewTest, ShowsTheTreeWithThePathToWhatIsMissingAndTheVerdict) 
   Core.InspectFile(Program());
   View.ApplyRun(Core);
   Core.Timer1Timer();
-  EXPECT_EQ(View.Status, u"Status: Will not load: 2 imports do not resolve.");
+  EXPECT_TRUE(
+      View.Status.starts_with(u"Status: Will not load: 2 imports do not resolve. Checked "
+                              u"against "))
+      << platform::Utf16ToUtf8(View.Status);
   EXPECT_EQ(View.Count, u"[2] Missing Imports");
   // The tree is in the list's place; the text list is as it was.
   EXPECT_EQ(View.DepVisible, true);

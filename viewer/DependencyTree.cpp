@@ -353,7 +353,10 @@ std::size_t TDependencyTree::DelayedMissing() const {
   return FCheck->Missing.size() - LoadTimeMissing();
 }
 
-std::u16string LoadVerdict(const inspect::TLoadCheck& Check) {
+namespace {
+
+// What stops the load, or that nothing does.
+std::u16string LoadTimeVerdict(const inspect::TLoadCheck& Check) {
   std::size_t LoadTime = 0;
   std::size_t Delayed = 0;
   for (const inspect::TMissingImport& Missing : Check.Missing)
@@ -375,6 +378,15 @@ std::u16string LoadVerdict(const inspect::TLoadCheck& Check) {
            CountOf(Delayed, u"delayed one does not).", u"delayed ones do not).");
   }
   return u"Status: Loads: every import resolves.";
+}
+
+}  // namespace
+
+// The verdict, and the system that gave it.
+std::u16string LoadVerdict(const inspect::TLoadCheck& Check) {
+  std::u16string Verdict = LoadTimeVerdict(Check);
+  if (!Check.System.empty()) Verdict += u" Checked against " + Check.System + u".";
+  return Verdict;
 }
 
 }  // namespace lintwell::viewer

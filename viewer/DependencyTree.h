@@ -110,7 +110,8 @@ class TDependencyTree {
 };
 
 // The status line that ends a load tree's run: "Status: Will not load: N imports do not
-// resolve.", "Status: Loads: every import resolves.", ...
+// resolve.", "Status: Loads: every import resolves.", ..., and the system the check answered
+// for when it names one (" Checked against Wine 8.0.").
 std::u16string LoadVerdict(const inspect::TLoadCheck& Check);
 
 }  // namespace lintwell::viewer

@@ -687,8 +687,8 @@ class ViewerWiringTest : public QObject {
     Window.CB->setCurrentIndex(2);
     emit Window.CB->activated(2);
     Window.Core().InspectFile(lintwell::platform::Utf8ToUtf16((Folder / "prog.exe").string()));
-    QTRY_COMPARE(Window.Label4->text(),
-                 QString("Status: Will not load: 2 imports do not resolve."));
+    QTRY_VERIFY(Window.Label4->text().startsWith(
+        QString("Status: Will not load: 2 imports do not resolve. Checked against ")));
     lintwell::viewer::qt::TDependencyPane& Pane = *Window.DependencyPane;
     QVERIFY(Pane.isVisible());
     QVERIFY(!Window.Memo1->isVisible());
@@ -749,8 +749,8 @@ class ViewerWiringTest : public QObject {
       Window.grab().save(QString(Shots) + "/qt-deps-opened.png");
     }
     Window.Back->trigger();
-    QTRY_COMPARE(Window.Label4->text(),
-                 QString("Status: Will not load: 2 imports do not resolve."));
+    QTRY_VERIFY(Window.Label4->text().startsWith(
+        QString("Status: Will not load: 2 imports do not resolve. Checked against ")));
     QCOMPARE(Window.CB->currentIndex(), 2);
     QVERIFY(Pane.isVisible());
     QCOMPARE(Pane.Tree->currentIndex().data().toString(), QString("lwfront.dll"));
@@ -763,8 +763,8 @@ class ViewerWiringTest : public QObject {
     QTest::keyClick(&Window, Qt::Key_3, Qt::ControlModifier);
     QCOMPARE(Window.CB->currentIndex(), 2);
     // lwfront.dll itself: its own import of lwgone.dll does not resolve.
-    QTRY_COMPARE(Window.Label4->text(),
-                 QString("Status: Will not load: 1 import does not resolve."));
+    QTRY_VERIFY(Window.Label4->text().startsWith(
+        QString("Status: Will not load: 1 import does not resolve. Checked against ")));
     QVERIFY(Pane.isVisible());
     QTest::keyClick(&Window, Qt::Key_2, Qt::ControlModifier);
     QCOMPARE(Window.CB->currentIndex(), 1);

@@ -124,13 +124,15 @@ void CheckDependencyView(HANDLE Viewer, HWND Main,
                             {Imports("lwgone.dll", {"X"})}));
   testing::WriteFile(Folder / "prog.exe", Module({}, {Imports("lwfront.dll", {"F", "Renamed"})}));
   Open(testing::PathText(Folder / "prog.exe"));
-  const std::u16string Verdict = u"Status: Will not load: 2 imports do not resolve.";
+  // The verdict, then the system the check answered for.
+  const std::u16string Verdict =
+      u"Status: Will not load: 2 imports do not resolve. Checked against ";
   HWND Tree = Control(idDependencyTree);
   HWND Imports = Control(idDependencyImports);
   WaitFor(
       "the dependency view of the planted program",
       [&] {
-        return TextOf(Control(idLabel4)) == Verdict && ::IsWindowVisible(Tree) &&
+        return TextOf(Control(idLabel4)).starts_with(Verdict) && ::IsWindowVisible(Tree) &&
                !::IsWindowVisible(Control(idMemo1)) &&
                ::SendMessageW(Imports, LVM_GETITEMCOUNT, 0, 0) == 2;
       },
@@ -195,8 +197,8 @@ void CheckDependencyView(HANDLE Viewer, HWND Main,
   // View > Back returns to the tree.
   ::PostMessageW(Main, WM_COMMAND, MAKEWPARAM(idBack, 0), 0);
   WaitFor("Back to the tree", [&] {
-    return TextOf(Control(idCB)) == u"Dependencies" && TextOf(Control(idLabel4)) == Verdict &&
-           ::IsWindowVisible(Tree);
+    return TextOf(Control(idCB)) == u"Dependencies" &&
+           TextOf(Control(idLabel4)).starts_with(Verdict) && ::IsWindowVisible(Tree);
   });
   Passed("View > Back returns to the tree");
   std::error_code Ignored;
