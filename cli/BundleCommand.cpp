@@ -12,7 +12,7 @@
 #include "cli/OptionRules.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
-#include "inspect/Bundle.h"
+#include "inspect/ProgramBundle.h"
 #include "inspect/LoadTree.h"
 #include "platform/FileSearch.h"
 #include "platform/PathParts.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "inspect/ControlCharacters.h"
+#include "inspect/EscapedControls.h"
 #include "platform/Utf8.h"
 
 namespace lintwell::cli {

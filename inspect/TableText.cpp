@@ -1,6 +1,6 @@
 #include "inspect/TableLines.h"
 
-#include "inspect/ControlCharacters.h"
+#include "inspect/EscapedControls.h"
 
 namespace lintwell::inspect {
 

@@ -1,4 +1,4 @@
-#include "inspect/ControlCharacters.h"
+#include "inspect/EscapedControls.h"
 
 namespace lintwell::inspect {
 

@@ -1,4 +1,4 @@
-#include "inspect/Bundle.h"
+#include "inspect/ProgramBundle.h"
 
 #include <filesystem>
 #include <fstream>
