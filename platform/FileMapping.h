@@ -9,6 +9,8 @@
 
 namespace lintwell::platform {
 
+struct TFaultSlot;
+
 // moTooLarge: standard input held more than the limit it was read with.
 enum class TMapOutcome : std::uint8_t { moOk, moNotFound, moError, moTooLarge };
 
@@ -42,7 +44,8 @@ class TFileMapping {
  private:
   const std::uint8_t* FData = nullptr;
   std::size_t FSize = 0;
-  int FFaultSlot = -1;
+  // The guard's record of the mapping (POSIX only).
+  TFaultSlot* FFaultSlot = nullptr;
 };
 
 // The system's text for an error code, as shown in error messages.

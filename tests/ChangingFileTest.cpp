@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "inspect/FileListing.h"
 #include "inspect/LoadTree.h"
+#include "platform/FileMapping.h"
 #include "platform/Utf8.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
@@ -62,6 +65,29 @@ TEST(ChangingFileTest, AFileCutAfterItWasOpenedIsReportedNotFatal) {
     // Zeros may make a table fail: the change is what counts.
   }
   EXPECT_TRUE(Image->FileChanged());
+}
+
+// However many files are mapped at once (a load tree of thousands of DLLs), a mapping whose file
+// is cut reads zeros and says so; the last one mapped no less than the first.
+TEST(ChangingFileTest, EveryMappingOfManyHeldAtOnceIsGuarded) {
+  const std::vector<std::uint8_t> Bytes(3 * 4096, 0xAB);
+  const testing::TTempFile File(Bytes);
+  std::vector<std::unique_ptr<platform::TFileMapping>> Mappings;
+  for (int I = 0; I < 1500; ++I) {
+    auto Mapping = std::make_unique<platform::TFileMapping>();
+    ASSERT_EQ(Mapping->Open(File.Name()).Outcome, platform::TMapOutcome::moOk);
+    Mappings.push_back(std::move(Mapping));
+  }
+  fs::resize_file(File.Path(), 4096);
+  for (const std::size_t At : {Mappings.size() - 1, std::size_t{0}}) {
+    const std::span<const std::uint8_t> Mapped = Mappings[At]->Bytes();
+    EXPECT_EQ(Mapped[0], 0xAB);
+    EXPECT_FALSE(Mappings[At]->Changed());
+    const volatile std::uint8_t* Lost = Mapped.data() + 2 * 4096;
+    EXPECT_EQ(*Lost, 0);
+    EXPECT_TRUE(Mappings[At]->Changed());
+  }
+  EXPECT_FALSE(Mappings[1]->Changed());
 }
 
 // The file shrinks and is written again while it is listed, over and over: every listing is
