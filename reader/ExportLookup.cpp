@@ -76,6 +76,8 @@ TExportLookup::TExportLookup(const TPeImage& Image)
       }
     }
   }
+  // The names were hashed and compared as views of the file.
+  Bytes.RequireUnchanged();
 }
 
 bool TExportLookup::SameText(const TNamed& Named, std::u16string_view Text) const {
@@ -109,6 +111,7 @@ TExportMatch TExportLookup::AtSlot(std::uint32_t Slot) const {
   if (const std::optional<std::string_view> Text = Bytes.TerminatedString(*Offset)) {
     Match.Forwarder = platform::DecodeNameBytes(*Text);
     Match.LoaderForwarder = platform::AnsiBytesToText(*Text);
+    Bytes.RequireUnchanged();
   }
   return Match;
 }
@@ -117,6 +120,8 @@ TExportMatch TExportLookup::FindName(std::u16string_view Name) const {
   const std::optional<std::uint32_t> Found =
       FByText.Find(platform::HashName(Name),
                    [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Name); });
+  // The names compared are views of the file: a change met while they were read fails here.
+  if (FImage != nullptr) FImage->MappedAddress()->RequireUnchanged();
   return Found ? AtSlot(FNamed[*Found].Slot) : TExportMatch{};
 }
 

@@ -9,7 +9,7 @@ namespace lintwell::reader {
 std::u16string ImportNameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offset,
                             std::string_view What) {
   if (!Offset) return {};
-  return platform::DecodeNameBytes(StoredNameBytes(Bytes, *Offset, What));
+  return StoredNameAs(Bytes, *Offset, What, platform::DecodeNameBytes);
 }
 
 const std::u16string& TImportNamePool::NoName() {

@@ -15,7 +15,7 @@ namespace {
 // The text at Rva; empty where no section holds it. Fails when the file ends before it.
 std::u16string DecodedTextAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
   const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, What);
-  return Offset ? platform::DecodeNameBytes(StoredNameBytes(*Image.MappedAddress(), *Offset, What))
+  return Offset ? StoredNameAs(*Image.MappedAddress(), *Offset, What, platform::DecodeNameBytes)
                 : std::u16string();
 }
 
@@ -70,7 +70,7 @@ std::string TPeExportFuncItem::StoredName() const {
   const TByteReader& Bytes = *Image.MappedAddress();
   const std::uint32_t Rva = Bytes.U32(List.FNameTable + TFileOffset{FHint} * 4);
   const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, "An export name");
-  return Offset ? std::string(StoredNameBytes(Bytes, *Offset, "An export name"))
+  return Offset ? StoredNameCopy(Bytes, *Offset, "An export name")
                 : platform::EncodeNameBytes(Name());
 }
 
@@ -78,9 +78,8 @@ std::string TPeExportFuncItem::StoredForwarder() const {
   if (!IsForwarded()) return {};
   const TPeImage& Image = FExportList->Image();
   const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(FAddress, "A forwarder string");
-  return Offset
-             ? std::string(StoredNameBytes(*Image.MappedAddress(), *Offset, "A forwarder string"))
-             : platform::EncodeNameBytes(ForwardedName());
+  return Offset ? StoredNameCopy(*Image.MappedAddress(), *Offset, "A forwarder string")
+                : platform::EncodeNameBytes(ForwardedName());
 }
 
 bool TPeExportFuncItem::IsExportedVariable() const {

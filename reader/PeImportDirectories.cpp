@@ -47,8 +47,8 @@ TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<TFileOff
     auto Made = std::make_unique<TLibraryName>();
     Made->Name = ImportNameAt(*Image().MappedAddress(), Offset, kLibraryNameWhat);
     if (Offset) {
-      Made->LoaderName = platform::AnsiBytesToText(
-          StoredNameBytes(*Image().MappedAddress(), *Offset, kLibraryNameWhat));
+      Made->LoaderName = StoredNameAs(*Image().MappedAddress(), *Offset, kLibraryNameWhat,
+                                      platform::AnsiBytesToText);
     }
     FLibraryTextRead += Made->Name.size();
     if (FLibraryTextRead > NameTextAllowance(Image().MappedAddress()->Size())) {

@@ -39,7 +39,9 @@ void TFileMapping::Close() {
   FSize = 0;
 }
 
-bool TFileMapping::Changed() const { return TMappingFaults::Changed(FFaultSlot); }
+const std::atomic<bool>& TFileMapping::ChangeFlag() const {
+  return TMappingFaults::ChangeFlag(FFaultSlot);
+}
 
 TMapResult TFileMapping::Open(const std::u16string& FileName) {
   Close();

@@ -132,8 +132,9 @@ void TMappingFaults::Unregister(TFaultSlot* Slot) {
   FreeSlots = Slot;
 }
 
-bool TMappingFaults::Changed(const TFaultSlot* Slot) {
-  return Slot != nullptr && Slot->Changed.load(std::memory_order_acquire);
+const std::atomic<bool>& TMappingFaults::ChangeFlag(const TFaultSlot* Slot) {
+  static constexpr std::atomic<bool> kNeverChanged{false};
+  return Slot != nullptr ? Slot->Changed : kNeverChanged;
 }
 
 }  // namespace lintwell::platform
