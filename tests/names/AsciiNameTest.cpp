@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "names/Microsoft.h"
 #include "names/microsoft/AsciiName.h"
+#include "names/microsoft/BoundedDemangler.h"
 #include "names/microsoft/DirectNameOnly.h"
 #include "platform/Undecorator.h"
 #include "platform/Utf8.h"
@@ -100,6 +102,29 @@ TEST(AsciiNameTest, DirectNameOnlyReadsAsTheBinding) {
   EXPECT_FALSE(UndecorateMicrosoftSymbol(Variable(511), Text, platform::kUndnameNameOnly));
   EXPECT_TRUE(UndecorateMicrosoftSymbol(u"?long@@3HA", Text, platform::kUndnameNameOnly));
   EXPECT_EQ(Text, u"?long@@3HA");
+}
+
+// The demangler's prefix compare has the C library's sign on every pair: equal, a byte apart
+// before, at or after the limit, a byte above 0x7F (compared as unsigned), one text ending first.
+TEST(AsciiNameTest, PrefixCompareHasTheLibrarysSign) {
+  const struct {
+    const char* A;
+    const char* B;
+    std::size_t Count;
+  } Cases[] = {
+      {"?$", "?$AAV", 2},  {"?$", "?_7", 2},      {"$$Q", "$$R", 3},   {"abc", "abd", 2},
+      {"abc", "abd", 3},   {"", "", 4},           {"", "a", 1},        {"ab", "ab\0z", 4},
+      {"ab", "abc", 3},    {"\x80x", "\x7fx", 2}, {"\xff", "a", 1},    {"same", "same", 0},
+      {"same", "same", 9}, {"x", "y", 0},         {"?_R0", "?_R1", 4},
+  };
+  auto Sign = [](int Value) { return (Value > 0) - (Value < 0); };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(Sign(lintwell_microsoft_strncmp(Case.A, Case.B, Case.Count)),
+              Sign(std::strncmp(Case.A, Case.B, Case.Count)))
+        << Case.A << " " << Case.B << " " << Case.Count;
+    EXPECT_EQ(Sign(lintwell_microsoft_strncmp(Case.B, Case.A, Case.Count)),
+              Sign(std::strncmp(Case.B, Case.A, Case.Count)));
+  }
 }
 
 }  // namespace
