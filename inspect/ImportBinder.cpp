@@ -20,9 +20,10 @@ TBindFailure Broken(std::u16string Detail) {
 // What Exports of File give for the import or forwarder target: an ordinal, else a name. A file
 // cut shorter meanwhile exports nothing, and is marked so.
 reader::TExportMatch Look(TModuleFile& File, const reader::TExportLookup& Exports,
-                          std::optional<std::uint16_t> Ordinal, std::u16string_view Name) {
+                          std::optional<std::uint16_t> Ordinal, std::u16string_view Name,
+                          std::optional<std::uint16_t> Hint = std::nullopt) {
   try {
-    return Ordinal ? Exports.FindOrdinal(*Ordinal) : Exports.FindName(Name);
+    return Ordinal ? Exports.FindOrdinal(*Ordinal) : Exports.FindName(Name, Hint);
   } catch (const reader::EFileChanged&) {
     File.Changed = true;
     return {};
@@ -44,7 +45,7 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
   reader::TExportMatch Match =
       Look(*Current, *Exports,
            Function.ByOrdinal ? std::optional<std::uint16_t>(Function.Ordinal) : std::nullopt,
-           Function.Name);
+           Function.Name, Function.Hint);
   // The forwarders met, each as the forwarding module and its text: one met twice is a loop.
   std::vector<std::pair<const TModuleFile*, std::u16string>> Met;
   std::u16string Chain;
@@ -69,6 +70,18 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
         reader::ParseForwarder(Match.LoaderForwarder);
     if (!Target || !File) return Broken(Chain + u": not a forwarder");
     const TResolved& Next = FResolver.Resolve(File->Library, *Current);
+    if (Next.NotChecked) {
+      // Whether the chain ends in an export is not known: the library is named as not checked.
+      const std::optional<std::u16string> Name = LoaderFileName(Target->Library);
+      const std::u16string& Library = Name ? *Name : Target->Library;
+      if (std::none_of(Out.NotChecked.begin(), Out.NotChecked.end(),
+                       [&](const std::u16string& Known) {
+                         return AsciiLower(Known) == AsciiLower(Library);
+                       })) {
+        Out.NotChecked.push_back(Library);
+      }
+      return std::nullopt;
+    }
     if (Next.File == nullptr) {
       return Broken(Chain + u": " + Target->Library.substr(0, kLongestNoteText) + u" not found" +
                     (Next.Detail.empty() ? u"" : u" (" + Next.Detail + u")"));
@@ -93,7 +106,10 @@ TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
     const TResolved& Target = FResolver.Resolve(Library.LoaderName, File);
     Binding.Edges.push_back({.From = &File, .Library = Library.Name, .Target = Target});
     if (Target.File == nullptr) {
-      if (Missed.insert(AsciiLower(Library.Name)).second) {
+      if (!Missed.insert(AsciiLower(Library.Name)).second) continue;
+      if (Target.NotChecked) {
+        Binding.NotChecked.push_back(Library.Name);
+      } else {
         Binding.Missing.push_back({.Importer = {},
                                    .Library = Library.Name,
                                    .Name = std::nullopt,
