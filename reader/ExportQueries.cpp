@@ -23,7 +23,9 @@ bool CollectExportedNames(const std::u16string& FileName, TStringList& List) {
     return false;
   }
   TUpdateScope Update(List);
-  for (const TPeExportFuncItem* Item : CollectExportedItems(*Image)) List.Add(Item->Name());
+  for (const TPeExportFuncItem* Item : CollectExportedItems(*Image)) List.Add(Item->Name().Text());
+  // The names were copied from views of the file.
+  Image->MappedAddress()->RequireUnchanged();
   return true;
 }
 
@@ -38,7 +40,8 @@ bool FindExportForward(const std::u16string& FileName, std::u16string_view Funct
   if (Item == nullptr) {
     return false;
   }
-  ForwardedName = Item->ForwardedName();
+  ForwardedName = Item->ForwardedName().Text();
+  Image->MappedAddress()->RequireUnchanged();
   return Item->IsForwarded();
 }
 
