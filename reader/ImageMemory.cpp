@@ -57,9 +57,56 @@ std::vector<TFillRange> FillRanges(const std::vector<TSectionFields>& Sections,
   return Ranges;
 }
 
+// The runs of an image laid out as linkers write it: the headers, then each section in table
+// order above the one before, its raw data, the rest of its last sector and its zeros each below
+// the next section. No range overlaps another then, save a section's file-or-zeros over its own
+// zeros, which it takes precedence over: every non-empty range is one run, in order. False, with
+// Runs left to be built by the sweep, where the layout is any other.
+bool OrderedImageMemory(const std::vector<TSectionFields>& Sections, const TImageGeometry& Geometry,
+                        std::vector<TMemoryRun>& Runs) {
+  if (Geometry.SectionAlignment < kPageSize) return false;
+  Runs.reserve(3 * Sections.size() + 1);
+  std::uint64_t Above = 0;
+  const auto Add = [&](std::uint64_t Start, std::uint64_t End, TMemoryFill Fill, TFileOffset File) {
+    if (End <= Start) return true;
+    if (Start < Above || Start > std::numeric_limits<std::uint32_t>::max()) return false;
+    Runs.push_back(
+        {.Start = static_cast<std::uint32_t>(Start), .End = End, .Fill = Fill, .File = File});
+    Above = End;
+    return true;
+  };
+  if (!Add(0, Geometry.SizeOfHeaders, TMemoryFill::mfStored, 0)) return false;
+  const std::uint64_t ImageEnd = Geometry.SizeOfImage;
+  for (const TSectionFields& Section : Sections) {
+    const std::uint64_t Size =
+        Section.VirtualSize != 0 ? Section.VirtualSize : Section.SizeOfRawData;
+    const std::uint64_t Start = std::uint64_t{Section.VirtualAddress} + Section.SizeOfRawData;
+    const std::uint64_t End =
+        std::min(Section.VirtualAddress + AlignUp(Size, Geometry.SectionAlignment), ImageEnd);
+    const std::uint64_t RawEnd = std::uint64_t{Section.PointerToRawData} + Section.SizeOfRawData;
+    const std::uint64_t SectorEnd = std::min(Start + (AlignUp(RawEnd, kSectorSize) - RawEnd), End);
+    // The zeros, where the file-or-zeros ends before them.
+    const std::uint64_t ZerosStart = std::max(Start, SectorEnd);
+    if (!Add(Section.VirtualAddress, Start, TMemoryFill::mfStored, Section.PointerToRawData) ||
+        !Add(Start, SectorEnd, TMemoryFill::mfFileOrZeros, RawEnd) ||
+        !Add(ZerosStart, End, TMemoryFill::mfZeros, 0)) {
+      Runs.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<TMemoryRun> BuildImageMemory(const std::vector<TSectionFields>& Sections,
+                                         const TImageGeometry& Geometry) {
+  std::vector<TMemoryRun> Ordered;
+  if (OrderedImageMemory(Sections, Geometry, Ordered)) return Ordered;
+  return SweepImageMemory(Sections, Geometry);
+}
+
+std::vector<TMemoryRun> SweepImageMemory(const std::vector<TSectionFields>& Sections,
                                          const TImageGeometry& Geometry) {
   std::vector<TFillRange> Fills = FillRanges(Sections, Geometry);
   // RVAs are 32-bit: a range that starts past them holds none.

@@ -28,6 +28,8 @@ struct TMemoryRun {
   std::uint64_t End = 0;
   TMemoryFill Fill = TMemoryFill::mfZeros;
   TFileOffset File = 0;
+
+  friend bool operator==(const TMemoryRun&, const TMemoryRun&) = default;
 };
 
 // What the optional header says of the image's memory.
@@ -44,6 +46,11 @@ struct TImageGeometry {
 // is its file as it lies, up to SizeOfImage, where its sections do not say otherwise. The runs are
 // ranges, never bytes: a huge VirtualSize costs nothing.
 std::vector<TMemoryRun> BuildImageMemory(const std::vector<TSectionFields>& Sections,
+                                         const TImageGeometry& Geometry);
+
+// What BuildImageMemory gives, found by sweeping every range's bounds whatever the layout; it
+// takes this way where sections overlap, lie out of order or are aligned below a page.
+std::vector<TMemoryRun> SweepImageMemory(const std::vector<TSectionFields>& Sections,
                                          const TImageGeometry& Geometry);
 
 // The run that holds Rva, or null where the loader maps nothing.

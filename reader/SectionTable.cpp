@@ -24,10 +24,39 @@ std::vector<TSectionFields> ReadSections(const TByteReader& Bytes, TFileOffset S
   return Fields;
 }
 
-// A sweep over the range boundaries with the covering ranges in a heap ordered by table
-// position: n log n for n ranges.
+namespace {
+
+// The spans of ranges that lie in table order, each at or above the end of the one before
+// (empty ones aside), as linkers lay sections out: each range is its own span. False, with
+// Spans cleared, where two overlap or one lies below another before it.
+bool AscendingSpans(const std::vector<std::pair<std::uint32_t, std::uint64_t>>& Ranges,
+                    std::vector<TOwnerSpan>& Spans) {
+  Spans.reserve(Ranges.size());
+  std::uint64_t Above = 0;
+  for (std::uint32_t I = 0; I < Ranges.size(); ++I) {
+    const auto& [Start, End] = Ranges[I];
+    if (End <= Start) continue;
+    if (Start < Above) {
+      Spans.clear();
+      return false;
+    }
+    Spans.push_back({.Start = Start, .End = End, .Owner = I});
+    Above = End;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Ranges in ascending order are their own spans; any others take a sweep over the range
+// boundaries with the covering ranges in a heap ordered by table position: n log n for n
+// ranges.
 std::vector<TOwnerSpan> FirstOwnerSpans(
     const std::vector<std::pair<std::uint32_t, std::uint64_t>>& Ranges) {
+  {
+    std::vector<TOwnerSpan> Spans;
+    if (AscendingSpans(Ranges, Spans)) return Spans;
+  }
   std::vector<std::uint64_t> Points;
   Points.reserve(Ranges.size() * 2);
   for (const auto& [Start, End] : Ranges) {
