@@ -312,9 +312,9 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName, TViewChoice V
     TModuleFile& Stored = F->Cache.Open(FileName);
     Result.Status = Stored.Image->Status();
     Result.Target = Stored.Image->Target();
+    // A file cut shorter while it was read: what was read of it cannot be trusted.
+    if (Stored.Changed) throw reader::EFileChanged();
     if (!Stored.Usable) {
-      // Headers read as zeros because the file was cut meanwhile are no fault of the file.
-      if (Stored.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
       Result.Failure = reader::DescribeOpenFailure(*Stored.Image);
       return Result;
     }
@@ -325,7 +325,6 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName, TViewChoice V
     if (EcView) Result.View = TImageView::ivEc;
     TModuleFile& Root = EcView ? F->Cache.Open(FileName, true) : Stored;
     F->Cache.ReadImports(Root);
-    if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
     if (!Root.ImportError.empty()) {
       Result.Failure = Root.ImportError;
       return Result;
@@ -363,15 +362,12 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName, TViewChoice V
       }
       TModuleFile* File = Tree.FileAt(I);
       if (File == nullptr) continue;
-      // Found, but its open failed: the loader fails on it too.
-      if (!File->Usable) {
-        Result.Modules[I].Error = reader::DescribeOpenFailure(*File->Image);
-        continue;
-      }
-      F->Cache.ExportsOf(*File);
-      // A DLL cut shorter while it was read gave zeros for what it lost.
-      if (File->Image && File->Image->FileChanged()) {
+      if (File->Usable) F->Cache.ExportsOf(*File);
+      if (File->Changed) {
         Result.Modules[I].Error = u"it changed while it was read";
+      } else if (!File->Usable) {
+        // Found, but its open failed: the loader fails on it too.
+        Result.Modules[I].Error = reader::DescribeOpenFailure(*File->Image);
       } else if (!Result.Modules[I].Delayed && !File->ImportError.empty()) {
         Result.Modules[I].Error = u"its imports cannot be read: " + File->ImportError;
       } else if (!File->ExportError.empty()) {
@@ -379,8 +375,9 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName, TViewChoice V
       }
     }
     Result.Checked = true;
-    // The file cut shorter while it was read: what the walk found cannot be trusted.
-    if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
+    // The file cut shorter while it was read (as the exports of a DLL of the tree, say): what
+    // the walk found cannot be trusted.
+    if (Root.Changed) throw reader::EFileChanged();
   } catch (const std::exception& Error) {
     Result.Checked = false;
     Result.Modules.clear();
