@@ -69,13 +69,15 @@ TEST(ImageMemoryTest, EverySpanBelongsToTheFirstRangeThatCoversIt) {
       End = Start + (Pick(6) == 0 ? 0 : Pick(8));
       At = static_cast<std::uint32_t>(End) + Pick(2);
     }
-    std::vector<int> Expected(kSpace, -1);
-    for (std::uint32_t Rva = 0; Rva < kSpace; ++Rva) {
+    std::uint64_t Space = 0;
+    for (const auto& Range : Ranges) Space = std::max(Space, Range.second);
+    std::vector<int> Expected(Space, -1);
+    for (std::uint32_t Rva = 0; Rva < Space; ++Rva) {
       for (std::uint32_t I = 0; I < Ranges.size() && Expected[Rva] < 0; ++I) {
         if (Ranges[I].first <= Rva && Rva < Ranges[I].second) Expected[Rva] = static_cast<int>(I);
       }
     }
-    std::vector<int> Found(kSpace, -1);
+    std::vector<int> Found(Space, -1);
     std::uint64_t Above = 0;
     for (const TOwnerSpan& Span : FirstOwnerSpans(Ranges)) {
       ASSERT_LT(Span.Start, Span.End) << "case " << Case;
