@@ -129,11 +129,6 @@ void TMainWindowCore::DependencyExportsFilterChanged(std::u16string Text) {
                              FDepTree ? FDepTree->ExportsHeading(FDepSelected) : std::u16string());
 }
 
-void TMainWindowCore::CopyDependencyRows(bool Exports, const std::vector<std::size_t>& Shown) {
-  const std::u16string Text = (Exports ? FDepExports : FDepImports).CopyText(Shown);
-  if (!Text.empty()) FView.CopyToClipboard(Text);
-}
-
 std::u16string TMainWindowCore::DependencyNodeTip(std::size_t Node) const {
   if (!FDepTree || Node >= FDepTree->NodeCount()) return {};
   return FDepTree->Tip(Node);

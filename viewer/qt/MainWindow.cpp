@@ -333,15 +333,17 @@ std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& Star
   return AskToOpen(this, StartFolder);
 }
 
-std::optional<std::u16string> TMainWindow::AskForSaveFile(const std::u16string& Suggested) {
+std::optional<TSaveChoice> TMainWindow::AskForSaveFile(const std::u16string& Suggested,
+                                                       const std::vector<TSaveType>& Types) {
   FSaveSuggestion = Suggested;
+  FSaveTypes = Types;
   if (FNextSaveFile) {
     std::optional<std::u16string> File = std::move(FNextSaveFile);
     FNextSaveFile.reset();
     if (File->empty()) return std::nullopt;
-    return File;
+    return TSaveChoice{std::move(*File), FNextSaveType};
   }
-  return AskToSave(this, Suggested);
+  return AskToSave(this, Suggested, Types);
 }
 
 void TMainWindow::KeepLastFolder(const std::u16string& Folder) {

@@ -32,12 +32,21 @@ void TMainWindow::BuildDependencyView() {
                     FCore->DependencyImportsFilterChanged(std::move(Text));
                   }
                 },
-                [this](bool Exports, const std::vector<std::size_t>& Shown) {
-                  FCore->CopyDependencyRows(Exports, Shown);
+                [this](bool Exports, const std::vector<std::size_t>& Selected) {
+                  return FCore->RowMenu(Exports ? TTableId::tiExports : TTableId::tiImports,
+                                        Selected);
                 },
-                [this](bool Exports, std::size_t Shown) {
-                  return Exports ? FCore->DependencyExportTip(Shown)
-                                 : FCore->DependencyImportTip(Shown);
+                [this](bool Exports, TRowAction Action, const std::vector<std::size_t>& Selected,
+                       const std::vector<std::size_t>& Columns) {
+                  FCore->RowAction(Exports ? TTableId::tiExports : TTableId::tiImports, Action,
+                                   Selected, Columns);
+                },
+                [this](bool Exports, std::size_t Shown, std::size_t Column, bool Cut) {
+                  return FCore->CellTip(Exports ? TTableId::tiExports : TTableId::tiImports, Shown,
+                                        Column, Cut);
+                },
+                [this](std::size_t Node, TTreeColumn Column, bool Cut) {
+                  return FCore->DependencyCellTip(Node, Column, Cut);
                 }});
   DependencyPane->setGeometry(Memo1->geometry());
   DependencyPane->hide();

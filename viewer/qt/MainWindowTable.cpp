@@ -9,10 +9,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
+#include "viewer/qt/DependencyPane.h"
 #include "viewer/qt/FindBar.h"
 #include "viewer/qt/ListLineTips.h"
 #include "viewer/qt/MainWindow.h"
 #include "viewer/qt/QtText.h"
+#include "viewer/qt/Settings.h"
 #include "viewer/qt/TablePane.h"
 
 namespace lintwell::viewer::qt {
@@ -21,8 +23,16 @@ void TMainWindow::BuildTable() {
   TablePane = new TTablePane(
       FClient, {[this](std::size_t Column) { FCore->TableHeaderClicked(Column); },
                 [this](std::u16string Text) { FCore->TableFilterChanged(std::move(Text)); },
-                [this] { FCore->CopyTableRows(); },
-                [this](std::size_t Shown) { return FCore->TableRowTip(Shown); }});
+                [this](const std::vector<std::size_t>& Selected) {
+                  return FCore->RowMenu(TTableId::tiMain, Selected);
+                },
+                [this](TRowAction Action, const std::vector<std::size_t>& Selected,
+                       const std::vector<std::size_t>& Columns) {
+                  FCore->RowAction(TTableId::tiMain, Action, Selected, Columns);
+                },
+                [this](std::size_t Shown, std::size_t Column, bool Cut) {
+                  return FCore->CellTip(TTableId::tiMain, Shown, Column, Cut);
+                }});
   TablePane->setGeometry(Memo1->geometry());
   TablePane->hide();
   new TListLineTips(Memo1, [this](std::size_t Line) {
@@ -82,12 +92,17 @@ bool TMainWindow::FindInTable() {
   return true;
 }
 
-void TMainWindow::SetTableRows(const inspect::TTableOrder& Order) { TablePane->SetRows(Order); }
+void TMainWindow::SetTableRows(const inspect::TTableOrder& Order) {
+  // Each mode's table keeps its own columns.
+  TablePane->SetKind(ToQString(std::u16string(FCore->TableKind())));
+  TablePane->SetRows(Order);
+}
 
 void TMainWindow::SetTableCountLine(const std::u16string& Text) { TablePane->SetCountLine(Text); }
 
 void TMainWindow::ShowTable(bool Table) {
   FTableChosen = Table;
+  Settings().setValue(kTableShownKey, Table);
   Memo1->setVisible(!Table);
   TablePane->setVisible(Table);
   // The find bar finds in the text list; the table has its filter field.
@@ -104,8 +119,18 @@ void TMainWindow::ShowTable(bool Table) {
   }
 }
 
-std::vector<std::size_t> TMainWindow::SelectedTableRows() const {
-  return TablePane->SelectedRows();
+void TMainWindow::SelectAllRows(TTableId Table) {
+  switch (Table) {
+    case TTableId::tiMain:
+      TablePane->SelectAll();
+      break;
+    case TTableId::tiImports:
+      DependencyPane->Imports->SelectAll();
+      break;
+    case TTableId::tiExports:
+      DependencyPane->Exports->SelectAll();
+      break;
+  }
 }
 
 void TMainWindow::CopyToClipboard(const std::u16string& Text) {

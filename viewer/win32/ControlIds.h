@@ -59,6 +59,8 @@ enum TMenuId : int {
   idOpenModule = 261,
   idGoToFirst = 262,
   idCopyPath = 263,
+  // A table's row menu: its items in the core's order from the first.
+  idRowMenuFirst = 271,
 };
 
 enum TAboutControlId : int {

@@ -313,6 +313,7 @@ LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM W, LPARAM L) {
     }
     case WM_CONTEXTMENU: {
       if (FCore && OnDependencyContextMenu(reinterpret_cast<HWND>(W), L)) return 0;
+      if (FCore && OnRowContextMenu(reinterpret_cast<HWND>(W), L)) return 0;
       break;
     }
     case WM_INITMENUPOPUP:

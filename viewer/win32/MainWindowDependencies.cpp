@@ -11,18 +11,6 @@
 
 namespace lintwell::viewer::win32 {
 
-namespace {
-
-// Copies Text into a buffer the list or tree gave for a tip.
-void FillTip(const std::u16string& Text, wchar_t* Buffer, int Size) {
-  if (Buffer == nullptr || Size <= 0) return;
-  const std::size_t Length = std::min(Text.size(), static_cast<std::size_t>(Size - 1));
-  std::copy_n(Text.data(), Length, reinterpret_cast<char16_t*>(Buffer));
-  Buffer[Length] = L'\0';
-}
-
-}  // namespace
-
 void TMainWindow::CreateDependencyView() {
   FDeps = std::make_unique<TDependencyView>(FWindow, FInstance, FFont.Handle());
   RECT Client{};
@@ -87,21 +75,13 @@ bool TMainWindow::OnDependencyNotify(const NMHDR& Notice, LRESULT& Answer) {
         }
         return true;
       }
-      case LVN_GETINFOTIPW: {
-        auto& Tip = *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&Notice));
-        if (Tip.iItem < 0) return true;
-        const auto Shown = static_cast<std::size_t>(Tip.iItem);
-        FillTip(Exports ? FCore->DependencyExportTip(Shown) : FCore->DependencyImportTip(Shown),
-                Tip.pszText, Tip.cchTextMax);
+      case LVN_GETINFOTIPW:
+        FillRowTip(Notice.hwndFrom,
+                   *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&Notice)));
         return true;
-      }
-      case LVN_KEYDOWN: {
-        const auto& Key = reinterpret_cast<const NMLVKEYDOWN&>(Notice);
-        if (Key.wVKey == 'C' && ::GetKeyState(VK_CONTROL) < 0) {
-          FCore->CopyDependencyRows(Exports, Table.SelectedRows());
-        }
+      case LVN_KEYDOWN:
+        OnRowKey(Notice.hwndFrom, reinterpret_cast<const NMLVKEYDOWN&>(Notice).wVKey);
         return true;
-      }
       default:
         return true;
     }

@@ -63,23 +63,14 @@ LRESULT TMainWindow::OnTableNotify(const NMHDR& Notice) {
       if (Click.iSubItem >= 0) FCore->TableHeaderClicked(static_cast<std::size_t>(Click.iSubItem));
       return 0;
     }
-    case LVN_GETINFOTIPW: {
-      // Resting on a row shows the name as the file stores it and its whole signature.
-      auto& Tip = *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&Notice));
-      if (Tip.iItem >= 0 && Tip.pszText != nullptr && Tip.cchTextMax > 0) {
-        const std::u16string Text = FCore->TableRowTip(static_cast<std::size_t>(Tip.iItem));
-        const std::size_t Length =
-            std::min(Text.size(), static_cast<std::size_t>(Tip.cchTextMax - 1));
-        std::copy_n(Text.data(), Length, reinterpret_cast<char16_t*>(Tip.pszText));
-        Tip.pszText[Length] = L'\0';
-      }
+    case LVN_GETINFOTIPW:
+      // Resting on a row shows the name as the file stores it and its whole signature, and a
+      // cell cut by its column in whole.
+      FillRowTip(Notice.hwndFrom, *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&Notice)));
       return 0;
-    }
-    case LVN_KEYDOWN: {
-      const auto& Key = reinterpret_cast<const NMLVKEYDOWN&>(Notice);
-      if (Key.wVKey == 'C' && ::GetKeyState(VK_CONTROL) < 0) FCore->CopyTableRows();
+    case LVN_KEYDOWN:
+      OnRowKey(Notice.hwndFrom, reinterpret_cast<const NMLVKEYDOWN&>(Notice).wVKey);
       return 0;
-    }
     default:
       return 0;
   }
@@ -118,8 +109,6 @@ void TMainWindow::ShowTable(bool Table) {
   if (Table && ::GetActiveWindow() == FWindow && !FocusInTable) ::SetFocus(FTable->List());
   if (!Table && FocusInTable) ::SetFocus(FMemo1);
 }
-
-std::vector<std::size_t> TMainWindow::SelectedTableRows() const { return FTable->SelectedRows(); }
 
 void TMainWindow::CopyToClipboard(const std::u16string& Text) { PutOnClipboard(FWindow, Text); }
 

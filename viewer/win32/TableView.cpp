@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win32/WideText.h"
+#include "viewer/ColumnWidths.h"
 #include "viewer/win32/ControlIds.h"
 #include "viewer/win32/Dpi.h"
 
@@ -19,37 +20,6 @@ constexpr int kFilterHeight = 21;
 constexpr int kCountGap = 10;
 constexpr int kCountWidth = 200;
 constexpr int kRowGap = 6;  // between the filter row and the list
-
-// A width at 96 dpi that shows a column's usual values whole.
-int ColumnWidth(TTableColumn Column) {
-  switch (Column) {
-    case TTableColumn::tcOrdinal:
-      return 60;
-    case TTableColumn::tcHint:
-      return 50;
-    case TTableColumn::tcRva:
-      return 90;
-    case TTableColumn::tcKind:
-    case TTableColumn::tcScheme:
-    case TTableColumn::tcUsed:
-      return 75;
-    case TTableColumn::tcNamedFromLibrary:
-      return 120;
-    case TTableColumn::tcLibrary:
-    case TTableColumn::tcVia:
-    case TTableColumn::tcMissing:
-      return 140;
-    case TTableColumn::tcName:
-    case TTableColumn::tcModule:
-      return 240;
-    case TTableColumn::tcSignature:
-    case TTableColumn::tcStoredName:
-    case TTableColumn::tcForwarder:
-    case TTableColumn::tcFoundIn:
-      return 260;
-  }
-  return 100;
-}
 
 HMENU ChildId(int Id) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)); }
 
@@ -76,8 +46,8 @@ TTableView::TTableView(HWND Parent, HINSTANCE Instance, HFONT Font, int FirstId)
   FCount = Make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, FirstId + 2);
   FList = Make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
                WS_EX_CLIENTEDGE, FirstId);
-  ListView_SetExtendedListViewStyle(FList,
-                                    LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP);
+  ListView_SetExtendedListViewStyle(
+      FList, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP | LVS_EX_HEADERDRAGDROP);
 }
 
 bool TTableView::Owns(HWND Window) const {
@@ -117,13 +87,33 @@ void TTableView::MakeColumns(const std::vector<inspect::TColumnInfo>& Columns) {
     // Numbers line up on the right; the first column cannot.
     Column.fmt = Columns[I].Numeric && I > 0 ? LVCFMT_RIGHT : LVCFMT_LEFT;
     const auto Kept = FWidths.find(Columns[I].Column);
-    Column.cx = Kept != FWidths.end() ? Kept->second : S(ColumnWidth(Columns[I].Column));
+    Column.cx = Kept != FWidths.end() ? Kept->second : FirstWidth(I);
     Column.pszText = const_cast<wchar_t*>(platform::WidePointer(Title));
     Column.iSubItem = static_cast<int>(I);
     ::SendMessageW(FList, LVM_INSERTCOLUMNW, I, reinterpret_cast<LPARAM>(&Column));
   }
   FColumns = std::move(Wanted);
+  FillLastColumn();
   ::SendMessageW(FList, WM_SETREDRAW, TRUE, 0);
+}
+
+int TTableView::FirstWidth(std::size_t Place) const {
+  const TDpiScale S;
+  const TColumnWidth Rule = FirstColumnWidth(FOrder.Table()->Columns()[Place].Column);
+  if (!Rule.FitsContent) return S(Rule.Width);
+  // As wide as the widest cell, within the rule's bounds; the list keeps a margin each side.
+  int Widest = 0;
+  for (const std::u16string& Cell : WidestCells(*FOrder.Table(), Place)) {
+    Widest = std::max(Widest, ListView_GetStringWidth(FList, platform::WidePointer(Cell)));
+  }
+  return std::clamp(Widest + S(Place == 0 ? 20 : 12), S(Rule.Width), S(Rule.Cap));
+}
+
+void TTableView::FillLastColumn() {
+  // The last column as shown (a column may be dragged to another place) takes the rest.
+  const std::vector<std::size_t> Shown = ShownColumns();
+  if (Shown.empty()) return;
+  ListView_SetColumnWidth(FList, static_cast<int>(Shown.back()), LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void TTableView::ShowSortArrow() {
@@ -161,6 +151,7 @@ void TTableView::Place(int Left, int Top, int Width, int Height) {
                S(16));
   const int ListTop = Top + S(kFilterHeight + kRowGap);
   PlaceControl(FList, Left, ListTop, Width, Top + Height - ListTop);
+  FillLastColumn();
 }
 
 std::u16string TTableView::FilterText() const {
@@ -179,6 +170,42 @@ std::vector<std::size_t> TTableView::SelectedRows() const {
     }
   }
   return Rows;
+}
+
+std::vector<std::size_t> TTableView::ShownColumns() const {
+  std::vector<int> Order(FColumns.size());
+  std::vector<std::size_t> Places;
+  if (Order.empty() ||
+      !ListView_GetColumnOrderArray(FList, static_cast<int>(Order.size()), Order.data())) {
+    return Places;
+  }
+  for (const int Column : Order) {
+    if (Column >= 0 && static_cast<std::size_t>(Column) < FColumns.size()) {
+      Places.push_back(static_cast<std::size_t>(Column));
+    }
+  }
+  return Places;
+}
+
+void TTableView::SelectAll() { ListView_SetItemState(FList, -1, LVIS_SELECTED, LVIS_SELECTED); }
+
+bool TTableView::CellAt(POINT Screen, int& Row, int& Column, bool& Cut) const {
+  LVHITTESTINFO Hit{};
+  Hit.pt = Screen;
+  ::ScreenToClient(FList, &Hit.pt);
+  if (ListView_SubItemHitTest(FList, &Hit) < 0 || Hit.iItem < 0 || Hit.iSubItem < 0) return false;
+  const auto Shown = static_cast<std::size_t>(Hit.iItem);
+  const auto Place = static_cast<std::size_t>(Hit.iSubItem);
+  if (!FOrder.Table() || Shown >= FOrder.Count() || Place >= FColumns.size()) return false;
+  Row = Hit.iItem;
+  Column = Hit.iSubItem;
+  const std::u16string Text = FOrder.Table()->Cell(FOrder.RowAt(Shown), Place);
+  // The list keeps a few pixels of margin on each side of a cell's text.
+  const TDpiScale S;
+  const int Needed =
+      ListView_GetStringWidth(FList, platform::WidePointer(Text)) + S(Column == 0 ? 20 : 12);
+  Cut = Needed > ListView_GetColumnWidth(FList, Column);
+  return true;
 }
 
 void TTableView::MarkFaults(HIMAGELIST Marks) {

@@ -43,6 +43,13 @@ class TTableView {
   std::u16string FilterText() const;
   // The shown places of the selected rows, in shown order.
   std::vector<std::size_t> SelectedRows() const;
+  // The table's places of the list's columns, in the order the header shows them (the user may
+  // drag a column to another place).
+  std::vector<std::size_t> ShownColumns() const;
+  void SelectAll();
+  // The row and column under a point of the screen (the mouse), and whether the list shows that
+  // cell cut (its text wider than its column); false where no cell is there.
+  bool CellAt(POINT Screen, int& Row, int& Column, bool& Cut) const;
 
   // Fills a cell the list asks for (LVN_GETDISPINFOW); other notifications are left alone.
   void FillCell(NMLVDISPINFOW& Info) const;
@@ -54,6 +61,10 @@ class TTableView {
  private:
   void MakeColumns(const std::vector<inspect::TColumnInfo>& Columns);
   void ShowSortArrow();
+  // The width a column of the shown table is first given: its kind's, or its widest cell's.
+  int FirstWidth(std::size_t Place) const;
+  // Stretches the last column to the list's right edge.
+  void FillLastColumn();
 
   HWND FLabel = nullptr;
   HWND FFilter = nullptr;
