@@ -13,7 +13,9 @@
 #include "platform/FileSearch.h"
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
+#ifndef _WIN32
 #include "tests/support/CliRun.h"
+#endif
 #include "tests/support/ExportModel.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/PeBuilder.h"
@@ -812,10 +814,23 @@ TEST_F(MainWindowCoreTest, SaveAsWritesTheTableAsTheCommandLineDoes) {
       ASSERT_EQ(View.SaveTypesOffered.size(), 3u);
       EXPECT_EQ(View.SaveTypesOffered[1].Format, TSaveFormat::sfCsv);
       EXPECT_EQ(View.SaveTypesOffered[2].Format, TSaveFormat::sfTsv);
+#ifndef _WIN32
       const testing::TCliRun Cli =
           testing::RunCli(Command + " --format " + Format + " " + testing::Quoted(File.Path()));
       ASSERT_EQ(Cli.ExitCode, 0) << Cli.Err;
-      EXPECT_EQ(ReadAll(Chosen), Cli.Out) << Command << " " << Format;
+      const std::string Expected = Cli.Out;
+#else
+      // The Windows tests run no command-line tool: the writer it uses, on the table's rows.
+      const inspect::TListingTable& Table = *Core.TableOrder().Table();
+      std::vector<std::size_t> Rows(Table.RowCount());
+      for (std::size_t Row = 0; Row < Rows.size(); ++Row) Rows[Row] = Row;
+      std::string Expected;
+      platform::AppendUtf8(Expected, inspect::TableText(Table, Rows,
+                                                        std::string(Format) == "csv"
+                                                            ? inspect::TTableFormat::tfCsv
+                                                            : inspect::TTableFormat::tfTsv));
+#endif
+      EXPECT_EQ(ReadAll(Chosen), Expected) << Command << " " << Format;
       EXPECT_EQ(View.Status, u"Status: Saved " + U16(Chosen) + u".");
     }
   }

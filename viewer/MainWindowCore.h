@@ -91,6 +91,10 @@ class TMainWindowCore {
   // its module in the Exports mode; Back returns to the tree, the node selected again.
   void DependencyNodeSelected(std::size_t Node);
   void DependencyNodeOpened(std::size_t Node);  // double-click, Enter, Open Module
+  // The context menu of a node: Open Module (a module found), Go to First Showing (a module
+  // met again), Copy Path; and what its items do.
+  std::vector<TNodeMenuItem> DependencyNodeMenu(std::size_t Node) const;
+  void DependencyNodeAction(std::size_t Node, TNodeAction Action);
   // A module met again: selects the node that shows it expanded.
   void GoToFirstShowing(std::size_t Node);
   void CopyModulePath(std::size_t Node);

@@ -30,6 +30,15 @@ struct TRowMenuItem {
   bool Enabled = false;
 };
 
+// What the context menu of a module of the dependency tree offers.
+enum class TNodeAction : std::uint8_t { naOpenModule, naGoToFirst, naCopyPath };
+
+struct TNodeMenuItem {
+  TNodeAction Action;
+  std::u16string_view Text;  // with its mnemonic
+  bool Enabled = false;
+};
+
 // The row menu for the rows at the shown places Selected of Order: the copy items are offered
 // where the table has their column and a selected row has something in it (Copy Row: any row
 // selected), Select All where there are rows.

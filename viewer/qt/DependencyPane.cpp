@@ -163,14 +163,14 @@ std::size_t TDependencyPane::CurrentNode() const {
 
 void TDependencyPane::ShowTreeMenu(const QPoint& At) {
   const std::size_t Node = TDependencyModel::NodeOf(Tree->indexAt(At));
-  if (Node == kNoNode || !FModel->Tree()) return;
+  if (Node == kNoNode || !FModel->Tree() || !FEvents.NodeMenu || !FEvents.NodeAction) return;
   QMenu Menu(this);
-  QAction* Open = Menu.addAction("&Open Module", this, [this, Node] { FEvents.Opened(Node); });
-  Open->setEnabled(!FModel->Tree()->PathOf(Node).empty());
-  QAction* First =
-      Menu.addAction("&Go to First Showing", this, [this, Node] { FEvents.GoToFirst(Node); });
-  First->setEnabled(FModel->Tree()->Node(Node).SeenAbove != kNoNode);
-  Menu.addAction("Copy &Path", this, [this, Node] { FEvents.CopyPath(Node); });
+  for (const TNodeMenuItem& Item : FEvents.NodeMenu(Node)) {
+    QAction* Action =
+        Menu.addAction(ToQString(std::u16string(Item.Text)), this,
+                       [this, Node, Chosen = Item.Action] { FEvents.NodeAction(Node, Chosen); });
+    Action->setEnabled(Item.Enabled);
+  }
   Menu.exec(Tree->viewport()->mapToGlobal(At));
 }
 

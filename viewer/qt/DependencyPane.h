@@ -22,9 +22,11 @@ class TTablePane;
 // What the dependency pane hands on to the window's core.
 struct TDependencyPaneEvents {
   std::function<void(std::size_t Node)> Selected;
-  std::function<void(std::size_t Node)> Opened;  // double-click, Enter, Open Module
-  std::function<void(std::size_t Node)> GoToFirst;
-  std::function<void(std::size_t Node)> CopyPath;
+  std::function<void(std::size_t Node)> Opened;    // double-click, Enter, Open Module
+  std::function<void(std::size_t Node)> CopyPath;  // Ctrl+C in the tree
+  // The node's context menu, and an item of it chosen.
+  std::function<std::vector<TNodeMenuItem>(std::size_t Node)> NodeMenu;
+  std::function<void(std::size_t Node, TNodeAction Action)> NodeAction;
   // The tables beside the tree: Exports says which of the two.
   std::function<void(bool Exports, std::size_t Column)> HeaderClicked;
   std::function<void(bool Exports, std::u16string Text)> FilterChanged;

@@ -158,7 +158,7 @@ void TMainWindow::BuildMenu() {
   });
   SaveAs = File->addAction("Save &As...", this, [this] { FCore->SaveAs1Click(); });
   SaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  CompareWith = File->addAction("&Compare with...", this, [this] { FCore->CompareWith1Click(); });
+  CompareWith = File->addAction("Co&mpare with...", this, [this] { FCore->CompareWith1Click(); });
   File->addSeparator();
   Find = File->addAction("&Find...", this, [this] {
     if (FindInTable()) return;

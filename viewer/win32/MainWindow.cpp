@@ -121,7 +121,7 @@ void TMainWindow::CreateMainMenu() {
   ::AppendMenuW(FFileMenu, MF_STRING, idInspectFile, L"&Inspect PE File...\tCtrl+O");
   ::AppendMenuW(FFileMenu, MF_STRING, idSaveToFile, L"&Save to File...\tCtrl+S");
   ::AppendMenuW(FFileMenu, MF_STRING, idSaveAs, L"Save &As...\tCtrl+Shift+S");
-  ::AppendMenuW(FFileMenu, MF_STRING, idCompareWith, L"&Compare with...");
+  ::AppendMenuW(FFileMenu, MF_STRING, idCompareWith, L"Co&mpare with...");
   ::AppendMenuW(FFileMenu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(FFileMenu, MF_STRING, idFind, L"&Find...\tCtrl+F");
   ::AppendMenuW(FFileMenu, MF_STRING, idListAgain, L"&List Again\tF5");

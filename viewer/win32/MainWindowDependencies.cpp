@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/WideText.h"
 #include "viewer/win32/ControlIds.h"
 
 namespace lintwell::viewer::win32 {
@@ -128,19 +129,20 @@ bool TMainWindow::OnDependencyContextMenu(HWND Window, LPARAM At) {
     if (Node != kNoNode) FDeps->Select(Node);
   }
   if (Node == kNoNode) return true;
-  const TDependencyTree& Tree = *FCore->DependencyTree();
+  const std::vector<TNodeMenuItem> Items = FCore->DependencyNodeMenu(Node);
   HMENU Menu = ::CreatePopupMenu();
-  ::AppendMenuW(Menu, MF_STRING | (Tree.PathOf(Node).empty() ? MF_GRAYED : 0), idOpenModule,
-                L"&Open Module");
-  ::AppendMenuW(Menu, MF_STRING | (Tree.Node(Node).SeenAbove == kNoNode ? MF_GRAYED : 0),
-                idGoToFirst, L"&Go to First Showing");
-  ::AppendMenuW(Menu, MF_STRING, idCopyPath, L"Copy &Path");
+  for (std::size_t I = 0; I < Items.size(); ++I) {
+    ::AppendMenuW(Menu, MF_STRING | (Items[I].Enabled ? 0 : MF_GRAYED),
+                  static_cast<UINT_PTR>(idNodeMenuFirst + I),
+                  platform::WidePointer(std::u16string(Items[I].Text)));
+  }
   const int Chosen = ::TrackPopupMenu(Menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, Point.x, Point.y, 0,
                                       FWindow, nullptr);
   ::DestroyMenu(Menu);
-  if (Chosen == idOpenModule) FCore->DependencyNodeOpened(Node);
-  if (Chosen == idGoToFirst) FCore->GoToFirstShowing(Node);
-  if (Chosen == idCopyPath) FCore->CopyModulePath(Node);
+  if (Chosen >= idNodeMenuFirst && Chosen < idNodeMenuFirst + static_cast<int>(Items.size())) {
+    FCore->DependencyNodeAction(Node,
+                                Items[static_cast<std::size_t>(Chosen - idNodeMenuFirst)].Action);
+  }
   return true;
 }
 
