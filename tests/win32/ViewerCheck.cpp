@@ -456,7 +456,7 @@ int wmain(int argc, wchar_t** argv) {
   {
     inspect::TRunOptions Options;
     Options.SetIdentifyForwarders(false);
-    CheckTable(Process.hProcess, Main, File, Options, [&] { Pause("table"); });
+    CheckTable(Process.hProcess, Main, File, Options, Pause);
   }
 
   // F5 lists the file again, as it now is: no longer a PE image.

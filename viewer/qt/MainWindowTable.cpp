@@ -47,11 +47,14 @@ void TMainWindow::BuildViewMenu(QMenuBar* Bar) {
   auto* Group = new QActionGroup(this);
   Group->setExclusive(true);
   // Each item shows its way of listing; choosing the one shown changes nothing.
+  // The list area's choice (outside the Dependencies mode) is kept for the next run.
   ViewTextList = View->addAction("Te&xt List", this, [this] {
     if (!FCore->TextListShown()) FCore->ViewTableToggled();
+    Settings().setValue(kTableShownKey, FCore->TableShown());
   });
   ViewTable = View->addAction("&Table\tCtrl+T", this, [this] {
     if (FCore->TextListShown()) FCore->ViewTableToggled();
+    Settings().setValue(kTableShownKey, FCore->TableShown());
   });
   for (QAction* Item : {ViewTextList, ViewTable}) {
     Item->setCheckable(true);
@@ -62,7 +65,10 @@ void TMainWindow::BuildViewMenu(QMenuBar* Bar) {
   ToggleTable = new QAction(this);
   ToggleTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   ToggleTable->setShortcutContext(Qt::WindowShortcut);
-  connect(ToggleTable, &QAction::triggered, this, [this] { FCore->ViewTableToggled(); });
+  connect(ToggleTable, &QAction::triggered, this, [this] {
+    FCore->ViewTableToggled();
+    Settings().setValue(kTableShownKey, FCore->TableShown());
+  });
   addAction(ToggleTable);
   View->addSeparator();
   // The three modes, as the mode box offers them (the box keeps the choice for the next run).
@@ -102,7 +108,6 @@ void TMainWindow::SetTableCountLine(const std::u16string& Text) { TablePane->Set
 
 void TMainWindow::ShowTable(bool Table) {
   FTableChosen = Table;
-  Settings().setValue(kTableShownKey, Table);
   Memo1->setVisible(!Table);
   TablePane->setVisible(Table);
   // The find bar finds in the text list; the table has its filter field.

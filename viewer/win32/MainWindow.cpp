@@ -100,6 +100,7 @@ TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder,
   CreateFileNameTip();
   CreateTable();
   CreateDependencyView();
+  CreateCellTips();
   ::DragAcceptFiles(FWindow, TRUE);
   FAbout = std::make_unique<TAboutWindow>(Instance, FWindow, FProgramFolder);
   FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder, std::move(UserFolder));
@@ -307,6 +308,7 @@ LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM W, LPARAM L) {
       return 0;
     case WM_NOTIFY: {
       const auto* Notice = reinterpret_cast<const NMHDR*>(L);
+      if (FCore && OnCellTipNotify(*Notice)) return 0;
       if (FTable && FCore && Notice->hwndFrom == FTable->List()) return OnTableNotify(*Notice);
       if (LRESULT Answer = 0; FCore && OnDependencyNotify(*Notice, Answer)) return Answer;
       break;

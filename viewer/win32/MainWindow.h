@@ -121,11 +121,13 @@ class TMainWindow final : public TMainView {
   bool OnDependencyContextMenu(HWND Window, LPARAM At);
   bool PreTranslateDependency(const MSG& Message);
   // The rows of the three tables (MainWindowRows.cpp): the table a list shows (none: not one of
-  // them), Ctrl+C and Ctrl+A in it, its rows' context menu and its cells' tips.
+  // them), Ctrl+C and Ctrl+A in it, its rows' context menu (and its header's, of columns).
   TTableView* TableOf(HWND List, TTableId& Table) const;
   void OnRowKey(HWND List, WORD Key);
   bool OnRowContextMenu(HWND List, LPARAM At);
-  void FillRowTip(HWND List, NMLVGETINFOTIPW& Tip);
+  // The cells' tips of the three tables, and their requests for text.
+  void CreateCellTips();
+  bool OnCellTipNotify(const NMHDR& Notice);
 
   HINSTANCE FInstance;
   std::u16string FProgramFolder;

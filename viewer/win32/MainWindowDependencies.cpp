@@ -14,6 +14,8 @@ namespace lintwell::viewer::win32 {
 
 void TMainWindow::CreateDependencyView() {
   FDeps = std::make_unique<TDependencyView>(FWindow, FInstance, FFont.Handle());
+  FDeps->Imports().SetKind(u"DependencyImports", &FKept);
+  FDeps->Exports().SetKind(u"DependencyExports", &FKept);
   RECT Client{};
   ::GetClientRect(FWindow, &Client);
   LayOutControls(Client.right, Client.bottom);
@@ -67,8 +69,9 @@ bool TMainWindow::OnDependencyNotify(const NMHDR& Notice, LRESULT& Answer) {
         return true;
       case LVN_COLUMNCLICK: {
         const auto& Click = reinterpret_cast<const NMLISTVIEW&>(Notice);
-        if (Click.iSubItem < 0) return true;
-        const auto Column = static_cast<std::size_t>(Click.iSubItem);
+        const std::optional<std::size_t> Place = Table.PlaceOfColumn(Click.iSubItem);
+        if (!Place) return true;
+        const std::size_t Column = *Place;
         if (Exports) {
           FCore->DependencyExportsHeaderClicked(Column);
         } else {
@@ -76,10 +79,6 @@ bool TMainWindow::OnDependencyNotify(const NMHDR& Notice, LRESULT& Answer) {
         }
         return true;
       }
-      case LVN_GETINFOTIPW:
-        FillRowTip(Notice.hwndFrom,
-                   *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&Notice)));
-        return true;
       case LVN_KEYDOWN:
         OnRowKey(Notice.hwndFrom, reinterpret_cast<const NMLVKEYDOWN&>(Notice).wVKey);
         return true;

@@ -169,6 +169,11 @@ SIZE TMainWindow::KeptWindowSize(SIZE Designed) const {
 }
 
 void TMainWindow::KeepWindowSize() {
+  if (FTable) FTable->KeepColumns();
+  if (FDeps) {
+    FDeps->Imports().KeepColumns();
+    FDeps->Exports().KeepColumns();
+  }
   // A maximised or minimised window keeps the size it has when restored.
   WINDOWPLACEMENT Placement{};
   Placement.length = sizeof Placement;
@@ -191,6 +196,7 @@ void TMainWindow::RestoreKeptState() {
   };
   Option(idResolveMangled, L"ResolveMangledNames", &TMainWindowCore::ResolveMangledNamesToggled);
   Option(idIdentifyForwarders, L"IdentifyForwarders", &TMainWindowCore::IdentifyForwardersToggled);
+  if (FKept.Number(L"TableShown", 0) != 0 && !FCore->TableShown()) FCore->ViewTableToggled();
   FCore->SetLastFolder(FKept.Text(L"LastFolder"));
   FCore->SetRecentFiles(FKept.List(L"RecentFile"));
 }

@@ -12,18 +12,6 @@
 
 namespace lintwell::viewer::win32 {
 
-namespace {
-
-// Copies Text into a buffer the list gave for a tip.
-void FillTip(const std::u16string& Text, wchar_t* Buffer, int Size) {
-  if (Buffer == nullptr || Size <= 0) return;
-  const std::size_t Length = std::min(Text.size(), static_cast<std::size_t>(Size - 1));
-  std::copy_n(Text.data(), Length, reinterpret_cast<char16_t*>(Buffer));
-  Buffer[Length] = L'\0';
-}
-
-}  // namespace
-
 TTableView* TMainWindow::TableOf(HWND List, TTableId& Table) const {
   if (FTable && List == FTable->List()) {
     Table = TTableId::tiMain;
@@ -51,10 +39,17 @@ void TMainWindow::OnRowKey(HWND List, WORD Key) {
 }
 
 bool TMainWindow::OnRowContextMenu(HWND List, LPARAM At) {
+  POINT Point{static_cast<short>(LOWORD(At)), static_cast<short>(HIWORD(At))};
+  // The header's menu hides and shows columns.
+  for (TTableView* Columns : {FTable.get(), &FDeps->Imports(), &FDeps->Exports()}) {
+    if (Columns != nullptr && List == Columns->Header()) {
+      if (At == -1) ::GetCursorPos(&Point);
+      return Columns->ShowColumnMenu(FWindow, Point);
+    }
+  }
   TTableId Table{};
   TTableView* View = TableOf(List, Table);
   if (View == nullptr) return false;
-  POINT Point{static_cast<short>(LOWORD(At)), static_cast<short>(HIWORD(At))};
   if (At == -1) {
     // From the keyboard: under the focused row, or at the list's corner.
     RECT Place{};
@@ -84,24 +79,26 @@ bool TMainWindow::OnRowContextMenu(HWND List, LPARAM At) {
   return true;
 }
 
-void TMainWindow::FillRowTip(HWND List, NMLVGETINFOTIPW& Tip) {
-  TTableId Table{};
-  const TTableView* View = TableOf(List, Table);
-  if (View == nullptr || Tip.iItem < 0) return;
-  // The cell under the mouse: its whole text where the list cuts it.
-  const DWORD Where = ::GetMessagePos();
-  int Row = -1;
-  int Column = 0;
-  bool Cut = false;
-  if (!View->CellAt({static_cast<short>(LOWORD(Where)), static_cast<short>(HIWORD(Where))}, Row,
-                    Column, Cut) ||
-      Row != Tip.iItem) {
-    Column = 0;
-    Cut = false;
+void TMainWindow::CreateCellTips() {
+  for (const TTableId Table : {TTableId::tiMain, TTableId::tiImports, TTableId::tiExports}) {
+    TTableView& View = Table == TTableId::tiMain      ? *FTable
+                       : Table == TTableId::tiImports ? FDeps->Imports()
+                                                      : FDeps->Exports();
+    View.SetCellTips([this, Table](std::size_t Shown, std::size_t Column, bool Cut) {
+      return FCore ? FCore->CellTip(Table, Shown, Column, Cut) : std::u16string();
+    });
   }
-  FillTip(FCore->CellTip(Table, static_cast<std::size_t>(Tip.iItem),
-                         static_cast<std::size_t>(Column), Cut),
-          Tip.pszText, Tip.cchTextMax);
+}
+
+bool TMainWindow::OnCellTipNotify(const NMHDR& Notice) {
+  if (Notice.code != TTN_GETDISPINFOW) return false;
+  for (TTableView* View : {FTable.get(), &FDeps->Imports(), &FDeps->Exports()}) {
+    if (View != nullptr && Notice.hwndFrom == View->Tip()) {
+      View->FillTip(*reinterpret_cast<NMTTDISPINFOW*>(const_cast<NMHDR*>(&Notice)));
+      return true;
+    }
+  }
+  return false;
 }
 
 void TMainWindow::SelectAllRows(TTableId Table) {
