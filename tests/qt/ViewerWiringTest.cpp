@@ -752,6 +752,47 @@ class ViewerWiringTest : public QObject {
     fs::remove_all(Folder);
   }
 
+  // With LINTWELL_SCREENSHOT_DIR set, on a screen of a window system (xcb): the whole screen
+  // with the tip of a cut name, and with the rows' context menu open.
+  void RowMenuAndCellTipPictures() {
+    const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR");
+    if (Shots == nullptr || QGuiApplication::platformName() != "xcb") {
+      QSKIP("no pictures asked for, or no screen to take them from");
+    }
+    const lintwell::testing::TTempFile File(Dll(), "sample.dll");
+    TMainWindow Window(u"/nonexistent/", u"");
+    Window.resize(1100, 560);
+    Window.move(40, 40);
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(File.Name());
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    Window.ViewTable->trigger();
+    QTableView& View = *Window.TablePane->View;
+    QAbstractItemModel& Model = *View.model();
+    int Name = 0;
+    for (int At = 0; At < Model.columnCount(); ++At) {
+      if (Model.headerData(At, Qt::Horizontal).toString() == "Name") Name = At;
+    }
+    View.horizontalHeader()->resizeSection(Name, 40);
+    QTest::qWait(100);
+    const QPoint At = View.visualRect(Model.index(2, Name)).center();
+    QTest::mouseMove(View.viewport(), At);
+    QHelpEvent Help(QEvent::ToolTip, At, View.viewport()->mapToGlobal(At));
+    QApplication::sendEvent(View.viewport(), &Help);
+    QTest::qWait(700);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString(Shots) + "/qt-cell-tip.png");
+    QToolTip::hideText();
+    View.horizontalHeader()->resizeSection(Name, 120);
+    Window.Core().TableHeaderClicked(0);  // sorted by ordinal, smallest first: the arrow up
+    QTimer::singleShot(600, [&] {
+      QGuiApplication::primaryScreen()->grabWindow(0).save(QString(Shots) + "/qt-row-menu.png");
+      if (QWidget* Menu = QApplication::activePopupWidget()) Menu->close();
+    });
+    View.selectRow(1);
+    Window.TablePane->ShowRowMenu(View.visualRect(Model.index(1, Name)).center());
+  }
+
   // With LINTWELL_SCREENSHOT_DIR set: the table of the long list at 1200 x 800, sorted by RVA,
   // a filter typed.
   void TablePicture() {
