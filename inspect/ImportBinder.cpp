@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "inspect/TextBudget.h"
+#include "platform/Utf8.h"
+#include "reader/ByteReader.h"
 #include "reader/ExportLookup.h"
 
 namespace lintwell::inspect {
@@ -18,6 +21,10 @@ TBindFailure Broken(std::u16string Detail) {
 
 }  // namespace
 
+std::uint64_t FileBytes(const TModuleFile& File) {
+  return File.Image ? File.Image->MappedAddress()->Size() : 0;
+}
+
 TImportBinder::TImportBinder(TModuleCache& Cache, TLibraryResolver& Resolver)
     : FCache(Cache), FResolver(Resolver) {}
 
@@ -29,7 +36,7 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
     return TBindFailure{.Reason = TMissingReason::mrExportNotFound, .Detail = Current->ExportError};
   }
   reader::TExportMatch Match = Function.ByOrdinal ? Exports->FindOrdinal(Function.Ordinal)
-                                                  : Exports->FindName(Function.Name);
+                                                  : Exports->FindName(Function.Name, Function.Hint);
   // The forwarders met, each as the forwarding module and its text: one met twice is a loop.
   std::vector<std::pair<const TModuleFile*, std::u16string>> Met;
   std::u16string Chain;
@@ -54,6 +61,18 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
         reader::ParseForwarder(Match.LoaderForwarder);
     if (!Target || !File) return Broken(Chain + u": not a forwarder");
     const TResolved& Next = FResolver.Resolve(File->Library, *Current);
+    if (Next.NotChecked) {
+      // Whether the chain ends in an export is not known: the library is named as not checked.
+      const std::optional<std::u16string> Name = LoaderFileName(Target->Library);
+      const std::u16string& Library = Name ? *Name : Target->Library;
+      if (std::none_of(Out.NotChecked.begin(), Out.NotChecked.end(),
+                       [&](const std::u16string& Known) {
+                         return AsciiLower(Known) == AsciiLower(Library);
+                       })) {
+        Out.NotChecked.push_back(Library);
+      }
+      return std::nullopt;
+    }
     if (Next.File == nullptr) {
       return Broken(Chain + u": " + Target->Library.substr(0, kLongestNoteText) + u" not found" +
                     (Next.Detail.empty() ? u"" : u" (" + Next.Detail + u")"));
@@ -74,19 +93,30 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
 TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
   TBinding Binding;
   std::unordered_set<std::u16string> Missed;
+  // Imports that share one long name, each unresolved, would repeat it in every report line.
+  TTextBudget Budget(FileBytes(File),
+                     "unresolved imports of " + platform::Utf16ToUtf8(File.FileName));
+  const auto Keep = [&](TMissingImport Missing) {
+    Budget.Take(Missing.Library.size() + (Missing.Name ? Missing.Name->size() : 0) +
+                Missing.Detail.size());
+    Binding.Missing.push_back(std::move(Missing));
+  };
   for (const TImportedLibrary& Library : File.Imports) {
     if (Library.Delayed != Delayed) continue;
     const TResolved& Target = FResolver.Resolve(Library.LoaderName, File);
     Binding.Edges.push_back({.From = &File, .Library = Library.Name, .Target = Target});
     if (Target.File == nullptr) {
-      if (Missed.insert(AsciiLower(Library.Name)).second) {
-        Binding.Missing.push_back({.Importer = {},
-                                   .Library = Library.Name,
-                                   .Name = std::nullopt,
-                                   .Ordinal = std::nullopt,
-                                   .Reason = TMissingReason::mrLibraryNotFound,
-                                   .Delayed = Delayed,
-                                   .Detail = Target.Detail});
+      if (!Missed.insert(AsciiLower(Library.Name)).second) continue;
+      if (Target.NotChecked) {
+        Binding.NotChecked.push_back(Library.Name);
+      } else {
+        Keep({.Importer = {},
+              .Library = Library.Name,
+              .Name = std::nullopt,
+              .Ordinal = std::nullopt,
+              .Reason = TMissingReason::mrLibraryNotFound,
+              .Delayed = Delayed,
+              .Detail = Target.Detail});
       }
       continue;
     }
@@ -106,7 +136,7 @@ TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
         } else {
           Missing.Name = std::u16string(Function.Name);
         }
-        Binding.Missing.push_back(std::move(Missing));
+        Keep(std::move(Missing));
       }
     }
   }

@@ -25,6 +25,9 @@ struct TEdge {
 struct TBinding {
   std::vector<TEdge> Edges;
   std::vector<TMissingImport> Missing;
+  // The libraries its imports, or their forwarders, lead to that could not be checked (no
+  // system folder serves the importer's process), each once: they are in no entry of Missing.
+  std::vector<std::u16string> NotChecked;
   // The pairs of modules an edge joins already.
   std::set<std::pair<const TModuleFile*, const TModuleFile*>> Linked;
 };
@@ -58,5 +61,9 @@ class TImportBinder {
   TLibraryResolver& FResolver;
   std::unordered_map<const TModuleFile*, TBinding> FBindings;
 };
+
+// The size of File's image, 0 for a declared module: the bound of the text its report lines
+// may repeat (TextBound).
+std::uint64_t FileBytes(const TModuleFile& File);
 
 }  // namespace lintwell::inspect

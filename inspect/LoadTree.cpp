@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "inspect/ImportBinder.h"
 #include "inspect/LibraryResolver.h"
 #include "inspect/ModuleCache.h"
+#include "inspect/TextBudget.h"
+#include "platform/NameHashTable.h"
 #include "platform/PathParts.h"
 #include "platform/SystemFolders.h"
 #include "platform/Utf8.h"
@@ -27,6 +28,9 @@ bool TLoadCheck::Loads() const {
   }
   for (const TLoadModule& Module : Modules) {
     if (!Module.Error.empty() && !Module.Delayed) return false;
+  }
+  for (const TUncheckedLibrary& Library : NotChecked) {
+    if (!Library.Delayed) return false;
   }
   return true;
 }
@@ -124,7 +128,7 @@ class TTreeBuilder {
     std::size_t At = 0;
     bool Fresh = false;
     if (Edge.Target.File != nullptr) {
-      const auto [Found, Inserted] = FByFile.emplace(Edge.Target.File, FCheck.Modules.size());
+      const auto [Found, Inserted] = FByFile.try_emplace(Edge.Target.File, FCheck.Modules.size());
       At = Found->second;
       Fresh = Inserted;
     } else {
@@ -141,6 +145,7 @@ class TTreeBuilder {
       Module.Parent = From;
       Module.Depth = FCheck.Modules[From].Depth + 1;
       Module.Delayed = Delayed;
+      Module.NotChecked = Edge.Target.NotChecked;
       if (Edge.Target.File != nullptr) {
         Module.Path = Edge.Target.File->Path;
         Module.Machine = MachineOf(*Edge.Target.File);
@@ -149,7 +154,7 @@ class TTreeBuilder {
       FFiles.push_back(Edge.Target.File);
       if (Edge.Target.File != nullptr && !Delayed) Queue.push_back(At);
     }
-    if (At != From && FImporters.insert((std::uint64_t{At} << 32) | From).second) {
+    if (At != From && FirstEdge(At, From)) {
       // A module found on disk is its file's, whose file name the cache holds already.
       FCheck.Modules[At].ImportedBy.push_back(FFiles[From] == nullptr ? FCheck.Modules[From].Library
                                                                       : FFiles[From]->FileName);
@@ -162,11 +167,26 @@ class TTreeBuilder {
   TModuleFile* FileAt(std::size_t Index) const { return FFiles[Index]; }
 
  private:
+  // Whether no edge from module From to module At was met before.
+  bool FirstEdge(std::size_t At, std::size_t From) {
+    const std::uint64_t Key = (std::uint64_t{At} << 32) | From;
+    const auto Next = static_cast<std::uint32_t>(FImporters.size());
+    // The key's bits mixed into the high half of a product, which the table's low bits take.
+    const auto Hash = static_cast<std::uint32_t>((Key * 0x9E3779B97F4A7C15ull) >> 32);
+    const std::uint32_t Found = FImporterAt.FindOrInsert(
+        Hash, Next, [&](std::uint32_t Stored) { return FImporters[Stored] == Key; });
+    if (Found != Next) return false;
+    FImporters.push_back(Key);
+    return true;
+  }
+
   TLoadCheck& FCheck;
   std::unordered_map<const TModuleFile*, std::size_t> FByFile;
   std::unordered_map<std::u16string, std::size_t> FByName;
   std::vector<TModuleFile*> FFiles;
-  std::unordered_set<std::uint64_t> FImporters;
+  // The pairs of modules joined by an edge, (At << 32) | From, found through FImporterAt.
+  std::vector<std::uint64_t> FImporters;
+  platform::TNameHashTable FImporterAt;
 };
 
 // The key of an import in a binding: its library as written and its name or ordinal.
@@ -194,6 +214,8 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
     if (Library.Delayed == Delayed) Libraries.push_back(&Library);
   }
   std::size_t Next = 0;
+  TTextBudget Budget(FileBytes(Importer),
+                     "imported functions of " + platform::Utf16ToUtf8(Importer.FileName));
   for (const TEdge& Edge : Binding.Edges) {
     const std::optional<std::size_t> To = Tree.Add(Edge, Delayed, Queue);
     if (!To) continue;
@@ -214,6 +236,8 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
                                 : Failed.find(ImportKey(Library.Name, std::nullopt, std::nullopt));
       Out.Functions.reserve(Library.Functions.size());
       for (const TImportedFunction& Function : Library.Functions) {
+        // Imports that share one long name would repeat it on the edge again and again.
+        Budget.Take(Function.Name.size());
         TEdgeFunction Item;
         if (Function.ByOrdinal) {
           Item.Ordinal = Function.Ordinal;
@@ -221,7 +245,10 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
           Item.Name = Function.Name;
           Item.Hint = Function.Hint;
         }
-        if (Edge.Target.File == nullptr) {
+        if (Edge.Target.NotChecked) {
+          Item.Missing = TMissingReason::mrNotChecked;
+          Item.Detail = Edge.Target.Detail;
+        } else if (Edge.Target.File == nullptr) {
           Item.Missing = TMissingReason::mrLibraryNotFound;
           if (NotFound != Failed.end()) Item.Detail = NotFound->second.front()->Detail;
         } else if (!Failed.empty()) {
@@ -236,6 +263,7 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
             Found->second.pop_front();
           }
         }
+        Budget.Take(Item.Detail.size());
         Out.Functions.push_back(std::move(Item));
       }
     }
@@ -252,7 +280,26 @@ TLoadTreeChecker::~TLoadTreeChecker() = default;
 
 const TSystemDescription& TLoadTreeChecker::System() const { return F->Resolver.System(); }
 
-TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
+namespace {
+
+// Adds the libraries a binding could not check to those of the check, each once (by name,
+// without regard to ASCII case); one reached at load time too is not delayed.
+void AddNotChecked(const TBinding& Binding, bool Delayed, std::vector<TUncheckedLibrary>& Out) {
+  for (const std::u16string& Library : Binding.NotChecked) {
+    const auto Known = std::find_if(Out.begin(), Out.end(), [&](const TUncheckedLibrary& Known) {
+      return AsciiLower(Known.Library) == AsciiLower(Library);
+    });
+    if (Known == Out.end()) {
+      Out.push_back({.Library = Library, .Delayed = Delayed});
+    } else if (!Delayed) {
+      Known->Delayed = false;
+    }
+  }
+}
+
+}  // namespace
+
+TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName, TViewChoice View) {
   TLoadCheck Result;
   Result.System = SystemName(F->Resolver.System());
   if (FileName.empty()) {
@@ -262,15 +309,21 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
   }
   try {
     F->EnterFolder(platform::DirectoryPart(FileName));
-    TModuleFile& Root = F->Cache.Open(FileName);
-    Result.Status = Root.Image->Status();
-    Result.Target = Root.Image->Target();
-    if (!Root.Usable) {
+    TModuleFile& Stored = F->Cache.Open(FileName);
+    Result.Status = Stored.Image->Status();
+    Result.Target = Stored.Image->Target();
+    if (!Stored.Usable) {
       // Headers read as zeros because the file was cut meanwhile are no fault of the file.
-      if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
-      Result.Failure = reader::DescribeOpenFailure(*Root.Image);
+      if (Stored.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
+      Result.Failure = reader::DescribeOpenFailure(*Stored.Image);
       return Result;
     }
+    Result.Machine = Stored.Image->Machine();
+    const reader::TPeImage* Chosen = ChosenView(*Stored.Image, View, Result.Failure);
+    if (Chosen == nullptr) return Result;
+    const bool EcView = Chosen != Stored.Image.get();
+    if (EcView) Result.View = TImageView::ivEc;
+    TModuleFile& Root = EcView ? F->Cache.Open(FileName, true) : Stored;
     F->Cache.ReadImports(Root);
     if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
     if (!Root.ImportError.empty()) {
@@ -281,6 +334,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     std::deque<std::size_t> Queue{Tree.AddRoot(Root)};
     const auto Apply = [&](const TBinding& Binding, const TModuleFile& Importer, bool Delayed) {
       RecordEdges(Binding, Importer, Delayed, F->EdgeFunctions, Tree, Queue, Result.Edges);
+      AddNotChecked(Binding, Delayed, Result.NotChecked);
       for (TMissingImport Missing : Binding.Missing) {
         Missing.Importer = Importer.Path;
         Result.Missing.push_back(std::move(Missing));
@@ -297,6 +351,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     }
     // Delay imports are the checked file's own: bound, reported as delayed, not walked.
     Apply(F->Binder.BindImports(Root, true), Root, true);
+    if (!Result.NotChecked.empty()) Result.NotCheckedWhy = NoSystemFolder(Root.Process);
     for (std::size_t I = 0; I < Result.Modules.size(); ++I) {
       Result.Modules[I].Kind = ClassifyModule(Result.Modules[I], I == 0);
       // A program that lies in the system folder (a system program checked in place) finds the
@@ -330,6 +385,8 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     Result.Modules.clear();
     Result.Edges.clear();
     Result.Missing.clear();
+    Result.NotChecked.clear();
+    Result.NotCheckedWhy.clear();
     Result.Failure = ReadErrorText(Error);
   }
   return Result;

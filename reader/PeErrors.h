@@ -29,10 +29,16 @@ class EPeImageError : public EPeError {
         (StartsPastTheEnd ? " lies past the end of the file" : " does not fit in the file") +
         ": the file is cut short");
   }
+  // What ("An import name table") runs on into memory the loader does not map.
+  static EPeImageError OutsideImage(std::string_view What) {
+    return EPeImageError(std::string(What) + " runs outside the image's memory");
+  }
   // Names ("export names") that start inside one another, or are read again and again, so
-  // that they would hold more text than the file could account for.
-  static EPeImageError RepeatedText(std::string_view Names) {
-    return EPeImageError("The " + std::string(Names) + " repeat more text than the file holds");
+  // that they would hold more text than the file could account for (with Files: than the
+  // files compared or checked together).
+  static EPeImageError RepeatedText(std::string_view Names, bool Files = false) {
+    return EPeImageError("The " + std::string(Names) + " repeat more text than the " +
+                         (Files ? "files hold" : "file holds"));
   }
   // The file was cut shorter while it was read: what was read past its new end were zeros.
   static EPeImageError FileChanged() { return EPeImageError("the file changed while it was read"); }
