@@ -804,6 +804,8 @@ TEST_F(MainWindowCoreTest, SaveAsWritesTheTableAsTheCommandLineDoes) {
     Core.InspectFile(File.Name());
     View.ApplyRun(Core);
     Core.TableHeaderClicked(0);  // the view's order is not the file's
+    // Each kind of table keeps its columns apart.
+    EXPECT_EQ(Core.TableKind(), Mode == 0 ? u"Exports" : u"Dependencies");
     const std::string Command = Mode == 0 ? "exports" : "deps";
     for (const auto& [Name, Type, Format] :
          {std::tuple{"table.CSV", std::size_t{0}, "csv"}, {"table", std::size_t{2}, "tsv"}}) {
@@ -843,6 +845,7 @@ TEST_F(MainWindowCoreTest, SaveAsWritesTheTableAsTheCommandLineDoes) {
   View.ApplyRun(Core);
   View.ChosenSave.reset();
   Core.SaveAs1Click();
+  EXPECT_EQ(Core.TableKind(), u"Compare");
   ASSERT_EQ(View.SaveTypesOffered.size(), 1u);
   EXPECT_EQ(View.SaveTypesOffered[0].Format, TSaveFormat::sfList);
 }

@@ -134,10 +134,10 @@ void TTablePane::SetRows(const inspect::TTableOrder& Order) {
 void TTablePane::SetKind(const QString& Kind) { FKind = Kind; }
 
 QString TTablePane::WidthKey(const QString& Title) const {
-  return FGroup + "/" + FKind + "/Width/" + Title;
+  return FGroup + (FKind.isEmpty() ? QString() : "/" + FKind) + "/Width/" + Title;
 }
 QString TTablePane::HiddenKey(const QString& Title) const {
-  return FGroup + "/" + FKind + "/Hidden/" + Title;
+  return FGroup + (FKind.isEmpty() ? QString() : "/" + FKind) + "/Hidden/" + Title;
 }
 
 void TTablePane::SetCountLine(const std::u16string& Text) { CountLine->setText(ToQString(Text)); }
