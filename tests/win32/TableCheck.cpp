@@ -478,6 +478,33 @@ void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
   Passed("Ctrl+A selects every row; the rows' context menu's Copy Name copies their names (" +
          std::to_string(NameCount) + ")");
 
+  // The header's menu hides a column (its third, Signature) and shows it again.
+  const auto HeaderCount = [&] {
+    return static_cast<std::size_t>(::SendMessageW(List.Header(), HDM_GETITEMCOUNT, 0, 0));
+  };
+  const auto ToggleThirdColumn = [&](std::size_t Expected) {
+    RECT Place{};
+    ::GetWindowRect(List.Header(), &Place);
+    ::SetForegroundWindow(Main);
+    ::PostMessageW(Main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List.Header()),
+                   MAKELPARAM(Place.left + 20, Place.top + 5));
+    WaitFor("the header's menu of columns", [] {
+      HWND Menu = ::FindWindowW(L"#32768", nullptr);
+      return Menu != nullptr && ::IsWindowVisible(Menu);
+    });
+    PressKeys({VK_DOWN});
+    PressKeys({VK_DOWN});
+    PressKeys({VK_DOWN});
+    PressKeys({VK_RETURN});
+    WaitFor(
+        "the table with " + std::to_string(Expected) + " columns",
+        [&] { return HeaderCount() == Expected; },
+        [&] { return std::to_string(HeaderCount()) + " columns"; });
+  };
+  ToggleThirdColumn(Table.Columns().size() - 1);
+  ToggleThirdColumn(Table.Columns().size());
+  Passed("the header's menu hides a column and shows it again");
+
   // The mouse resting on a name cut by a narrowed column (its tip shows it whole, for a picture).
   {
     const int Before = static_cast<int>(::SendMessageW(List.List(), LVM_GETCOLUMNWIDTH, *Name, 0));
