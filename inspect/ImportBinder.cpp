@@ -81,12 +81,7 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
       // Whether the chain ends in an export is not known: the library is named as not checked.
       const std::optional<std::u16string> Name = LoaderFileName(Target->Library);
       const std::u16string& Library = Name ? *Name : Target->Library;
-      if (std::none_of(Out.NotChecked.begin(), Out.NotChecked.end(),
-                       [&](const std::u16string& Known) {
-                         return AsciiLower(Known) == AsciiLower(Library);
-                       })) {
-        Out.NotChecked.push_back(Library);
-      }
+      if (Out.NotCheckedKeys.insert(AsciiLower(Library)).second) Out.NotChecked.push_back(Library);
       return std::nullopt;
     }
     if (Next.File == nullptr) {
@@ -123,7 +118,9 @@ TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
     if (Target.File == nullptr) {
       if (!Missed.insert(AsciiLower(Library.Name)).second) continue;
       if (Target.NotChecked) {
-        Binding.NotChecked.push_back(Library.Name);
+        if (Binding.NotCheckedKeys.insert(AsciiLower(Library.Name)).second) {
+          Binding.NotChecked.push_back(Library.Name);
+        }
       } else {
         Keep({.Importer = {},
               .Library = Library.Name,

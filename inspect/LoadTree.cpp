@@ -283,16 +283,16 @@ const TSystemDescription& TLoadTreeChecker::System() const { return F->Resolver.
 namespace {
 
 // Adds the libraries a binding could not check to those of the check, each once (by name,
-// without regard to ASCII case); one reached at load time too is not delayed.
-void AddNotChecked(const TBinding& Binding, bool Delayed, std::vector<TUncheckedLibrary>& Out) {
+// without regard to ASCII case: At holds each one's place in Out); one reached at load time too
+// is not delayed.
+void AddNotChecked(const TBinding& Binding, bool Delayed, std::vector<TUncheckedLibrary>& Out,
+                   std::unordered_map<std::u16string, std::size_t>& At) {
   for (const std::u16string& Library : Binding.NotChecked) {
-    const auto Known = std::find_if(Out.begin(), Out.end(), [&](const TUncheckedLibrary& Known) {
-      return AsciiLower(Known.Library) == AsciiLower(Library);
-    });
-    if (Known == Out.end()) {
+    const auto [Known, Fresh] = At.try_emplace(AsciiLower(Library), Out.size());
+    if (Fresh) {
       Out.push_back({.Library = Library, .Delayed = Delayed});
     } else if (!Delayed) {
-      Known->Delayed = false;
+      Out[Known->second].Delayed = false;
     }
   }
 }
@@ -331,9 +331,10 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName, TViewChoice V
     }
     TTreeBuilder Tree(Result);
     std::deque<std::size_t> Queue{Tree.AddRoot(Root)};
+    std::unordered_map<std::u16string, std::size_t> NotCheckedAt;
     const auto Apply = [&](const TBinding& Binding, const TModuleFile& Importer, bool Delayed) {
       RecordEdges(Binding, Importer, Delayed, F->EdgeFunctions, Tree, Queue, Result.Edges);
-      AddNotChecked(Binding, Delayed, Result.NotChecked);
+      AddNotChecked(Binding, Delayed, Result.NotChecked, NotCheckedAt);
       for (TMissingImport Missing : Binding.Missing) {
         Missing.Importer = Importer.Path;
         Result.Missing.push_back(std::move(Missing));
