@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "inspect/FileFacts.h"
 #include "platform/FileSearch.h"
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
@@ -63,9 +64,12 @@ TEST_F(MainWindowCoreTest, InspectionShowsProcessingThenTheListAndTheCount) {
   View.Chosen = File.Name();
   Core.Button1Click();
   EXPECT_EQ(View.FileName, u"File Name: " + File.Name());
-  EXPECT_EQ(View.FileSize,
-            u"File Size: " + platform::Utf8ToUtf16(std::to_string(fs::file_size(File.Path()))));
+  const std::u16string Size =
+      u"File Size: " + inspect::GroupedNumber(fs::file_size(File.Path())) + u" bytes";
+  EXPECT_EQ(View.FileSize, Size);
   View.ApplyRun(Core);
+  // The run tells what the file is.
+  EXPECT_EQ(View.FileSize, Size + u" \u00B7 x64 (64-bit) DLL");
   EXPECT_EQ(View.Timer2, 1);
   Core.Timer2Timer();
   EXPECT_EQ(View.Status, u"Status: Processing Exports...");
@@ -140,11 +144,11 @@ TEST_F(MainWindowCoreTest, FailedRunSaysWhyAndShowsNoCount) {
     std::u16string Status;
   };
   std::vector<TCase> Cases = {
-      {U16(Folder / "gone.dll"), u"File Size: 0", u"Status: Not listed: not found."},
-      {Text.Name(), u"File Size: 100", u"Status: Not listed: not a PE image."}};
+      {U16(Folder / "gone.dll"), u"File Size:", u"Status: Not listed: not found."},
+      {Text.Name(), u"File Size: 100 bytes", u"Status: Not listed: not a PE image."}};
   if (!CanRead) {
     Cases.push_back(
-        {U16(Unreadable), u"File Size: 1234", u"Status: Not listed: permission denied."});
+        {U16(Unreadable), u"File Size: 1,234 bytes", u"Status: Not listed: permission denied."});
   }
   for (const TCase& Case : Cases) {
     View.Chosen = Case.File;
@@ -175,6 +179,8 @@ TEST_F(MainWindowCoreTest, FailedRunSaysWhyAndShowsNoCount) {
   Core.Timer1Timer();
   EXPECT_EQ(View.Status, u"Status: Not listed: The export name table does not fit in the file.");
   EXPECT_EQ(View.Count, u"");
+  // Its headers can be read: the size line tells what it is.
+  EXPECT_TRUE(View.FileSize.ends_with(u" bytes \u00B7 x64 (64-bit) DLL"));
   const testing::TTempFile File(Dll());
   View.Chosen = File.Name();
   Core.Button1Click();
@@ -210,19 +216,20 @@ TEST_F(MainWindowCoreTest, ANewRunDropsWhatTheLastHasYetToShow) {
 }
 
 // The size is read again for every run (F5 lists the file as it is now), and shown whole, past
-// 4 GiB too.
+// 4 GiB too, its digits grouped; a file that is not there has none.
 TEST_F(MainWindowCoreTest, FileSizeIsTheWholeSizeReadAgainForEveryRun) {
   const fs::path File = Folder / "big.bin";
   { std::ofstream(File) << "x"; }
   View.Chosen = U16(File);
   Core.Button1Click();
   View.ApplyRun(Core);
-  EXPECT_EQ(View.FileSize, u"File Size: 1");
+  EXPECT_EQ(View.FileSize, u"File Size: 1 byte");
   const std::pair<std::uint64_t, std::u16string> Sizes[] = {
-      {(std::uint64_t{1} << 32) + 16, u"File Size: 4294967312"},
-      {std::uint64_t{1} << 32, u"File Size: 4294967296"},
-      {(std::uint64_t{5} << 32) + 7, u"File Size: 21474836487"},
-      {1234, u"File Size: 1234"}};
+      {(std::uint64_t{1} << 32) + 16, u"File Size: 4,294,967,312 bytes"},
+      {std::uint64_t{1} << 32, u"File Size: 4,294,967,296 bytes"},
+      {(std::uint64_t{5} << 32) + 7, u"File Size: 21,474,836,487 bytes"},
+      {1234, u"File Size: 1,234 bytes"},
+      {0, u"File Size: 0 bytes"}};
   for (const auto& [Size, Shown] : Sizes) {
     testing::ResizeFile(File, Size);  // sparse: no disk space taken
     Core.CBSelect();                  // F5
@@ -232,7 +239,46 @@ TEST_F(MainWindowCoreTest, FileSizeIsTheWholeSizeReadAgainForEveryRun) {
   fs::remove(File);
   Core.CBSelect();
   View.ApplyRun(Core);
-  EXPECT_EQ(View.FileSize, u"File Size: 0");
+  EXPECT_EQ(View.FileSize, u"File Size:");
+}
+
+// The facts of a file stay on the size line over F5 (no flicker while the run goes on) and go
+// with another file, which shows its own once listed.
+TEST_F(MainWindowCoreTest, TheSizeLineTellsWhatTheShownFileIs) {
+  testing::TPeBuilder Builder(testing::TPeKind::Pe32);
+  Builder.AddSection(".text");
+  std::vector<std::uint8_t> Program = Builder.Build();
+  testing::PatchU16(Program, testing::TPeBuilder::kNtOffset + 22, 0x0102);  // no DLL flag
+  testing::PatchU32(Program, testing::TPeBuilder::kNtOffset + 8, 1700000000);
+  testing::PatchU16(Program, testing::TPeBuilder::kNtOffset + 24 + 68, 2);  // Windows GUI
+  const testing::TTempFile Exe(Program, "tool.exe");
+  const testing::TTempFile Lib(Dll(), "lib.dll");
+  const std::u16string ExeSize =
+      u"File Size: " + inspect::GroupedNumber(fs::file_size(Exe.Path())) + u" bytes";
+  const std::u16string ExeFacts =
+      ExeSize + u" \u00B7 x86 (32-bit) EXE \u00B7 Windows GUI \u00B7 linked 2023-11-14 22:13 UTC";
+  Core.InspectFile(Exe.Name());
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.FileSize, ExeFacts);
+  for (const int Mode : {0, 1, kDependenciesMode}) {
+    View.Mode = Mode;
+    Core.CBSelect();
+    EXPECT_EQ(View.FileSize, ExeFacts) << Mode;
+    View.ApplyRun(Core);
+    EXPECT_EQ(View.FileSize, ExeFacts) << Mode;
+  }
+  View.Mode = 0;
+  Core.InspectFile(Lib.Name());
+  EXPECT_EQ(View.FileSize,
+            u"File Size: " + inspect::GroupedNumber(fs::file_size(Lib.Path())) + u" bytes");
+  View.ApplyRun(Core);
+  EXPECT_TRUE(View.FileSize.ends_with(u" bytes \u00B7 x64 (64-bit) DLL"));
+  // A comparison leaves the shown file's line as it was.
+  const std::u16string LibLine = View.FileSize;
+  View.Chosen = Exe.Name();
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.FileSize, LibLine);
 }
 
 // The caption names the file shown; File > Recent Files holds the last ten inspected, the most
@@ -418,6 +464,15 @@ TEST_F(MainWindowCoreTest, ALinkThatCannotBeOpenedSaysSo) {
 // own; listing the shown file again ends the comparison. A second file that cannot be read says
 // so in the status line.
 TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
+  Core.File1Click();
+  EXPECT_EQ(View.CompareEnabled, false);
+  Core.CompareWith1Click();
+  EXPECT_EQ(View.Asked, 0);
+  // Nor is a file that was not listed compared.
+  const testing::TTempFile Notes(std::vector<std::uint8_t>(300, 'x'), "readme.txt");
+  Core.InspectFile(Notes.Name());
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
   Core.File1Click();
   EXPECT_EQ(View.CompareEnabled, false);
   Core.CompareWith1Click();

@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 
+#include "inspect/FileFacts.h"
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
 #include "platform/Utf8.h"
+#include "reader/PeImage.h"
 #include "viewer/TableSnapshot.h"
 
 namespace lintwell::viewer {
@@ -34,6 +36,19 @@ TUiUpdate ListedUpdate(std::vector<std::u16string> Lines,
     Update.Table = nullptr;
   }
   return Update;
+}
+
+// The line of facts about an opened image; empty for none, or for one whose headers cannot be
+// read.
+std::u16string FactsOf(reader::TPeImage* Image) {
+  if (Image == nullptr) return {};
+  try {
+    if (const std::optional<inspect::TFileFacts> Facts = inspect::ReadFileFacts(*Image)) {
+      return inspect::FactsText(*Facts);
+    }
+  } catch (const std::exception&) {
+  }
+  return {};
 }
 
 // Tells the window that the run failed, if it still takes updates.
@@ -95,19 +110,24 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
       // Shared with the table while it is copied; the file is let go when the run ends.
       const auto Inspection =
           std::make_shared<const inspect::TInspection>(inspect::Inspect(FileName, *Mode, Options));
+      TUiUpdate Result = TUiUpdate::Failed(Inspection->Failure);
       if (Inspection->Outcome == inspect::TInspectionOutcome::ioListed) {
         Sink.Post(ListedUpdate(LinesOf(*Inspection),
                                [&] { return inspect::MakeListingTable(Inspection, *Mode); }));
-        Sink.Post(TUiUpdate::Listed(Inspection->StatusFormat));
-      } else {
-        Sink.Post(TUiUpdate::Failed(Inspection->Failure));
+        Result = TUiUpdate::Listed(Inspection->StatusFormat);
       }
+      // A listing that failed has let its image go: the facts are read from one of their own.
+      Result.Facts = Inspection->Image ? FactsOf(Inspection->Image.get())
+                                       : FactsOf(reader::CreatePeImageForFile(FileName).get());
+      Sink.Post(std::move(Result));
     } else {
       // A checker of its own: the DLLs are read afresh for every run, as they may have changed.
       // It lets its files go before each module's exports are read for the view (a 32-bit
       // viewer's room is small).
       const auto Check =
           std::make_shared<const inspect::TLoadCheck>(inspect::TLoadTreeChecker().Check(FileName));
+      // The checker has let the file go: its facts are read from an image of their own.
+      const std::u16string Facts = FactsOf(reader::CreatePeImageForFile(FileName).get());
       if (Check->Checked) {
         TUiUpdate Listed = ListedUpdate(inspect::DependencyLines(*Check),
                                         [&] { return inspect::MakeDependencyTable(Check); });
@@ -117,9 +137,12 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
         TUiUpdate Result =
             TUiUpdate::Listed(inspect::FormatCount(inspect::kMissingFormat, Check->Missing.size()));
         Result.Status = LoadVerdict(*Check);
+        Result.Facts = Facts;
         Sink.Post(std::move(Result));
       } else {
-        Sink.Post(TUiUpdate::Failed(Check->Failure));
+        TUiUpdate Failed = TUiUpdate::Failed(Check->Failure);
+        Failed.Facts = Facts;
+        Sink.Post(std::move(Failed));
       }
     }
   });

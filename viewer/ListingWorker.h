@@ -40,6 +40,9 @@ struct TUiUpdate {
   // The status line of a listed run when it says more than "Status: Done." (the load tree's
   // verdict); empty otherwise.
   std::u16string Status = {};
+  // The result of a listing run: the line of facts about the file (machine, kind, subsystem,
+  // link time...); empty for a file that is no PE image, and for a comparison.
+  std::u16string Facts = {};
 
   // The updates by kind, each with what it carries.
   static TUiUpdate Processing() { return OfKind(TUiUpdateKind::uuShowProcessing); }

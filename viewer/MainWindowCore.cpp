@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "inspect/FileFacts.h"
 #include "inspect/SavedList.h"
 #include "platform/FileSearch.h"
 #include "platform/FileSize.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr char16_t kStatusReady[] = u"Status: Ready.";
 constexpr char16_t kStatusDone[] = u"Status: Done.";
 constexpr char16_t kStatusProcessing[] = u"Status: Processing ";
-
-std::u16string Number(std::uint64_t Value) { return platform::Utf8ToUtf16(std::to_string(Value)); }
 
 // The status line of a run that listed nothing: why, in the run's own words.
 std::u16string FailedStatus(std::u16string Why) {
@@ -122,6 +121,7 @@ void TMainWindowCore::InspectFile(const std::u16string& File) {
 void TMainWindowCore::CBSelect() {
   if (FCurrentFileName.empty() || Busy()) return;
   FComparedWith.clear();
+  FShownListed = false;
   FRunMode = FView.ModeIndex();
   ShowListArea();
   ShowFileSize();
@@ -134,7 +134,26 @@ void TMainWindowCore::CBSelect() {
 }
 
 void TMainWindowCore::ShowFileSize() {
-  FView.SetFileSizeLabel(u"File Size: " + Number(platform::FileSizeOf(FCurrentFileName)));
+  const std::optional<std::uint64_t> Size = platform::FileSizeOf(FCurrentFileName);
+  // A file that is not there has no size, not a size of 0.
+  FSizeText = !Size        ? std::u16string()
+              : *Size == 1 ? std::u16string(u"1 byte")
+                           : inspect::GroupedNumber(*Size) + u" bytes";
+  ShowFileFacts();
+}
+
+void TMainWindowCore::ShowFileFacts() {
+  std::u16string Line = u"File Size:";
+  if (!FSizeText.empty()) {
+    Line += u' ';
+    Line += FSizeText;
+    // The facts of the last run of this file, until the next run tells them again.
+    if (FFactsFile == FCurrentFileName && !FFacts.empty()) {
+      Line += u" \u00B7 ";
+      Line += FFacts;
+    }
+  }
+  FView.SetFileSizeLabel(Line);
 }
 
 void TMainWindowCore::ShowFileChosen() {
@@ -212,6 +231,13 @@ void TMainWindowCore::Apply(TUiUpdate Update) {
       break;
     case TUiUpdateKind::uuShowResult:
       FStatusFormat = std::move(Update.StatusFormat);
+      // A listing's result tells what the shown file is; a comparison's leaves it as it was.
+      if (FComparedWith.empty()) {
+        FShownListed = Update.Failure.empty();
+        FFacts = std::move(Update.Facts);
+        FFactsFile = FCurrentFileName;
+        ShowFileFacts();
+      }
       if (!Update.Failure.empty()) {
         FRunStatus = FailedStatus(std::move(Update.Failure));
       } else {
@@ -259,10 +285,11 @@ void TMainWindowCore::File1Click() {
   FView.SetCompareEnabled(CanCompare());
 }
 
-// Exports and imports can be compared; a load tree cannot (the comparison would list the
-// exports under the Dependencies mode).
+// Exports and imports of a file that was listed can be compared; a load tree cannot (the
+// comparison would list the exports under the Dependencies mode).
 bool TMainWindowCore::CanCompare() const {
-  return !FCurrentFileName.empty() && !ListingPending() && FView.ModeIndex() != kDependenciesMode;
+  return !FCurrentFileName.empty() && FShownListed && !ListingPending() &&
+         FView.ModeIndex() != kDependenciesMode;
 }
 
 void TMainWindowCore::SavetoFile1Click() {

@@ -139,6 +139,8 @@ class TMainWindowCore {
   void OpenTarget(const std::u16string& Target);
   // Shows the size the file has now, for every run: the file may have changed since the last.
   void ShowFileSize();
+  // The file size line: the size, and the facts of the last run of the shown file.
+  void ShowFileFacts();
   // The caption names the shown file, the menu the recent ones.
   void ShowFileChosen();
   // Lists the shown file again once no worker runs, so that the list follows the options.
@@ -163,6 +165,13 @@ class TMainWindowCore {
   std::u16string FLastFolder;
   std::u16string FCurrentFileName;
   std::u16string FComparedWith;
+  // The shown file's size ("1,234 bytes"; empty: it is not there), and the facts the last
+  // listing of FFactsFile told.
+  std::u16string FSizeText;
+  std::u16string FFacts;
+  std::u16string FFactsFile;
+  // The last listing of the shown file listed it: it can be compared.
+  bool FShownListed = false;
   std::u16string FStatusFormat;
   // Shared with detached workers, which may outlive a window that is being torn down.
   std::shared_ptr<std::atomic<std::int32_t>> FBusy;

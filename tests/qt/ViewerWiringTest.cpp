@@ -117,6 +117,11 @@ class ViewerWiringTest : public QObject {
     QTRY_COMPARE(Window.Label4->text(), QString("Status: Done."));
     QCOMPARE(Window.Memo1->toPlainText(), QString("b\nFoo (Forward --> OTHER.Bar)\nUnit.Proc"));
     QVERIFY(Window.Label1->text().endsWith("sample.dll"));
+    // The size line tells what the file is, and has room for it.
+    QVERIFY2(Window.Label2->text().endsWith(QString::fromUtf16(u" bytes \u00B7 x64 (64-bit) DLL")),
+             qPrintable(Window.Label2->text()));
+    QVERIFY(Window.Label2->fontMetrics().horizontalAdvance(Window.Label2->text()) <=
+            Window.Label2->width());
 
     // Each option turned lists the file again; the second, turned while the first run goes on,
     // once that run ends.
@@ -145,7 +150,7 @@ class ViewerWiringTest : public QObject {
     QTest::mouseClick(Window.Button1, Qt::LeftButton);
     QTRY_COMPARE(Window.Label4->text(), QString("Status: Not listed: not a PE image."));
     QCOMPARE(Window.Label3->text(), QString());
-    QCOMPARE(Window.Label2->text(), QString("File Size: 64"));
+    QCOMPARE(Window.Label2->text(), QString("File Size: 64 bytes"));
     QVERIFY(Window.Memo1->toPlainText().isEmpty());
 
     if (const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR")) {

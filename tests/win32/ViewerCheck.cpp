@@ -295,7 +295,13 @@ int wmain(int argc, wchar_t** argv) {
   if (TextOf(Main) != std::u16string(lintwell::viewer::kMainCaption) + u" - sample.dll") {
     Fail("caption with the file is " + Utf8(TextOf(Main)));
   }
-  if (TextOf(Driver.Control(idLabel2)).rfind(u"File Size: ", 0) != 0) Fail("file size label");
+  // The size line has the size, then what the file is ("... bytes · x64 (64-bit) DLL · ...").
+  const std::u16string SizeLine = TextOf(Driver.Control(idLabel2));
+  if (SizeLine.rfind(u"File Size: ", 0) != 0 ||
+      SizeLine.find(u" bytes \u00B7 ") == std::u16string::npos ||
+      SizeLine.find(u"-bit) DLL") == std::u16string::npos) {
+    Fail("file size line is " + Utf8(SizeLine));
+  }
   Pause("designed-size");
 
   // The window grows from its designed size, which is also the smallest; the memo takes the
