@@ -12,8 +12,8 @@
 #include "cli/OptionRules.h"
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
-#include "inspect/ProgramBundle.h"
 #include "inspect/LoadTree.h"
+#include "inspect/ProgramBundle.h"
 #include "platform/FileSearch.h"
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
@@ -21,9 +21,6 @@
 namespace lintwell::cli {
 
 namespace {
-
-// Some load-time import does not resolve: nothing is copied.
-constexpr int kExitMissing = 2;
 
 struct TBundleSettings {
   std::vector<std::string> Programs;

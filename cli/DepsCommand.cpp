@@ -28,9 +28,6 @@ namespace lintwell::cli {
 
 namespace {
 
-// Some import does not resolve: the file would not load.
-constexpr int kExitMissing = 2;
-
 struct TDepsSettings {
   std::vector<std::string> Files;
   std::vector<std::string> DllPaths;
