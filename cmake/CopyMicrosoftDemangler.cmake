@@ -1,5 +1,6 @@
 # Copies LLVM's Microsoft demangler objects out of its library with their allocations counted:
-# malloc and realloc become the counting functions of names/microsoft/BoundedDemangler.cpp, and
+# malloc and realloc become the counting functions of names/microsoft/BoundedDemangler.cpp
+# (and strncmp the short-prefix compare there, which its many prefix tests run faster on), and
 # every inline function the objects define for themselves (the output buffer's appends, which
 # grow it with realloc, and the nodes' inline members) gets a name of their own, so that the
 # linker cannot pick another object's copy of it that calls the system's realloc.
@@ -13,7 +14,7 @@ get_filename_component(folder "${ARCHIVE}" DIRECTORY)
 file(MAKE_DIRECTORY "${folder}")
 execute_process(COMMAND ${AR} x ${LIBRARY} ${OBJECTS} WORKING_DIRECTORY "${folder}"
                 COMMAND_ERROR_IS_FATAL ANY)
-set(renames "malloc lintwell_microsoft_malloc\nrealloc lintwell_microsoft_realloc\n")
+set(renames "malloc lintwell_microsoft_malloc\nrealloc lintwell_microsoft_realloc\nstrncmp lintwell_microsoft_strncmp\n")
 set(seen "")
 foreach(object IN LISTS OBJECTS)
   execute_process(COMMAND ${NM} --defined-only ${object} OUTPUT_VARIABLE symbols

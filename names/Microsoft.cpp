@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/AnsiCodePage.h"
+
+#if !defined(_WIN32)
+#include "names/microsoft/DirectNameOnly.h"
+#endif
 
 namespace lintwell::names {
 
@@ -122,6 +127,15 @@ bool TUndecoratorBinding::Call(const TEntries& Bound, std::u16string_view Name,
 
 bool UndecorateMicrosoftSymbol(std::u16string_view Name, std::u16string& Text,
                                std::uint32_t Flags) {
+#if !defined(_WIN32)
+  // The binding's entries are the stand-in undecorator's own here: the form a listing shows
+  // is read from it directly (DirectNameOnly.h).
+  if (Flags == platform::kUndnameNameOnly) {
+    if (const std::optional<bool> Read = microsoft::UndecorateAsciiNameOnly(Name, Text)) {
+      return *Read;
+    }
+  }
+#endif
   static TUndecoratorBinding Binding(&platform::ObtainUndecoratorModule,
                                      &platform::LookupUndecoratorEntry);
   return Binding.Undecorate(Name, Text, Flags);

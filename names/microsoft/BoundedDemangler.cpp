@@ -68,6 +68,16 @@ extern "C" void* lintwell_microsoft_realloc(void* Block, std::size_t Size) {
   return std::realloc(Block, Size);
 }
 
+extern "C" int lintwell_microsoft_strncmp(const char* A, const char* B, std::size_t Count) {
+  for (std::size_t I = 0; I < Count; ++I) {
+    const auto X = static_cast<unsigned char>(A[I]);
+    const auto Y = static_cast<unsigned char>(B[I]);
+    if (X != Y) return X < Y ? -1 : 1;
+    if (X == 0) return 0;
+  }
+  return 0;
+}
+
 namespace lintwell::names::microsoft {
 
 template <typename TNode, typename TParse>

@@ -6,6 +6,13 @@
 #include <string>
 #include <string_view>
 
+// The demangler's strncmp, renamed to this in the build's copy of it: the demangler tests the
+// rest of a name for one short prefix after another ("?$", "$$Q", "?_7", ...), tens of times a
+// name, where the C library's vectorised strncmp spends more on setting up than on the two or
+// three bytes compared. Byte by byte as unsigned char, up to Count bytes or a zero: the result
+// has the sign strncmp's has.
+extern "C" int lintwell_microsoft_strncmp(const char* A, const char* B, std::size_t Count);
+
 namespace lintwell::names::microsoft {
 
 // What the renderings of LLVM's Microsoft demangler may ask for while one name is read.

@@ -13,6 +13,7 @@
 #include "names/microsoft/BoundedDemangler.h"
 #include "names/microsoft/DataPointerType.h"
 #include "names/microsoft/DeclarationPrinter.h"
+#include "names/microsoft/DirectNameOnly.h"
 #include "names/microsoft/FunctionTemplate.h"
 #include "names/microsoft/LocalScope.h"
 #include "names/microsoft/NamePrinter.h"
@@ -236,6 +237,29 @@ std::uint32_t UnDecorateSymbolNameA(const char* Name, char* Out, std::uint32_t L
 int ModuleTag = 0;
 
 }  // namespace
+
+std::optional<bool> UndecorateAsciiNameOnly(std::u16string_view Name, std::u16string& Text) {
+  // The binding's buffer for the name-only form (names/Microsoft.cpp).
+  constexpr std::size_t kLength = 512;
+  TAsciiName Ascii;
+  const std::optional<std::string_view> Bytes = Ascii.Narrow(Name.substr(0, Name.find(u'\0')));
+  if (!Bytes) return std::nullopt;
+  Text.clear();
+  const std::optional<std::string> Read = Undecorate(*Bytes, kUndnameNameOnly, kLength);
+  if (!Read || Read->size() + 1 >= kLength) return false;
+  if (!std::all_of(Read->begin(), Read->end(), [](char C) {
+        const auto Byte = static_cast<unsigned char>(C);
+        return Byte != 0 && Byte < 0x80;
+      })) {
+    return std::nullopt;
+  }
+  if (*Read == "long") {
+    Text = Name;
+  } else {
+    Text.assign(Read->begin(), Read->end());
+  }
+  return true;
+}
 
 }  // namespace lintwell::names::microsoft
 
