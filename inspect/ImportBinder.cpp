@@ -29,7 +29,7 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
     return TBindFailure{.Reason = TMissingReason::mrExportNotFound, .Detail = Current->ExportError};
   }
   reader::TExportMatch Match = Function.ByOrdinal ? Exports->FindOrdinal(Function.Ordinal)
-                                                  : Exports->FindName(Function.Name);
+                                                  : Exports->FindName(Function.Name, Function.Hint);
   // The forwarders met, each as the forwarding module and its text: one met twice is a loop.
   std::vector<std::pair<const TModuleFile*, std::u16string>> Met;
   std::u16string Chain;

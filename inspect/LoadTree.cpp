@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "inspect/ImportBinder.h"
 #include "inspect/LibraryResolver.h"
 #include "inspect/ModuleCache.h"
+#include "platform/NameHashTable.h"
 #include "platform/PathParts.h"
 #include "platform/SystemFolders.h"
 #include "platform/Utf8.h"
@@ -124,7 +124,7 @@ class TTreeBuilder {
     std::size_t At = 0;
     bool Fresh = false;
     if (Edge.Target.File != nullptr) {
-      const auto [Found, Inserted] = FByFile.emplace(Edge.Target.File, FCheck.Modules.size());
+      const auto [Found, Inserted] = FByFile.try_emplace(Edge.Target.File, FCheck.Modules.size());
       At = Found->second;
       Fresh = Inserted;
     } else {
@@ -149,7 +149,7 @@ class TTreeBuilder {
       FFiles.push_back(Edge.Target.File);
       if (Edge.Target.File != nullptr && !Delayed) Queue.push_back(At);
     }
-    if (At != From && FImporters.insert((std::uint64_t{At} << 32) | From).second) {
+    if (At != From && FirstEdge(At, From)) {
       // A module found on disk is its file's, whose file name the cache holds already.
       FCheck.Modules[At].ImportedBy.push_back(FFiles[From] == nullptr ? FCheck.Modules[From].Library
                                                                       : FFiles[From]->FileName);
@@ -162,11 +162,26 @@ class TTreeBuilder {
   TModuleFile* FileAt(std::size_t Index) const { return FFiles[Index]; }
 
  private:
+  // Whether no edge from module From to module At was met before.
+  bool FirstEdge(std::size_t At, std::size_t From) {
+    const std::uint64_t Key = (std::uint64_t{At} << 32) | From;
+    const auto Next = static_cast<std::uint32_t>(FImporters.size());
+    // The key's bits mixed into the high half of a product, which the table's low bits take.
+    const auto Hash = static_cast<std::uint32_t>((Key * 0x9E3779B97F4A7C15ull) >> 32);
+    const std::uint32_t Found = FImporterAt.FindOrInsert(
+        Hash, Next, [&](std::uint32_t Stored) { return FImporters[Stored] == Key; });
+    if (Found != Next) return false;
+    FImporters.push_back(Key);
+    return true;
+  }
+
   TLoadCheck& FCheck;
   std::unordered_map<const TModuleFile*, std::size_t> FByFile;
   std::unordered_map<std::u16string, std::size_t> FByName;
   std::vector<TModuleFile*> FFiles;
-  std::unordered_set<std::uint64_t> FImporters;
+  // The pairs of modules joined by an edge, (At << 32) | From, found through FImporterAt.
+  std::vector<std::uint64_t> FImporters;
+  platform::TNameHashTable FImporterAt;
 };
 
 // The key of an import in a binding: its library as written and its name or ordinal.

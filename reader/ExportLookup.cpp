@@ -1,6 +1,7 @@
 #include "reader/ExportLookup.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/AnsiCodePage.h"
 #include "platform/NameBytes.h"
@@ -14,7 +15,16 @@ namespace lintwell::reader {
 namespace {
 
 bool IsAscii(std::string_view Bytes) {
-  return std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return (C & 0x80) == 0; });
+  // Eight bytes at a time: a byte past ASCII has its high bit set.
+  std::uint64_t Any = 0;
+  std::size_t I = 0;
+  for (; I + 8 <= Bytes.size(); I += 8) {
+    std::uint64_t Word = 0;
+    std::memcpy(&Word, Bytes.data() + I, 8);
+    Any |= Word;
+  }
+  for (; I < Bytes.size(); ++I) Any |= static_cast<unsigned char>(Bytes[I]);
+  return (Any & 0x8080808080808080ull) == 0;
 }
 
 // An ASCII name's text against a UTF-16 one: the same code units, one per byte.
@@ -22,6 +32,17 @@ bool AsciiIs(std::string_view AsciiBytes, std::u16string_view Text) {
   return AsciiBytes.size() == Text.size() &&
          std::equal(Text.begin(), Text.end(), AsciiBytes.begin(),
                     [](char16_t Unit, char Byte) { return Unit == static_cast<char16_t>(Byte); });
+}
+
+// Whether ASCII bytes sort before the code units Text, each byte taken as the unit it decodes
+// to (a unit past ASCII sorts after every byte).
+bool AsciiBefore(std::string_view AsciiBytes, std::u16string_view Text) {
+  const std::size_t Common = std::min(AsciiBytes.size(), Text.size());
+  for (std::size_t I = 0; I < Common; ++I) {
+    const auto Unit = static_cast<char16_t>(static_cast<unsigned char>(AsciiBytes[I]));
+    if (Unit != Text[I]) return Unit < Text[I];
+  }
+  return AsciiBytes.size() < Text.size();
 }
 
 }  // namespace
@@ -49,7 +70,7 @@ TExportLookup::TExportLookup(const TPeImage& Image)
   const std::size_t Allowance = NameTextAllowance(Bytes.Size());
   std::size_t TextRead = 0;
   FNamed.reserve(FTables->NameCount);
-  FByText.Reserve(FTables->NameCount);
+  FAscending = true;
   for (std::uint32_t J = 0; J < FTables->NameCount; ++J) {
     const std::uint32_t Slot = Bytes.U16(FTables->Ordinals + TFileOffset{J} * 2);
     const std::optional<TFileOffset> Offset =
@@ -58,24 +79,65 @@ TExportLookup::TExportLookup(const TPeImage& Image)
     const std::string_view Name = StoredNameBytes(Bytes, *Offset, "An export name");
     TextRead += Name.size();
     if (TextRead > Allowance) throw EPeImageError::RepeatedText("export names");
-    // The first entry of a text keeps it, as the loader's search of the sorted table finds it.
-    const auto Next = static_cast<std::uint32_t>(FNamed.size());
-    if (IsAscii(Name)) {
-      const std::uint32_t Found = FByText.FindOrInsert(
-          platform::HashName(Name), Next,
-          [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Name); });
-      if (Found == Next) FNamed.push_back({Name, kStoredText, Slot});
-    } else {
-      std::u16string Text = platform::DecodeNameBytes(Name);
-      const std::uint32_t Found = FByText.FindOrInsert(
-          platform::HashName(Text), Next,
-          [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Text); });
-      if (Found == Next) {
-        FNamed.push_back({Name, static_cast<std::uint32_t>(FDecoded.size()), Slot});
-        FDecoded.push_back(std::move(Text));
+    if (FAscending) {
+      if (KeepsAscending(Name, Slot)) continue;
+      // The first name out of order: the names kept so far (each text once) are indexed, and
+      // the rest as they come.
+      FAscending = false;
+      FByText.Reserve(FTables->NameCount);
+      for (std::uint32_t I = 0; I < FNamed.size(); ++I) {
+        FByText.FindOrInsert(platform::HashName(FNamed[I].Stored), I,
+                             [](std::uint32_t) { return false; });
       }
     }
+    Index(Name, Slot);
   }
+}
+
+bool TExportLookup::KeepsAscending(std::string_view Name, std::uint32_t Slot) {
+  // An ASCII name after the one before in byte order: a table of such names holds each text
+  // once, at its only entry, which the binary search of FindAscending finds as the hash index
+  // would find the first entry of the text. Kept without hashing or copying.
+  if (!IsAscii(Name) || (!FNamed.empty() && !(FNamed.back().Stored < Name))) return false;
+  FNamed.push_back({Name, kStoredText, Slot});
+  return true;
+}
+
+void TExportLookup::Index(std::string_view Name, std::uint32_t Slot) {
+  // The first entry of a text keeps it, as the loader's search of the sorted table finds it.
+  const auto Next = static_cast<std::uint32_t>(FNamed.size());
+  if (IsAscii(Name)) {
+    const std::uint32_t Found =
+        FByText.FindOrInsert(platform::HashName(Name), Next,
+                             [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Name); });
+    if (Found == Next) FNamed.push_back({Name, kStoredText, Slot});
+    return;
+  }
+  std::u16string Text = platform::DecodeNameBytes(Name);
+  const std::uint32_t Found =
+      FByText.FindOrInsert(platform::HashName(Text), Next,
+                           [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Text); });
+  if (Found == Next) {
+    FNamed.push_back({Name, static_cast<std::uint32_t>(FDecoded.size()), Slot});
+    FDecoded.push_back(std::move(Text));
+  }
+}
+
+std::optional<std::uint32_t> TExportLookup::FindAscending(std::u16string_view Name,
+                                                          std::optional<std::uint16_t> Hint) const {
+  // The entry the hint names first, as the loader tries it: in an ascending table a text has
+  // one entry, so when the hint's holds the name it is the one the search would find. The hint
+  // indexes the name table, which FNamed follows when no entry was passed over.
+  if (Hint && FNamed.size() == FTables->NameCount && *Hint < FNamed.size() &&
+      AsciiIs(FNamed[*Hint].Stored, Name)) {
+    return FNamed[*Hint].Slot;
+  }
+  const auto At = std::lower_bound(FNamed.begin(), FNamed.end(), Name,
+                                   [](const TNamed& Named, std::u16string_view Sought) {
+                                     return AsciiBefore(Named.Stored, Sought);
+                                   });
+  if (At == FNamed.end() || !AsciiIs(At->Stored, Name)) return std::nullopt;
+  return At->Slot;
 }
 
 bool TExportLookup::SameText(const TNamed& Named, std::u16string_view Text) const {
@@ -113,7 +175,12 @@ TExportMatch TExportLookup::AtSlot(std::uint32_t Slot) const {
   return Match;
 }
 
-TExportMatch TExportLookup::FindName(std::u16string_view Name) const {
+TExportMatch TExportLookup::FindName(std::u16string_view Name,
+                                     std::optional<std::uint16_t> Hint) const {
+  if (FAscending) {
+    const std::optional<std::uint32_t> Slot = FindAscending(Name, Hint);
+    return Slot ? AtSlot(*Slot) : TExportMatch{};
+  }
   const std::optional<std::uint32_t> Found =
       FByText.Find(platform::HashName(Name),
                    [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Name); });

@@ -38,7 +38,9 @@ class TExportLookup {
   TExportLookup(const std::vector<std::u16string>& Names,
                 const std::vector<std::uint16_t>& Ordinals);
 
-  TExportMatch FindName(std::u16string_view Name) const;
+  // Hint: the importer's guess at the name's entry in the name table, tried first.
+  TExportMatch FindName(std::u16string_view Name,
+                        std::optional<std::uint16_t> Hint = std::nullopt) const;
   TExportMatch FindOrdinal(std::uint32_t Ordinal) const;
 
  private:
@@ -55,6 +57,13 @@ class TExportLookup {
   // Whether the name Named stands for has the text Text (UTF-16, or ASCII bytes).
   bool SameText(const TNamed& Named, std::u16string_view Text) const;
   bool SameText(const TNamed& Named, std::string_view AsciiBytes) const;
+  // Keeps Name in FNamed when the table is still ascending with it (see FAscending).
+  bool KeepsAscending(std::string_view Name, std::uint32_t Slot);
+  // Adds a name of the table to the hash index, unless a text it stands for is there already.
+  void Index(std::string_view Name, std::uint32_t Slot);
+  // The slot of the name Name in a table kept in ascending order (FAscending), or none.
+  std::optional<std::uint32_t> FindAscending(std::u16string_view Name,
+                                             std::optional<std::uint16_t> Hint) const;
 
   // Null for declared exports.
   const TPeImage* FImage = nullptr;
@@ -65,6 +74,9 @@ class TExportLookup {
   std::vector<TNamed> FNamed;
   std::vector<std::u16string> FDecoded;
   platform::TNameHashTable FByText;
+  // Whether every name of the table is ASCII and each sorts after the one before, as linkers
+  // write the table: FNamed then holds every name in that order, and no hash index is made.
+  bool FAscending = false;
 };
 
 // A forwarder string "LIB.Name" or "LIB.#N" taken apart at its last dot: the library (".dll"
