@@ -65,6 +65,8 @@ class TListingTable {
   virtual bool Unlisted(std::size_t Row) const = 0;
   // A row the viewers show as a fault, in red with a mark: an import that does not resolve.
   virtual bool Marked(std::size_t /*Row*/) const { return false; }
+  // An export slot that holds no address: a gap in the export table, which exports nothing.
+  virtual bool EmptySlot(std::size_t /*Row*/) const { return false; }
 };
 
 // The table of a listed inspection in its mode: the entries and what the listing left out. It
@@ -90,6 +92,12 @@ class TTableOrder {
   bool Ascending() const { return FAscending; }
   void SetFilter(std::u16string Text);
   const std::u16string& Filter() const { return FFilter; }
+  // Leaves the table's empty slots out of the shown rows (the filter and the sort stay), or
+  // shows them again.
+  void SetHideEmptySlots(bool Hide);
+  bool HidesEmptySlots() const { return FHideEmptySlots; }
+  // The empty slots of the table while they are left out; 0 while they are shown.
+  std::size_t HiddenCount() const { return FHidden; }
 
   // The shown rows: their count and the table row at a shown place.
   std::size_t Count() const { return FRows.size(); }
@@ -107,6 +115,8 @@ class TTableOrder {
   std::optional<std::size_t> FSortColumn;
   bool FAscending = true;
   std::u16string FFilter;
+  bool FHideEmptySlots = false;
+  std::size_t FHidden = 0;
   // The filter in lower case, as cells are compared with it.
   std::u16string FLowerFilter;
   // Every row in the sort's order: a new filter needs no new sort.

@@ -140,6 +140,12 @@ void TTableOrder::SetFilter(std::u16string Text) {
   }
 }
 
+void TTableOrder::SetHideEmptySlots(bool Hide) {
+  if (Hide == FHideEmptySlots) return;
+  FHideEmptySlots = Hide;
+  ApplyFilter(FSorted);
+}
+
 std::u16string TTableOrder::CountText() const {
   return DecimalText(FRows.size()) + u" of " + DecimalText(FTable ? FTable->RowCount() : 0);
 }
@@ -205,6 +211,13 @@ void TTableOrder::ApplyFilter(const std::vector<std::size_t>& Candidates) {
           break;
         }
       }
+    }
+  }
+  FHidden = 0;
+  if (FHideEmptySlots && FTable) {
+    std::erase_if(Shown, [this](std::size_t Row) { return FTable->EmptySlot(Row); });
+    for (std::size_t Row = 0; Row < FTable->RowCount(); ++Row) {
+      if (FTable->EmptySlot(Row)) ++FHidden;
     }
   }
   FRows = std::move(Shown);

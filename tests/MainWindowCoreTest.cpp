@@ -677,7 +677,55 @@ TEST_F(MainWindowCoreTest, TableArrivesWithTheRunSortsByTheHeaderAndFilters) {
   EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"A", u"b", u"Foo (Forward --> OTHER.Bar)"}));
 }
 
-// The sort column and the filter outlive the run: F5, another mode and back, an option turned;
+// The table says what a row is: a slot that holds no address is "empty", and is left out until
+// View > Show Empty Slots; an export without a name goes by its ordinal. The text list and the
+// count line are the listing's whatever the table shows.
+TEST_F(MainWindowCoreTest, EmptySlotsSaySoAndAreShownOnlyWhenAskedFor) {
+  testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
+  testing::AddExports(Builder, Builder.AddSection(".edata"),
+                      {1, {{0x2000}, {0}, {0x2010}, {0x2020}}, {{"A", 0}, {"B", 3}}});
+  const testing::TTempFile File(Builder.Build(), "gaps.dll");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  const std::vector<std::u16string> Memo = View.Memo;
+  const std::u16string Count = View.Count;
+  EXPECT_FALSE(Core.EmptySlotsShown());
+  // In the listing's order: the slots without a name first.
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Ordinal 3", u"A", u"B"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Kind"), (TCells{u"function", u"function", u"function"}));
+  EXPECT_EQ(View.TableCount, u"3 of 4, 1 empty slot hidden");
+
+  Core.ShowEmptySlotsToggled(true);
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"", u"Ordinal 3", u"A", u"B"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Kind"),
+            (TCells{u"empty", u"function", u"function", u"function"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Ordinal"), (TCells{u"2", u"3", u"1", u"4"}));
+  EXPECT_EQ(View.TableCount, u"4 of 4");
+  // Kept over the runs, under the sort and the filter.
+  Core.TableHeaderClicked(ColumnOf(Core, u"Ordinal"));
+  Core.TableHeaderClicked(ColumnOf(Core, u"Ordinal"));
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.TableColumn(Core, u"Ordinal"), (TCells{u"4", u"3", u"2", u"1"}));
+  Core.TableFilterChanged(u"2");
+  EXPECT_EQ(View.TableColumn(Core, u"Kind"), (TCells{u"empty"}));
+  Core.ShowEmptySlotsToggled(false);
+  EXPECT_TRUE(View.TableRows.empty());
+  EXPECT_EQ(View.TableCount, u"0 of 4, 1 empty slot hidden");
+  Core.TableFilterChanged(u"");
+  EXPECT_EQ(View.TableColumn(Core, u"Ordinal"), (TCells{u"4", u"3", u"1"}));
+
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Memo, Memo);
+  EXPECT_EQ(View.Count, Count);
+  // Imports have no slots: nothing is left out of their table.
+  View.Mode = 1;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.TableCount, u"0 of 0");
+}
+
 // another file opened clears the filter. A run that lists nothing and a comparison leave no
 // table; the next listing has it again.
 TEST_F(MainWindowCoreTest, TableKeepsItsSortAndFilterOverRunsAndEmptiesWithoutAListing) {

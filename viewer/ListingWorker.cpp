@@ -9,6 +9,7 @@
 #include "inspect/LoadTreeText.h"
 #include "platform/Utf8.h"
 #include "reader/PeImage.h"
+#include "viewer/SlotWords.h"
 #include "viewer/TableSnapshot.h"
 
 namespace lintwell::viewer {
@@ -112,8 +113,12 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
           std::make_shared<const inspect::TInspection>(inspect::Inspect(FileName, *Mode, Options));
       TUiUpdate Result = TUiUpdate::Failed(Inspection->Failure);
       if (Inspection->Outcome == inspect::TInspectionOutcome::ioListed) {
-        Sink.Post(ListedUpdate(LinesOf(*Inspection),
-                               [&] { return inspect::MakeListingTable(Inspection, *Mode); }));
+        Sink.Post(ListedUpdate(LinesOf(*Inspection), [&] {
+          std::shared_ptr<const inspect::TListingTable> Table =
+              inspect::MakeListingTable(Inspection, *Mode);
+          return *Mode == inspect::TInspectMode::imExports ? WithSlotWords(std::move(Table))
+                                                           : Table;
+        }));
         Result = TUiUpdate::Listed(Inspection->StatusFormat);
       }
       // A listing that failed has let its image go: the facts are read from one of their own.

@@ -74,6 +74,10 @@ class TMainWindowCore {
   void TableHeaderClicked(std::size_t Column);  // sort by it; the same column again: the other way
   void TableFilterChanged(std::u16string Text);  // the filter field, as typed
   void CopyTableRows();  // Ctrl+C in the table: the selected rows, tsv with a header line
+  // View > Show Empty Slots: the export table's slots that hold no address, which it leaves out
+  // until this is checked (the text list and the count line do not change).
+  void ShowEmptySlotsToggled(bool Checked);
+  bool EmptySlotsShown() const { return FTable.EmptySlotsShown(); }
   bool TableShown() const { return FTable.Shown(); }
   const inspect::TTableOrder& TableOrder() const { return FTable.Order(); }
   // Tool tips: the stored name and signature of the row at a shown place of the table, or of a

@@ -32,6 +32,11 @@ void TMainWindowCore::TableFilterChanged(std::u16string Text) {
   ShowTableRows();
 }
 
+void TMainWindowCore::ShowEmptySlotsToggled(bool Checked) {
+  FTable.SetShowEmptySlots(Checked);
+  ShowTableRows();
+}
+
 void TMainWindowCore::CopyTableRows() {
   const std::u16string Text = FTable.CopyText(FView.SelectedTableRows());
   if (!Text.empty()) FView.CopyToClipboard(Text);

@@ -1,5 +1,7 @@
 #include "viewer/TableState.h"
 
+#include "platform/Utf8.h"
+
 namespace lintwell::viewer {
 
 void TTableState::Take(std::shared_ptr<const inspect::TListingTable> Table) {
@@ -8,6 +10,7 @@ void TTableState::Take(std::shared_ptr<const inspect::TListingTable> Table) {
   FOrder = Table ? inspect::TTableOrder(std::move(Table)) : inspect::TTableOrder();
   if (!FOrder.Table()) return;
   // Filtered first: the sort then orders only the rows shown.
+  FOrder.SetHideEmptySlots(!FShowEmptySlots);
   if (!FFilter.empty()) FOrder.SetFilter(FFilter);
   if (FSortKey) {
     if (const std::optional<std::size_t> Place = PlaceOf(*FSortKey)) {
@@ -30,8 +33,20 @@ void TTableState::SetFilter(std::u16string Text) {
   if (FOrder.Table()) FOrder.SetFilter(FFilter);
 }
 
+void TTableState::SetShowEmptySlots(bool Show) {
+  FShowEmptySlots = Show;
+  if (FOrder.Table()) FOrder.SetHideEmptySlots(!Show);
+}
+
 std::u16string TTableState::CountLine() const {
-  return FOrder.Table() ? FOrder.CountText() : std::u16string();
+  if (!FOrder.Table()) return {};
+  std::u16string Line = FOrder.CountText();
+  if (const std::size_t Hidden = FOrder.HiddenCount(); Hidden > 0) {
+    Line += u", ";
+    Line += platform::Utf8ToUtf16(std::to_string(Hidden));
+    Line += Hidden == 1 ? u" empty slot hidden" : u" empty slots hidden";
+  }
+  return Line;
 }
 
 std::u16string TTableState::CopyText(const std::vector<std::size_t>& Shown) const {

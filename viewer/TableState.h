@@ -27,8 +27,12 @@ class TTableState {
   // False when there is no such column.
   bool HeaderClicked(std::size_t Column);
   void SetFilter(std::u16string Text);
+  // Shows the export table's empty slots, or leaves them out (as at start); kept over the runs.
+  void SetShowEmptySlots(bool Show);
+  bool EmptySlotsShown() const { return FShowEmptySlots; }
 
-  // "n of m"; empty without a table.
+  // "n of m", and how many empty slots are left out ("15 of 16, 1 empty slot hidden"); empty
+  // without a table.
   std::u16string CountLine() const;
   // The tab-separated text of the rows at the given shown places, after a header line; places
   // past the shown rows are passed over. Empty when no row is given.
@@ -49,6 +53,7 @@ class TTableState {
   std::optional<inspect::TTableColumn> FSortKey;
   bool FAscending = true;
   std::u16string FFilter;
+  bool FShowEmptySlots = false;
   bool FShown = false;
   // The table row of each line of the text list, made when a tip for one is first asked for.
   mutable std::vector<std::size_t> FListedRows;

@@ -608,6 +608,44 @@ class ViewerWiringTest : public QObject {
     fs::remove_all(Folder);
   }
 
+  // The table names an export without a name by its ordinal; View > Show Empty Slots shows the
+  // slots that hold no address, their Kind "empty".
+  void TableShowsEmptySlotsWhenAskedFor() {
+    using namespace lintwell::testing;
+    TPeBuilder Builder(TPeKind::Pe32Plus);
+    AddExports(Builder, Builder.AddSection(".edata"),
+               {1, {{0x2000}, {0}, {0x2010}}, {{"Named", 0}}});
+    const fs::path Folder = MakeTempDirectory();
+    const TTempFile File(Builder.Build(), "gaps.dll");
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(File.Name());
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    Window.ViewTable->trigger();
+    const QAbstractItemModel& Model = *Window.TablePane->View->model();
+    const auto Column = [&](const QString& Title) {
+      QStringList Cells;
+      for (int Section = 0; Section < Model.columnCount(); ++Section) {
+        if (Model.headerData(Section, Qt::Horizontal).toString() != Title) continue;
+        for (int Row = 0; Row < Model.rowCount(); ++Row) {
+          Cells << Model.data(Model.index(Row, Section)).toString();
+        }
+      }
+      return Cells;
+    };
+    QVERIFY(!Window.ShowEmptySlots->isChecked());
+    QCOMPARE(Column("Name"), QStringList({"Ordinal 3", "Named"}));
+    QCOMPARE(Window.TablePane->CountLine->text(), QString("2 of 3, 1 empty slot hidden"));
+    Window.ShowEmptySlots->trigger();
+    QVERIFY(Window.ShowEmptySlots->isChecked());
+    QCOMPARE(Column("Kind"), QStringList({"empty", "function", "function"}));
+    QCOMPARE(Window.TablePane->CountLine->text(), QString("3 of 3"));
+    // The text list is the listing's.
+    QCOMPARE(Window.Memo1->toPlainText(), QString("\n\nNamed"));
+    fs::remove_all(Folder);
+  }
+
   // With LINTWELL_SCREENSHOT_DIR set: the table of the long list at 1200 x 800, sorted by RVA,
   // a filter typed.
   void TablePicture() {

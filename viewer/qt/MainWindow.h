@@ -112,6 +112,7 @@ class TMainWindow : public QMainWindow, public TMainView {
   QAction* ViewTextList = nullptr;
   QAction* ViewTable = nullptr;
   QAction* ToggleTable = nullptr;  // Ctrl+T
+  QAction* ShowEmptySlots = nullptr;
   // The Dependencies mode's tree and tables, in the memo's place; View > Back (Alt+Left).
   TDependencyPane* DependencyPane = nullptr;
   QAction* Back = nullptr;

@@ -59,6 +59,8 @@ enum TMenuId : int {
   idOpenModule = 261,
   idGoToFirst = 262,
   idCopyPath = 263,
+  // View > Show Empty Slots.
+  idShowEmptySlots = 281,
 };
 
 enum TAboutControlId : int {
