@@ -102,7 +102,8 @@ class TTableOrder {
   // The shown rows: their count and the table row at a shown place.
   std::size_t Count() const { return FRows.size(); }
   std::size_t RowAt(std::size_t Shown) const { return FRows[Shown]; }
-  // "n of m": rows shown, rows in the table.
+  // "n of m": rows shown, rows in the table; and the empty slots left out, where there are
+  // some ("15 of 16, 1 empty slot hidden").
   std::u16string CountText() const;
 
  private:

@@ -147,7 +147,14 @@ void TTableOrder::SetHideEmptySlots(bool Hide) {
 }
 
 std::u16string TTableOrder::CountText() const {
-  return DecimalText(FRows.size()) + u" of " + DecimalText(FTable ? FTable->RowCount() : 0);
+  std::u16string Text =
+      DecimalText(FRows.size()) + u" of " + DecimalText(FTable ? FTable->RowCount() : 0);
+  if (FHidden > 0) {
+    Text += u", ";
+    Text += DecimalText(FHidden);
+    Text += FHidden == 1 ? u" empty slot hidden" : u" empty slots hidden";
+  }
+  return Text;
 }
 
 void TTableOrder::Rebuild() {

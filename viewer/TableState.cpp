@@ -1,7 +1,5 @@
 #include "viewer/TableState.h"
 
-#include "platform/Utf8.h"
-
 namespace lintwell::viewer {
 
 void TTableState::Take(std::shared_ptr<const inspect::TListingTable> Table) {
@@ -40,13 +38,7 @@ void TTableState::SetShowEmptySlots(bool Show) {
 
 std::u16string TTableState::CountLine() const {
   if (!FOrder.Table()) return {};
-  std::u16string Line = FOrder.CountText();
-  if (const std::size_t Hidden = FOrder.HiddenCount(); Hidden > 0) {
-    Line += u", ";
-    Line += platform::Utf8ToUtf16(std::to_string(Hidden));
-    Line += Hidden == 1 ? u" empty slot hidden" : u" empty slots hidden";
-  }
-  return Line;
+  return FOrder.CountText();
 }
 
 std::u16string TTableState::CopyText(const std::vector<std::size_t>& Shown) const {

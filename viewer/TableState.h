@@ -31,8 +31,7 @@ class TTableState {
   void SetShowEmptySlots(bool Show);
   bool EmptySlotsShown() const { return FShowEmptySlots; }
 
-  // "n of m", and how many empty slots are left out ("15 of 16, 1 empty slot hidden"); empty
-  // without a table.
+  // "n of m" (and the empty slots left out); empty without a table.
   std::u16string CountLine() const;
   // The tab-separated text of the rows at the given shown places, after a header line; places
   // past the shown rows are passed over. Empty when no row is given.
