@@ -17,6 +17,7 @@
 #include "cli/StandardOutput.h"
 #include "cli/TableWriter.h"
 #include "cli/TextLine.h"
+#include "cli/ViewOption.h"
 #include "inspect/ListingTable.h"
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
@@ -37,6 +38,7 @@ struct TDepsSettings {
   bool JsonLines = false;
   bool Recursive = false;
   std::string Format = "text";
+  std::string View;
 };
 
 // With --missing a table keeps only the rows that say what is missing.
@@ -53,7 +55,11 @@ class TDepsWriter {
  public:
   TDepsWriter(const TDepsSettings& Settings, bool Several, TOutput& Out,
               const inspect::TSystemDescription& System)
-      : FSettings(Settings), FSeveral(Several), FOut(Out), FSystem(System) {
+      : FSettings(Settings),
+        FSeveral(Several),
+        FView(ViewChoice(Settings.View)),
+        FOut(Out),
+        FSystem(System) {
     const TFormat Format = FormatOf(Settings.Json, Settings.JsonLines, Settings.Format);
     if (const std::optional<inspect::TTableFormat> Table = TableFormatOf(Format)) {
       FTable.emplace(*Table, Several, Out);
@@ -90,6 +96,10 @@ class TDepsWriter {
       FOut.Write(Text);
       // One file: the tree, indented; several: each tree's modules in the order met.
       WriteLines(inspect::ModuleLines(Check, !FSeveral));
+      // An ARM64X file checked by default: its native view; the EC view is a check of its own.
+      if (FView == inspect::TViewChoice::vcDefault && Check.Machine == reader::TMachine::maArm64X) {
+        WriteLines({u"EC view (x64 and ARM64EC processes): --view ec checks it"});
+      }
       WriteLines(inspect::UnresolvedLines(Check));
       WriteLines(inspect::OutsideWindowsLines(Check));
     }
@@ -114,6 +124,7 @@ class TDepsWriter {
 
   const TDepsSettings& FSettings;
   bool FSeveral;
+  inspect::TViewChoice FView;
   TOutput& FOut;
   std::optional<TTableWriter> FTable;
   std::optional<TJsonDocument> FJson;
@@ -143,6 +154,7 @@ int CheckFiles(const TDepsSettings& Settings) {
   // of a whole folder's check).
   static std::optional<inspect::TLoadTreeChecker> Kept;
   inspect::TLoadTreeChecker& Checker = Kept.emplace(std::move(Options));
+  const inspect::TViewChoice View = ViewChoice(Settings.View);
   TOutput Out;
   TDepsWriter Writer(Settings, MayGiveSeveral(Settings.Files, Settings.Recursive), Out,
                      Checker.System());
@@ -157,7 +169,7 @@ int CheckFiles(const TDepsSettings& Settings) {
       Writer.Add(File.Path, Piped);
       return !Out.Failed();
     }
-    const inspect::TLoadCheck Check = Checker.Check(File.Name);
+    const inspect::TLoadCheck Check = Checker.Check(File.Name, View);
     // Under a folder, files that are not PE images are passed over, and counted.
     if (File.Kind != TWalkedFile::TKind::wkUnderFolder ||
         Check.Status != reader::TPeImageStatus::stNotPE) {
@@ -216,6 +228,7 @@ TRun DefineDeps(CLI::App& Command) {
                   "(where it was found, how) and each unresolved import, a header first");
   Command.add_flag("--recursive,-r", Settings->Recursive,
                    "Check every PE file under a folder given (other files are passed over)");
+  AddViewOption(Command, Settings->View);
   Command.add_option("FILE", Settings->Files, "PE files to check")->required();
   return [Settings] { return CheckFiles(*Settings); };
 }

@@ -80,6 +80,29 @@ void WriteMissing(TJsonWriter& Json, const inspect::TMissingImport& Missing) {
   Json.EndObject();
 }
 
+// The libraries that could not be checked, and why, once for the file; null when none.
+void WriteNotChecked(TJsonWriter& Json, const inspect::TLoadCheck& Check) {
+  if (Check.NotChecked.empty()) {
+    Json.Null();
+    return;
+  }
+  Json.BeginObject();
+  Json.Key("reason");
+  Json.Text(Check.NotCheckedWhy);
+  Json.Key("libraries");
+  Json.BeginArray();
+  for (const inspect::TUncheckedLibrary& Library : Check.NotChecked) {
+    Json.BeginObject();
+    Json.Key("library");
+    Json.Text(Library.Library);
+    Json.Key("delayed");
+    Json.Bool(Library.Delayed);
+    Json.EndObject();
+  }
+  Json.EndArray();
+  Json.EndObject();
+}
+
 void WriteSystem(TJsonWriter& Json, const inspect::TSystemDescription& System) {
   const auto Paths = [&](const std::vector<std::u16string>& Folders) {
     Json.BeginArray();
@@ -105,7 +128,13 @@ void WriteSystem(TJsonWriter& Json, const inspect::TSystemDescription& System) {
 
 void WriteDepsReport(TJsonWriter& Json, std::string_view Path, const inspect::TLoadCheck& Check,
                      const inspect::TSystemDescription& System) {
-  WriteFileHead(Json, Path, Check.Status, Check.Target, Check.Checked, Check.Failure);
+  WriteFileHead(Json, Path, Check.Status, Check.Target, Check.Checked, Check.Failure,
+                Check.Machine);
+  // An ARM64X file: the view checked.
+  if (Check.Machine == reader::TMachine::maArm64X) {
+    Json.Key("view");
+    Json.Utf8(inspect::WordsOf(Check.View).Json);
+  }
   Json.Key("count");
   Json.Number(Check.Missing.size());
   Json.Key("system");
@@ -118,6 +147,8 @@ void WriteDepsReport(TJsonWriter& Json, std::string_view Path, const inspect::TL
   Json.BeginArray();
   for (const inspect::TMissingImport& Import : Check.Missing) WriteMissing(Json, Import);
   Json.EndArray();
+  Json.Key("notChecked");
+  WriteNotChecked(Json, Check);
 }
 
 }  // namespace lintwell::cli

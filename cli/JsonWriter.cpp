@@ -1,8 +1,10 @@
 #include "cli/JsonWriter.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "cli/StandardOutput.h"
+#include "cli/TextLine.h"
 #include "platform/Utf8.h"
 
 namespace lintwell::cli {
@@ -50,7 +52,25 @@ void AppendEscape(std::string& Out, char C) {
 
 }  // namespace
 
+// AppendJsonEscaped's fast path, for a text of printable ASCII without a quote or a backslash
+// (nearly every name and text of a listing): such a text needs no escape and its UTF-8 form is
+// its units as bytes, so it goes in as the text line's fast path narrows it (TextLine.h), then
+// checked for the two characters that need an escape. False, with Out as it was, for any other
+// text, which the plain path below writes.
+bool AppendUnescapedAscii(std::string& Out, std::u16string_view Text) {
+  const std::size_t Start = Out.size();
+  if (!AppendPrintableAscii(Out, Text)) return false;
+  const char* Added = Out.data() + Start;
+  if (std::memchr(Added, '"', Text.size()) == nullptr &&
+      std::memchr(Added, '\\', Text.size()) == nullptr) {
+    return true;
+  }
+  Out.resize(Start);
+  return false;
+}
+
 void AppendJsonEscaped(std::string& Out, std::u16string_view Text) {
+  if (AppendUnescapedAscii(Out, Text)) return;
   std::size_t I = 0;
   while (I < Text.size()) {
     // A run of ASCII that needs no escape goes in as it is; so does a run of other text, in
@@ -85,11 +105,25 @@ void AppendJsonEscaped(std::string& Out, std::string_view Utf8) {
 
 TJsonWriter::TJsonWriter(int Indent, TOutput* Out) : FIndent(Indent), FOut(Out) {}
 
-void TJsonWriter::NewLine(std::size_t Level) {
-  if (FIndent < 0) return;
-  FText += '\n';
-  FText.append(Level * static_cast<std::size_t>(FIndent), ' ');
+char* TJsonWriter::Extend(std::size_t Count) {
+  const std::size_t Start = FText.size();
+  FText.resize(Start + Count);
+  return FText.data() + Start;
 }
+
+char* TJsonWriter::PutNewLine(char* To, std::size_t Level) const {
+  if (FIndent < 0) return To;
+  *To++ = '\n';
+  const std::size_t Spaces = Level * static_cast<std::size_t>(FIndent);
+  std::memset(To, ' ', Spaces);
+  return To + Spaces;
+}
+
+std::size_t TJsonWriter::NewLineSize(std::size_t Level) const {
+  return FIndent < 0 ? 0 : 1 + Level * static_cast<std::size_t>(FIndent);
+}
+
+void TJsonWriter::NewLine(std::size_t Level) { PutNewLine(Extend(NewLineSize(Level)), Level); }
 
 void TJsonWriter::BeforeValue() {
   if (FAfterKey) {
@@ -104,12 +138,17 @@ void TJsonWriter::BeforeValue() {
 }
 
 void TJsonWriter::Key(std::string_view Word) {
-  if (FFilled.back()) FText += ',';
-  FFilled.back() = true;
-  NewLine(FFilled.size());
-  FText += '"';
-  FText += Word;
-  FText += FIndent < 0 ? "\":" : "\": ";
+  // The comma, the line break and indentation, the quoted word and the colon: written into
+  // room made for them at once, one of the most frequent steps of a listing's JSON.
+  const bool Comma = FFilled.back() != 0;
+  FFilled.back() = 1;
+  const std::string_view Colon = FIndent < 0 ? "\":" : "\": ";
+  char* To = Extend(Comma + NewLineSize(FFilled.size()) + 1 + Word.size() + Colon.size());
+  if (Comma) *To++ = ',';
+  To = PutNewLine(To, FFilled.size());
+  *To++ = '"';
+  std::memcpy(To, Word.data(), Word.size());
+  std::memcpy(To + Word.size(), Colon.data(), Colon.size());
   FAfterKey = true;
 }
 

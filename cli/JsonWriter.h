@@ -61,6 +61,11 @@ class TJsonWriter {
  private:
   void BeforeValue();
   void NewLine(std::size_t Level);
+  // Room for Count more bytes at the end of the text, for the caller to fill.
+  char* Extend(std::size_t Count);
+  // A line break and the indentation of Level written at To (nothing on one line), and its size.
+  char* PutNewLine(char* To, std::size_t Level) const;
+  std::size_t NewLineSize(std::size_t Level) const;
   void Close(char Bracket);
   void AppendDecimal(std::uint64_t Value);
   void SpillIfFull();
@@ -68,8 +73,9 @@ class TJsonWriter {
   int FIndent;
   TOutput* FOut;
   std::string FText;
-  // Per open container: whether it has a member or element yet.
-  std::vector<bool> FFilled;
+  // Per open container: whether it has a member or element yet (a byte each: a packed bit is
+  // read and written through a mask at every member).
+  std::vector<unsigned char> FFilled;
   bool FAfterKey = false;
 };
 

@@ -6,12 +6,14 @@
 //
 // This file builds the parser from the table of commands (Commands.cpp) and runs the one given.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Commands.h"
@@ -40,9 +42,18 @@ int main(int argc, char** argv) try {
     CLI::App* Parser;
     cli::TRun Run;
   };
+  const std::vector<std::string> Arguments = lintwell::platform::ProgramArguments(argc, argv);
+  // Only the command a run names first is defined whole. The others get their name and their
+  // line of the program's help, which is all a run of another command reads of them (a second
+  // command's name is a file of the first), not their options, whose parsers took most of a
+  // small file's run to build. A run that names no command first gets every command whole.
+  const std::string_view Named = Arguments.size() > 1 ? Arguments[1] : std::string_view();
+  const bool CommandNamed =
+      std::ranges::any_of(cli::Commands(), [&](const cli::TCommand& C) { return Named == C.Name; });
   std::vector<TDefined> Defined;
   for (const cli::TCommand& Command : cli::Commands()) {
     CLI::App* Parser = App.add_subcommand(Command.Name, Command.Description);
+    if (CommandNamed && Named != Command.Name) continue;
     Parser->set_version_flag("--version,-v", Version);
     Defined.push_back({Parser, Command.Define(*Parser)});
     cli::TakeOneValuePerUse(*Parser);
@@ -50,7 +61,6 @@ int main(int argc, char** argv) try {
   lintwell::platform::PrepareHeapForLargeLists();
   lintwell::platform::UseBinaryStandardStreams();
   lintwell::platform::ReportClosedPipesAsErrors();
-  const std::vector<std::string> Arguments = lintwell::platform::ProgramArguments(argc, argv);
   if (const std::optional<int> Rejected = cli::RejectUnknownCommand(Arguments)) return *Rejected;
   std::vector<const char*> ArgumentPointers;
   for (const std::string& Argument : Arguments) ArgumentPointers.push_back(Argument.c_str());

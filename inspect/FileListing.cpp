@@ -365,20 +365,6 @@ std::shared_ptr<const TInspection> ListEcView(reader::TPeImage& View, TInspectMo
   return Result;
 }
 
-// The image of the view Choice names, or null with Failure set.
-reader::TPeImage* ChosenView(reader::TPeImage& Image, TViewChoice Choice, std::u16string& Failure) {
-  if (Choice == TViewChoice::vcDefault) return &Image;
-  if (Image.Machine() != reader::TMachine::maArm64X) {
-    Failure = u"the file is " + platform::Utf8ToUtf16(reader::MachineName(Image.Machine())) +
-              u": only an ARM64X file has native and EC views";
-    return nullptr;
-  }
-  if (Choice == TViewChoice::vcNative) return &Image;
-  reader::TPeImage* Ec = Image.EcView();
-  if (Ec == nullptr) Failure = Image.EcViewFailure();
-  return Ec;
-}
-
 std::u16string EcViewCount(const TInspection& Inspection, TInspectMode Mode);
 
 // The count line of a file of an ARM machine names the machine, and for an ARM64X file the view

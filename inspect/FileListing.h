@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "inspect/ImageView.h"
 #include "inspect/InspectMode.h"
 #include "names/Unmangle.h"
 #include "platform/EnumWords.h"
@@ -99,25 +100,6 @@ class TListedEntry {
   std::uintptr_t FItem;
   const TRewrite* FRewrite;  // null: the options left the name alone
 };
-
-// Which view of an ARM64X file a listing shows: native (the file as stored, what ARM64
-// processes load) or EC (with its ARM64X fixups applied, what x64 and ARM64EC processes load).
-// Every other file has its native view only.
-enum class TImageView : std::uint8_t { ivNative, ivEc };
-
-// The view asked for: by default an ARM64X file lists its native view and its EC view beside
-// it (TInspection::EcView); a view named lists that view alone, of an ARM64X file only.
-enum class TViewChoice : std::uint8_t { vcDefault, vcNative, vcEc };
-
-// The words of a view: the JSON "view" and its name in the viewer.
-inline constexpr platform::TEnumWords<TImageView> kImageViewWords[] = {
-    {.Value = TImageView::ivNative, .Json = "native", .Text = u"Native"},
-    {.Value = TImageView::ivEc, .Json = "ec", .Text = u"EC (x64)"},
-};
-
-constexpr const platform::TEnumWords<TImageView>& WordsOf(TImageView View) {
-  return platform::WordsIn(kImageViewWords, View);
-}
 
 // Why a listing left an entry out.
 enum class TUnlistedReason : std::uint8_t {

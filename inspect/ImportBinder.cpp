@@ -54,6 +54,18 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
         reader::ParseForwarder(Match.LoaderForwarder);
     if (!Target || !File) return Broken(Chain + u": not a forwarder");
     const TResolved& Next = FResolver.Resolve(File->Library, *Current);
+    if (Next.NotChecked) {
+      // Whether the chain ends in an export is not known: the library is named as not checked.
+      const std::optional<std::u16string> Name = LoaderFileName(Target->Library);
+      const std::u16string& Library = Name ? *Name : Target->Library;
+      if (std::none_of(Out.NotChecked.begin(), Out.NotChecked.end(),
+                       [&](const std::u16string& Known) {
+                         return AsciiLower(Known) == AsciiLower(Library);
+                       })) {
+        Out.NotChecked.push_back(Library);
+      }
+      return std::nullopt;
+    }
     if (Next.File == nullptr) {
       return Broken(Chain + u": " + Target->Library.substr(0, kLongestNoteText) + u" not found" +
                     (Next.Detail.empty() ? u"" : u" (" + Next.Detail + u")"));
@@ -79,7 +91,10 @@ TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
     const TResolved& Target = FResolver.Resolve(Library.LoaderName, File);
     Binding.Edges.push_back({.From = &File, .Library = Library.Name, .Target = Target});
     if (Target.File == nullptr) {
-      if (Missed.insert(AsciiLower(Library.Name)).second) {
+      if (!Missed.insert(AsciiLower(Library.Name)).second) continue;
+      if (Target.NotChecked) {
+        Binding.NotChecked.push_back(Library.Name);
+      } else {
         Binding.Missing.push_back({.Importer = {},
                                    .Library = Library.Name,
                                    .Name = std::nullopt,

@@ -25,6 +25,9 @@ struct TEdge {
 struct TBinding {
   std::vector<TEdge> Edges;
   std::vector<TMissingImport> Missing;
+  // The libraries its imports, or their forwarders, lead to that could not be checked (no
+  // system folder serves the importer's process), each once: they are in no entry of Missing.
+  std::vector<std::u16string> NotChecked;
   // The pairs of modules an edge joins already.
   std::set<std::pair<const TModuleFile*, const TModuleFile*>> Linked;
 };

@@ -37,6 +37,20 @@ TModuleFile* FindIn(const std::u16string& Folder, const std::u16string& Name,
   return EcView.Usable ? &EcView : nullptr;
 }
 
+// The system's folders are those of x86 and x64 processes (x64 ones load ARM64EC and the EC
+// view of ARM64X DLLs too); there is none for ARM64 or ARM processes.
+bool HasSystemFolder(reader::TProcessKind Process) {
+  return Process == reader::TProcessKind::pkX86 || Process == reader::TProcessKind::pkX64;
+}
+
+// A library that cannot be checked: the system's folders were not searched.
+TResolved NotChecked(reader::TProcessKind Process) {
+  TResolved Result;
+  Result.Detail = NoSystemFolder(Process);
+  Result.NotChecked = true;
+  return Result;
+}
+
 // The process of the width that a system source's folders serve.
 reader::TProcessKind WidthProcess(bool Is64) {
   return Is64 ? reader::TProcessKind::pkX64 : reader::TProcessKind::pkX86;
@@ -46,7 +60,7 @@ reader::TProcessKind WidthProcess(bool Is64) {
 
 std::u16string NoSystemFolder(reader::TProcessKind Process) {
   const char16_t* Name = Process == reader::TProcessKind::pkArm64 ? u"ARM64" : u"ARM";
-  return u"no system folder for " + std::u16string(Name) + u" processes: not checked";
+  return u"no system folder for " + std::u16string(Name) + u" processes";
 }
 
 std::u16string AsciiLower(std::u16string_view Text) {
@@ -162,12 +176,7 @@ TResolved TLibraryResolver::Locate(const std::u16string& Library, reader::TProce
       return Result;
     }
   }
-  // The system's folders are those of x86 and x64 processes (x64 ones load ARM64EC and the EC
-  // view of ARM64X DLLs too); there is none for ARM64 or ARM processes.
-  if (Process != reader::TProcessKind::pkX86 && Process != reader::TProcessKind::pkX64) {
-    Result.Detail = NoSystemFolder(Process);
-    return Result;
-  }
+  if (!HasSystemFolder(Process)) return NotChecked(Process);
   Found(FSystem->Find(Name, Process == reader::TProcessKind::pkX64, FCache, FSession),
         TModuleVia::mvSystem);
   return Result;
@@ -187,17 +196,15 @@ const TResolved& TLibraryResolver::Resolve(const std::u16string& Library,
   if (!ApiSet) {
     Result = Locate(Library, Importer.Process);
     if (!Result.File && Result.Detail.empty()) Result.Detail = LacksLibraryText(System());
+  } else if (!HasSystemFolder(Importer.Process)) {
+    // The schema and the hosts are the system's: neither is there to be read.
+    Result = NotChecked(Importer.Process);
   } else if (FSystem->ServesApiSets()) {
     // No schema: the source knows each set by its own name.
-    if (Importer.Process == reader::TProcessKind::pkX86 ||
-        Importer.Process == reader::TProcessKind::pkX64) {
-      Result.File =
-          FSystem->Find(Library, Importer.Process == reader::TProcessKind::pkX64, FCache, FSession);
-      Result.Via = TModuleVia::mvSystem;
-      if (!Result.File) Result.Detail = LacksLibraryText(System());
-    } else {
-      Result.Detail = NoSystemFolder(Importer.Process);
-    }
+    Result.File =
+        FSystem->Find(Library, Importer.Process == reader::TProcessKind::pkX64, FCache, FSession);
+    Result.Via = TModuleVia::mvSystem;
+    if (!Result.File) Result.Detail = LacksLibraryText(System());
   } else {
     std::u16string Problem;
     if (const reader::TApiSetSchema* Schema = SchemaFor(Importer.Is64, Problem)) {

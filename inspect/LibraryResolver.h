@@ -57,6 +57,9 @@ struct TResolved {
   TModuleVia Via = TModuleVia::mvApplication;
   std::u16string ApiSet;
   std::u16string Detail;  // why it was not found, when there is more to say
+  // Found nowhere because the system's folders were not searched: none serves the importer's
+  // process (Detail says so). Whether it would be found is not known.
+  bool NotChecked = false;
 };
 
 // Turns a library name, as a module imports it, into the module the loader would load: an API
@@ -100,8 +103,8 @@ class TLibraryResolver {
 // for in (a ".." part) or that names no file.
 std::optional<std::u16string> LoaderFileName(std::u16string_view Name);
 
-// The detail of a system library that a process of kind Process imports where no system folder
-// serves such processes (ARM64, ARM): it could not be checked.
+// Why a library that a process of kind Process imports could not be checked where no system
+// folder serves such processes (ARM64, ARM): "no system folder for ARM64 processes".
 std::u16string NoSystemFolder(reader::TProcessKind Process);
 
 // The name lower-cased in ASCII only, as the loader's keys compare.

@@ -28,6 +28,9 @@ bool TLoadCheck::Loads() const {
   for (const TLoadModule& Module : Modules) {
     if (!Module.Error.empty() && !Module.Delayed) return false;
   }
+  for (const TUncheckedLibrary& Library : NotChecked) {
+    if (!Library.Delayed) return false;
+  }
   return true;
 }
 
@@ -141,6 +144,7 @@ class TTreeBuilder {
       Module.Parent = From;
       Module.Depth = FCheck.Modules[From].Depth + 1;
       Module.Delayed = Delayed;
+      Module.NotChecked = Edge.Target.NotChecked;
       if (Edge.Target.File != nullptr) {
         Module.Path = Edge.Target.File->Path;
         Module.Machine = MachineOf(*Edge.Target.File);
@@ -236,7 +240,10 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
           Item.Name = Function.Name;
           Item.Hint = Function.Hint;
         }
-        if (Edge.Target.File == nullptr) {
+        if (Edge.Target.NotChecked) {
+          Item.Missing = TMissingReason::mrNotChecked;
+          Item.Detail = Edge.Target.Detail;
+        } else if (Edge.Target.File == nullptr) {
           Item.Missing = TMissingReason::mrLibraryNotFound;
           if (NotFound != Failed.end()) Item.Detail = NotFound->second.front()->Detail;
         } else if (!Failed.empty()) {
@@ -267,7 +274,26 @@ TLoadTreeChecker::~TLoadTreeChecker() = default;
 
 const TSystemDescription& TLoadTreeChecker::System() const { return F->Resolver.System(); }
 
-TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
+namespace {
+
+// Adds the libraries a binding could not check to those of the check, each once (by name,
+// without regard to ASCII case); one reached at load time too is not delayed.
+void AddNotChecked(const TBinding& Binding, bool Delayed, std::vector<TUncheckedLibrary>& Out) {
+  for (const std::u16string& Library : Binding.NotChecked) {
+    const auto Known = std::find_if(Out.begin(), Out.end(), [&](const TUncheckedLibrary& Known) {
+      return AsciiLower(Known.Library) == AsciiLower(Library);
+    });
+    if (Known == Out.end()) {
+      Out.push_back({.Library = Library, .Delayed = Delayed});
+    } else if (!Delayed) {
+      Known->Delayed = false;
+    }
+  }
+}
+
+}  // namespace
+
+TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName, TViewChoice View) {
   TLoadCheck Result;
   Result.System = SystemName(F->Resolver.System());
   if (FileName.empty()) {
@@ -277,15 +303,21 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
   }
   try {
     F->EnterFolder(platform::DirectoryPart(FileName));
-    TModuleFile& Root = F->Cache.Open(FileName);
-    Result.Status = Root.Image->Status();
-    Result.Target = Root.Image->Target();
-    if (!Root.Usable) {
+    TModuleFile& Stored = F->Cache.Open(FileName);
+    Result.Status = Stored.Image->Status();
+    Result.Target = Stored.Image->Target();
+    if (!Stored.Usable) {
       // Headers read as zeros because the file was cut meanwhile are no fault of the file.
-      if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
-      Result.Failure = reader::DescribeOpenFailure(*Root.Image);
+      if (Stored.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
+      Result.Failure = reader::DescribeOpenFailure(*Stored.Image);
       return Result;
     }
+    Result.Machine = Stored.Image->Machine();
+    const reader::TPeImage* Chosen = ChosenView(*Stored.Image, View, Result.Failure);
+    if (Chosen == nullptr) return Result;
+    const bool EcView = Chosen != Stored.Image.get();
+    if (EcView) Result.View = TImageView::ivEc;
+    TModuleFile& Root = EcView ? F->Cache.Open(FileName, true) : Stored;
     F->Cache.ReadImports(Root);
     if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
     if (!Root.ImportError.empty()) {
@@ -296,6 +328,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     std::deque<std::size_t> Queue{Tree.AddRoot(Root)};
     const auto Apply = [&](const TBinding& Binding, const TModuleFile& Importer, bool Delayed) {
       RecordEdges(Binding, Importer, Delayed, F->EdgeFunctions, Tree, Queue, Result.Edges);
+      AddNotChecked(Binding, Delayed, Result.NotChecked);
       for (TMissingImport Missing : Binding.Missing) {
         Missing.Importer = Importer.Path;
         Result.Missing.push_back(std::move(Missing));
@@ -312,6 +345,7 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     }
     // Delay imports are the checked file's own: bound, reported as delayed, not walked.
     Apply(F->Binder.BindImports(Root, true), Root, true);
+    if (!Result.NotChecked.empty()) Result.NotCheckedWhy = NoSystemFolder(Root.Process);
     for (std::size_t I = 0; I < Result.Modules.size(); ++I) {
       Result.Modules[I].Kind = ClassifyModule(Result.Modules[I], I == 0);
       // A program that lies in the system folder (a system program checked in place) finds the
@@ -345,6 +379,8 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName) {
     Result.Modules.clear();
     Result.Edges.clear();
     Result.Missing.clear();
+    Result.NotChecked.clear();
+    Result.NotCheckedWhy.clear();
     Result.Failure = ReadErrorText(Error);
   }
   return Result;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inspect/ImageView.h"
 #include "inspect/ModuleKind.h"
 #include "inspect/SystemDescription.h"
 #include "platform/EnumWords.h"
@@ -26,7 +27,14 @@ inline constexpr platform::TEnumWords<TModuleVia> kModuleViaWords[] = {
     {.Value = TModuleVia::mvSystem, .Json = "system", .Text = u"system folder"},
 };
 
-enum class TMissingReason : std::uint8_t { mrLibraryNotFound, mrExportNotFound, mrForwarderBroken };
+// Why an import does not resolve; mrNotChecked: its library could not be looked for, since no
+// system folder serves the process that loads it (ARM64, ARM): whether it resolves is not known.
+enum class TMissingReason : std::uint8_t {
+  mrLibraryNotFound,
+  mrExportNotFound,
+  mrForwarderBroken,
+  mrNotChecked
+};
 
 // The words of why an import does not resolve: the JSON "reason", and the text of the listing,
 // --missing and the table.
@@ -40,6 +48,7 @@ inline constexpr platform::TEnumWords<TMissingReason> kMissingReasonWords[] = {
     {.Value = TMissingReason::mrForwarderBroken,
      .Json = "forwarderBroken",
      .Text = u"forwarder broken"},
+    {.Value = TMissingReason::mrNotChecked, .Json = "notChecked", .Text = u"not checked"},
 };
 
 constexpr const platform::TEnumWords<TModuleVia>& WordsOf(TModuleVia Via) {
@@ -76,6 +85,17 @@ struct TLoadModule {
   std::u16string Error;
   // What it is: part of Windows, a runtime, the program's own.
   TModuleKind Kind = TModuleKind::mkUnknown;
+  // Found nowhere because it could not be looked for where it would be: no system folder
+  // serves the process (TLoadCheck::NotChecked).
+  bool NotChecked = false;
+};
+
+// A library that could not be checked: the tree's process has no system folder to look in.
+struct TUncheckedLibrary {
+  // The name as first imported (or as a forwarder names it).
+  std::u16string Library;
+  // Reached only through the checked file's delay imports.
+  bool Delayed = false;
 };
 
 // An import that does not resolve.
@@ -123,16 +143,26 @@ struct TLoadEdge {
 struct TLoadCheck {
   reader::TPeImageStatus Status = reader::TPeImageStatus::stNotLoaded;
   reader::TPeTarget Target = reader::TPeTarget::taUnknown;
+  // The file's machine (maUnknown when it did not open) and the view checked: an ARM64X file's
+  // EC view is loaded as x64 processes load it.
+  reader::TMachine Machine = reader::TMachine::maUnknown;
+  TImageView View = TImageView::ivNative;
   // Whether the file was read and its tree walked; else Failure says why not.
   bool Checked = false;
   std::u16string Failure;
   std::vector<TLoadModule> Modules;
   std::vector<TMissingImport> Missing;
   std::vector<TLoadEdge> Edges;
+  // The libraries that no folder of the system could be searched for, since none serves the
+  // tree's process (ARM64 and ARM processes have none on Wine), each once, in the order met,
+  // and why ("no system folder for ARM64 processes"). They are in no entry of Missing.
+  std::vector<TUncheckedLibrary> NotChecked;
+  std::u16string NotCheckedWhy;
   // The system the check answered for, as a status line names it ("Wine 8.0", "Windows").
   std::u16string System;
 
-  // Whether every load-time import of the tree resolves and every module of it could be read.
+  // Whether every load-time import of the tree is known to resolve (none unresolved, none not
+  // checked) and every module of it could be read.
   bool Loads() const;
 };
 
@@ -166,7 +196,9 @@ class TLoadTreeChecker {
   TLoadTreeChecker(const TLoadTreeChecker&) = delete;
   TLoadTreeChecker& operator=(const TLoadTreeChecker&) = delete;
 
-  TLoadCheck Check(const std::u16string& FileName);
+  // View names the view of an ARM64X file to check (by default its native one); a view named
+  // for any other file fails the check with a message that names the file's machine.
+  TLoadCheck Check(const std::u16string& FileName, TViewChoice View = TViewChoice::vcDefault);
   // The system the checks answer for.
   const TSystemDescription& System() const;
 

@@ -35,8 +35,10 @@ TDependencyRow ModuleRow(const TLoadModule& Module) {
   TDependencyRow Row;
   Row.Cells[0] = Module.Library;
   if (Module.Path.empty()) {
-    Row.Cells[1] = u"not found";
-    Row.Cells[4] = WordsOf(TMissingReason::mrLibraryNotFound).ShortText();
+    const TMissingReason Why =
+        Module.NotChecked ? TMissingReason::mrNotChecked : TMissingReason::mrLibraryNotFound;
+    Row.Cells[1] = Module.NotChecked ? WordsOf(Why).Text : u"not found";
+    Row.Cells[4] = WordsOf(Why).ShortText();
   } else {
     Row.Cells[1] = Module.Path;
     Row.Cells[2] = WordsOf(Module.Via).ShortText();

@@ -12,10 +12,20 @@ namespace {
 
 constexpr std::size_t kDeepestIndent = 32;
 
-std::u16string ModuleText(const TLoadModule& Module, bool Root) {
-  if (Root) return Module.Path;
+// The checked file: its path, and for an ARM64X file the view checked.
+std::u16string RootText(const TLoadCheck& Check) {
+  std::u16string Line = Check.Modules.front().Path;
+  if (Check.Machine == reader::TMachine::maArm64X) {
+    Line += Check.View == TImageView::ivEc ? u" (ARM64X, EC view)" : u" (ARM64X, native view)";
+  }
+  return Line;
+}
+
+std::u16string ModuleText(const TLoadModule& Module) {
   std::u16string Line = Module.Library + u" => ";
-  if (Module.Path.empty()) {
+  if (Module.NotChecked) {
+    Line += WordsOf(TMissingReason::mrNotChecked).Text;
+  } else if (Module.Path.empty()) {
     Line += u"not found";
   } else {
     Line += Module.Path + u" (";
@@ -48,7 +58,7 @@ std::vector<std::u16string> ModuleLines(const TLoadCheck& Check, bool Indented) 
   Lines.reserve(Check.Modules.size());
   if (!Indented || Check.Modules.empty()) {
     for (std::size_t I = 0; I < Check.Modules.size(); ++I) {
-      Lines.push_back(ModuleText(Check.Modules[I], I == 0));
+      Lines.push_back(I == 0 ? RootText(Check) : ModuleText(Check.Modules[I]));
     }
     return Lines;
   }
@@ -63,7 +73,8 @@ std::vector<std::u16string> ModuleLines(const TLoadCheck& Check, bool Indented) 
   while (!Stack.empty()) {
     const std::size_t At = Stack.back();
     Stack.pop_back();
-    Lines.push_back(Indent(Check.Modules[At].Depth) + ModuleText(Check.Modules[At], At == 0));
+    Lines.push_back(Indent(Check.Modules[At].Depth) +
+                    (At == 0 ? RootText(Check) : ModuleText(Check.Modules[At])));
     for (auto Child = Children[At].rbegin(); Child != Children[At].rend(); ++Child) {
       Stack.push_back(*Child);
     }
@@ -93,11 +104,34 @@ std::u16string DamagedModuleLine(const TLoadModule& Module) {
   return Module.Path + u": cannot be read: " + Module.Error;
 }
 
+namespace {
+
+// "(why): KERNEL32.dll, USER32.dll (delayed)".
+std::u16string NotCheckedLibraries(const TLoadCheck& Check) {
+  std::u16string Text = u"(" + Check.NotCheckedWhy + u"): ";
+  for (std::size_t I = 0; I < Check.NotChecked.size(); ++I) {
+    if (I > 0) Text += u", ";
+    Text += Check.NotChecked[I].Library;
+    if (Check.NotChecked[I].Delayed) Text += u" (delayed)";
+  }
+  return Text;
+}
+
+}  // namespace
+
+std::u16string NotCheckedText(const TLoadCheck& Check) {
+  if (Check.NotChecked.empty()) return {};
+  return u"Not checked " + NotCheckedLibraries(Check);
+}
+
 std::vector<std::u16string> MissingLines(const TLoadCheck& Check) {
   std::vector<std::u16string> Lines;
   for (const TMissingImport& Missing : Check.Missing) Lines.push_back(MissingLine(Missing));
   for (const TLoadModule& Module : Check.Modules) {
     if (!Module.Error.empty()) Lines.push_back(DamagedModuleLine(Module));
+  }
+  if (!Check.NotChecked.empty() && !Check.Modules.empty()) {
+    Lines.push_back(Check.Modules.front().Path + u": not checked " + NotCheckedLibraries(Check));
   }
   return Lines;
 }
@@ -105,10 +139,14 @@ std::vector<std::u16string> MissingLines(const TLoadCheck& Check) {
 std::vector<std::u16string> UnresolvedLines(const TLoadCheck& Check) {
   std::size_t Damaged = 0;
   for (const TLoadModule& Module : Check.Modules) Damaged += Module.Error.empty() ? 0 : 1;
-  if (Check.Missing.empty() && Damaged == 0) return {u"Unresolved imports: none"};
-  std::vector<std::u16string> Lines = {u"Unresolved imports (" +
-                                       platform::Utf8ToUtf16(std::to_string(Check.Missing.size())) +
-                                       u"):"};
+  std::vector<std::u16string> Lines;
+  if (Check.Missing.empty() && Damaged == 0) {
+    Lines.push_back(u"Unresolved imports: none");
+    if (!Check.NotChecked.empty()) Lines.push_back(NotCheckedText(Check));
+    return Lines;
+  }
+  Lines.push_back(u"Unresolved imports (" +
+                  platform::Utf8ToUtf16(std::to_string(Check.Missing.size())) + u"):");
   // Each importer's imports together, importers in the order first met.
   std::vector<const std::u16string*> Importers;
   std::unordered_map<std::u16string_view, std::vector<const TMissingImport*>> ByImporter;
@@ -126,6 +164,7 @@ std::vector<std::u16string> UnresolvedLines(const TLoadCheck& Check) {
   for (const TLoadModule& Module : Check.Modules) {
     if (!Module.Error.empty()) Lines.push_back(u"  " + DamagedModuleLine(Module));
   }
+  if (!Check.NotChecked.empty()) Lines.push_back(NotCheckedText(Check));
   return Lines;
 }
 
@@ -135,6 +174,8 @@ std::vector<std::u16string> OutsideWindowsLines(const TLoadCheck& Check) {
   for (std::size_t I = 1; I < Check.Modules.size(); ++I) {
     const TLoadModule& Module = Check.Modules[I];
     if (!ShippedWithProgram(Module.Kind)) continue;
+    // A library not looked for is named as not checked; a runtime's name still says it ships.
+    if (Module.NotChecked && Module.Kind == TModuleKind::mkUnknown) continue;
     std::u16string Line = u"  " + Module.Library + u": ";
     Line += Module.Kind == TModuleKind::mkUnknown ? u"not found" : WordsOf(Module.Kind).Text;
     if (!Module.Path.empty()) Line += u", " + Module.Path;

@@ -79,6 +79,11 @@ TBundlePlan PlanBundle(const std::vector<std::u16string>& Programs,
         Plan.Misses.push_back(DamagedModuleLine(Module));
       }
     }
+    if (!Check.Loads()) {
+      if (const std::u16string NotChecked = NotCheckedText(Check); !NotChecked.empty()) {
+        Plan.Misses.push_back(Check.Modules.front().Path + u": " + NotChecked);
+      }
+    }
     Add(Check.Modules.front().Path, TModuleKind::mkProgram);
     for (std::size_t M = 1; M < Check.Modules.size(); ++M) {
       const TLoadModule& Module = Check.Modules[M];

@@ -1,5 +1,6 @@
 #include "names/Itanium.h"
 
+#include "platform/AsciiUnits.h"
 #include "platform/NameBytes.h"
 
 #include <llvm/Demangle/ItaniumDemangle.h>
@@ -488,27 +489,13 @@ bool ReadItaniumName(std::string_view Name, bool Whole, std::string& Text) {
 // 8-bit form in every encoding); false, Bytes unusable, when a unit is beyond ASCII.
 bool NarrowAscii(std::u16string_view Name, std::string& Bytes) {
   Bytes.resize(Name.size());
-  char* Out = Bytes.data();
-  const char16_t* In = Name.data();
-  unsigned Seen = 0;
-  for (std::size_t I = 0, N = Name.size(); I < N; ++I) {
-    Seen |= In[I];
-    Out[I] = static_cast<char>(In[I]);
-  }
-  return Seen < 0x80;
+  return platform::NarrowAsciiUnits(Name.data(), Name.size(), Bytes.data());
 }
 
 // The same the other way: ASCII bytes are their own text.
 bool WidenAscii(std::string_view Bytes, std::u16string& Text) {
   Text.resize(Bytes.size());
-  char16_t* Out = Text.data();
-  const auto* In = reinterpret_cast<const unsigned char*>(Bytes.data());
-  unsigned Seen = 0;
-  for (std::size_t I = 0, N = Bytes.size(); I < N; ++I) {
-    Seen |= In[I];
-    Out[I] = In[I];
-  }
-  return Seen < 0x80;
+  return platform::WidenAsciiBytes(Bytes.data(), Bytes.size(), Text.data());
 }
 
 // The same for a name as text.

@@ -706,6 +706,123 @@ TEST(CliTest, DepsChecksAgainstTheSystemGiven) {
   fs::remove_all(Dir);
 }
 
+// The number of times Part occurs in Text.
+std::size_t Occurrences(const std::string& Text, const std::string& Part) {
+  std::size_t Count = 0;
+  for (std::size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) {
+    ++Count;
+  }
+  return Count;
+}
+
+// No system folder serves ARM64 processes (Debian's Wine has none): an ARM64 program's report
+// says so once, naming the libraries it therefore could not check (imported, reached through an
+// API set or through a forwarder of its own DLL, delayed), and exits 2; none is a miss of its
+// own. Text, --missing, JSON and a folder's reports alike.
+TEST(CliTest, DepsSaysOnceWhatNoSystemFolderLetItCheck) {
+  const fs::path Fixtures = lintwell::testing::FixtureDirectory();
+  TPeBuilder Builder(TPeKind::Pe32Plus);
+  Builder.Machine = 0xAA64;
+  lintwell::testing::AddImports(
+      Builder, Builder.AddSection(".idata", 0x1000),
+      {{"USER32.dll", {TImportFunction::ByName("MessageBoxW")}},
+       {"api-ms-win-crt-runtime-l1-1-0.dll", {TImportFunction::ByName("_initterm")}},
+       // Its Sleepy forwards to KERNEL32.Sleep.
+       {"armlib.dll", {TImportFunction::ByName("Sleepy")}}});
+  lintwell::testing::AddDelayImports(Builder, Builder.AddSection(".didat", 0x2000),
+                                     {{"ADVAPI32.dll", {TImportFunction::ByName("RegCloseKey")}}});
+  const fs::path Dir = lintwell::testing::MakeTempDirectory();
+  const std::string Program = (Dir / "arm.exe").string();
+  lintwell::testing::WriteFile(Program, Builder.Build());
+  fs::copy_file(Program, Dir / "again.exe");
+  fs::copy_file(Fixtures / "arm64" / "armlib.dll", Dir / "armlib.dll");
+  const std::string Libraries =
+      "(no system folder for ARM64 processes): USER32.dll, api-ms-win-crt-runtime-l1-1-0.dll, "
+      "KERNEL32.dll, ADVAPI32.dll (delayed)";
+
+  const TRun Text = RunCli("deps " + Quoted(Program));
+  EXPECT_EQ(Text.ExitCode, 2);
+  EXPECT_NE(Text.Out.find("\n  USER32.dll => not checked\n"), std::string::npos) << Text.Out;
+  EXPECT_EQ(Text.Out.substr(Text.Out.find("Unresolved")),
+            "Unresolved imports: none\nNot checked " + Libraries +
+                "\nNeeded from outside Windows (1):\n  armlib.dll: the program's own, " +
+                (Dir / "armlib.dll").string() + "\n");
+  EXPECT_EQ(Occurrences(Text.Out, "no system folder"), 1u) << Text.Out;
+
+  const TRun Missing = RunCli("deps --missing " + Quoted(Program));
+  EXPECT_EQ(Missing.ExitCode, 2);
+  EXPECT_EQ(Missing.Out, Program + ": not checked " + Libraries + "\n");
+
+  const TRun Json = RunCli("deps --json " + Quoted(Program));
+  EXPECT_EQ(Json.ExitCode, 2);
+  ExpectValid(Json.Out, "document");
+  const json Document = json::parse(Json.Out);
+  const json& File = Document["files"][0];
+  EXPECT_EQ(File["machine"], "arm64");
+  EXPECT_EQ(File["count"], 0);
+  EXPECT_EQ(File["missing"], json::array());
+  EXPECT_EQ(File["notChecked"],
+            json::parse(R"({"reason": "no system folder for ARM64 processes", "libraries": [
+                {"library": "USER32.dll", "delayed": false},
+                {"library": "api-ms-win-crt-runtime-l1-1-0.dll", "delayed": false},
+                {"library": "KERNEL32.dll", "delayed": false},
+                {"library": "ADVAPI32.dll", "delayed": true}]})"));
+
+  // A folder: each file's report says it once.
+  const TRun Folder = RunCli("deps -r " + Quoted(Dir.string()));
+  EXPECT_EQ(Folder.ExitCode, 2);
+  EXPECT_EQ(Occurrences(Folder.Out, "no system folder"), 2u) << Folder.Out;
+  EXPECT_EQ(Occurrences(Folder.Out, "not found"), 0u) << Folder.Out;
+  const TRun Lines = RunCli("deps -r --json-lines " + Quoted(Dir.string()));
+  ExpectValid(Lines.Out, "lines");
+  fs::remove_all(Dir);
+}
+
+// deps --view: an ARM64X file's native view binds as ARM64 processes load it (no system folder:
+// not checked), its EC view as x64 processes do (Wine's x64 DLLs); a view named for any other
+// file is an error that names its machine.
+TEST(CliTest, DepsChecksTheViewOfAnArm64XFileNamed) {
+  const fs::path Fixtures = lintwell::testing::FixtureDirectory();
+  const std::string Hybrid = (Fixtures / "arm64x" / "hybrid.dll").string();
+  struct TCase {
+    std::string Arguments;
+    int Exit;
+    const char* Root;  // the tree's first line after the path; for a failure, the message
+    const char* Kernel32;
+  };
+  const fs::path Arm64 = Fixtures / "arm64" / "armlib.dll";
+  for (const TCase& Case :
+       {TCase{Quoted(Hybrid), 2, " (ARM64X, native view)", "KERNEL32.dll => not checked"},
+        TCase{"--view native " + Quoted(Hybrid), 2, " (ARM64X, native view)",
+              "KERNEL32.dll => not checked"},
+        TCase{"--view ec " + Quoted(Hybrid), 0, " (ARM64X, EC view)",
+              "KERNEL32.dll => /usr/lib/x86_64-linux-gnu/wine/x86_64-windows/kernel32.dll "
+              "(system folder)"},
+        TCase{"--view ec " + Quoted(Arm64.string()), 1,
+              ": the file is ARM64: only an ARM64X file has native and EC views", nullptr},
+        TCase{"--view native " + Quoted(kExports64.string()), 1,
+              ": the file is x64: only an ARM64X file has native and EC views", nullptr}}) {
+    const TRun Run = RunCli("deps " + Case.Arguments);
+    EXPECT_EQ(Run.ExitCode, Case.Exit) << Case.Arguments << "\n" << Run.Out << Run.Err;
+    if (Case.Kernel32 == nullptr) {
+      EXPECT_NE(Run.Err.find(Case.Root), std::string::npos) << Run.Err;
+      continue;
+    }
+    EXPECT_NE(Run.Out.find("\n" + Hybrid + Case.Root + "\n  " + Case.Kernel32 + "\n"),
+              std::string::npos)
+        << Case.Arguments << "\n"
+        << Run.Out;
+  }
+  const TRun Json = RunCli("deps --json --view ec " + Quoted(Hybrid));
+  ExpectValid(Json.Out, "document");
+  const json Document = json::parse(Json.Out);
+  const json& File = Document["files"][0];
+  EXPECT_EQ(File["machine"], "arm64x");
+  EXPECT_EQ(File["view"], "ec");
+  EXPECT_EQ(File["notChecked"], nullptr);
+  EXPECT_EQ(json::parse(RunCli("deps --json " + Quoted(Hybrid)).Out)["files"][0]["view"], "native");
+}
+
 TEST(CliTest, VersionAfterACommandToo) {
   for (const char* Arguments :
        {"--version", "-v", "exports --version", "exports -v", "imports --json --version x.dll",

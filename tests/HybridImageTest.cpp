@@ -184,9 +184,13 @@ TEST(HybridImageTest, TheLoadCheckBindsByTheImportersProcess) {
     inspect::TLoadTreeChecker Checker(Options);
     const inspect::TLoadCheck Arm = Checker.Check(testing::PathText(Folder / "armprog.exe"));
     ASSERT_TRUE(Arm.Checked);
-    ASSERT_EQ(Arm.Missing.size(), 1u);
-    EXPECT_EQ(Arm.Missing[0].Library, u"KERNEL32.dll");
-    EXPECT_EQ(Arm.Missing[0].Detail, u"no system folder for ARM64 processes: not checked");
+    EXPECT_TRUE(Arm.Missing.empty());
+    ASSERT_EQ(Arm.NotChecked.size(), 1u);
+    EXPECT_EQ(Arm.NotChecked[0].Library, u"KERNEL32.dll");
+    EXPECT_TRUE(Arm.NotChecked[0].Delayed);
+    EXPECT_EQ(Arm.NotCheckedWhy, u"no system folder for ARM64 processes");
+    // Only a delay import is not checked: the program loads.
+    EXPECT_TRUE(Arm.Loads());
     const inspect::TLoadCheck Ec = Checker.Check(testing::PathText(Folder / "ecprog.exe"));
     ASSERT_TRUE(Ec.Checked);
     std::vector<std::u16string> Missing;
@@ -194,6 +198,26 @@ TEST(HybridImageTest, TheLoadCheckBindsByTheImportersProcess) {
     EXPECT_EQ(Missing, (std::vector<std::u16string>{u"armlib.dll", u"KERNEL32.dll"}));
     // Found nowhere: the system checked against lacks it.
     EXPECT_EQ(Ec.Missing[1].Detail, inspect::LacksLibraryText(Checker.System()));
+    EXPECT_TRUE(Ec.NotChecked.empty());
+    // An ARM64X DLL checked as each of its views: the native one's KERNEL32 import is not
+    // checked, so whether it loads is not known; the EC one's is looked for where x64 DLLs are.
+    Copy("arm64x/hybrid.dll", "hybrid.dll");
+    const std::u16string Hybrid = testing::PathText(Folder / "hybrid.dll");
+    const inspect::TLoadCheck Native = Checker.Check(Hybrid, inspect::TViewChoice::vcNative);
+    EXPECT_EQ(Native.Machine, TMachine::maArm64X);
+    EXPECT_EQ(Native.View, inspect::TImageView::ivNative);
+    ASSERT_EQ(Native.NotChecked.size(), 1u);
+    EXPECT_FALSE(Native.NotChecked[0].Delayed);
+    EXPECT_FALSE(Native.Loads());
+    const inspect::TLoadCheck Ec64 = Checker.Check(Hybrid, inspect::TViewChoice::vcEc);
+    EXPECT_EQ(Ec64.View, inspect::TImageView::ivEc);
+    EXPECT_TRUE(Ec64.NotChecked.empty());
+    ASSERT_EQ(Ec64.Missing.size(), 1u);
+    EXPECT_EQ(Ec64.Missing[0].Reason, inspect::TMissingReason::mrLibraryNotFound);
+    const inspect::TLoadCheck NotHybrid =
+        Checker.Check(testing::PathText(Folder / "armlib.dll"), inspect::TViewChoice::vcEc);
+    EXPECT_FALSE(NotHybrid.Checked);
+    EXPECT_EQ(NotHybrid.Failure, u"the file is ARM64: only an ARM64X file has native and EC views");
   }
   std::filesystem::remove_all(Folder);
 }

@@ -106,6 +106,24 @@ TEST(JsonWriterTest, EscapesRandomTextAsDumpDoes) {
   }
 }
 
+// Longer texts, mostly of printable ASCII as names are, with now and then a unit that needs an
+// escape or an encoding: the fast path for texts that need neither (taken sixteen units at a
+// time) against dump, with the odd unit in a first block, at a block's edge or in the rest.
+TEST(JsonWriterTest, EscapesLongMostlyPlainTextAsDumpDoes) {
+  std::mt19937 Random(3636);
+  const char16_t Odd[] = {0, 9, 0x1F, '"', '\\', 0x7F, 0x80, 0x7FF, 0xD800, 0xDC00, 0xFFFF};
+  for (int Round = 0; Round < 2000; ++Round) {
+    std::u16string Text(Random() % 70, u'\0');
+    for (char16_t& Unit : Text) Unit = static_cast<char16_t>(0x20 + Random() % 0x5F);
+    if (!Text.empty() && Round % 3 != 0) {
+      Text[Random() % Text.size()] = Odd[Random() % std::size(Odd)];
+    }
+    TJsonWriter Writer(-1);
+    Writer.Text(Text);
+    ASSERT_EQ(Writer.Written(), Dumped(Json(lintwell::platform::Utf16ToUtf8(Text)), -1));
+  }
+}
+
 // Nesting, empty containers, numbers at their limits, both layouts.
 TEST(JsonWriterTest, LaysOutDocumentsAsDumpDoes) {
   const Json Documents[] = {

@@ -25,6 +25,13 @@ std::u16string CountOf(std::size_t Count, std::u16string_view One, std::u16strin
   return Number(Count) + u" " + std::u16string(Count == 1 ? One : Many);
 }
 
+// A module found nowhere: "not found", or "not checked" where it was not looked for (no system
+// folder serves the process).
+std::u16string NotFoundWords(const inspect::TLoadModule& Module) {
+  return Module.NotChecked ? inspect::WordsOf(inspect::TMissingReason::mrNotChecked).Text
+                           : u"not found";
+}
+
 std::u16string ViaWords(const inspect::TLoadModule& Module) {
   std::u16string Text = inspect::WordsOf(Module.Via).Text;
   if (!Module.ApiSet.empty()) Text += u" (API set " + Module.ApiSet + u")";
@@ -193,7 +200,7 @@ std::u16string TDependencyTree::Cell(std::size_t Index, TTreeColumn Column) cons
       return Module.Path;
     case TTreeColumn::tcFound:
       if (Edge == nullptr) return u"checked file";
-      if (Module.Path.empty()) return u"not found";
+      if (Module.Path.empty()) return NotFoundWords(Module);
       return ViaWords(Module);
     case TTreeColumn::tcMachine:
       return MachineWords(Module.Machine);
@@ -201,7 +208,7 @@ std::u16string TDependencyTree::Cell(std::size_t Index, TTreeColumn Column) cons
       break;
   }
   std::vector<std::u16string> Notes;
-  if (Edge != nullptr && Module.Path.empty()) Notes.push_back(u"not found");
+  if (Edge != nullptr && Module.Path.empty()) Notes.push_back(NotFoundWords(Module));
   if (Edge != nullptr) {
     const std::size_t Missing = MissingOn(*Edge);
     if (Missing > 0 && !Module.Path.empty()) {
@@ -226,8 +233,9 @@ std::u16string TDependencyTree::Label(std::size_t Node) const {
 
 std::u16string TDependencyTree::Tip(std::size_t Node) const {
   const inspect::TLoadModule& Module = FCheck->Modules[FNodes[Node].Module];
-  std::u16string Text =
-      Module.Path.empty() ? Cell(Node, TTreeColumn::tcModule) + u": not found" : Module.Path;
+  std::u16string Text = Module.Path.empty()
+                            ? Cell(Node, TTreeColumn::tcModule) + u": " + NotFoundWords(Module)
+                            : Module.Path;
   if (FNodes[Node].Parent != kNoNode && !Module.Path.empty()) {
     Text += u"\nFound: " + Cell(Node, TTreeColumn::tcFound);
   }
@@ -330,7 +338,10 @@ std::u16string TDependencyTree::ImportsHeading(std::size_t Index) const {
 std::u16string TDependencyTree::ExportsHeading(std::size_t Index) const {
   const TDependencyNode& Node = FNodes[Index];
   const std::u16string Name = Cell(Index, TTreeColumn::tcModule);
-  if (Node.Parent != kNoNode && PathOf(Index).empty()) return Name + u" was not found";
+  if (Node.Parent != kNoNode && PathOf(Index).empty()) {
+    return Name +
+           (FCheck->Modules[Node.Module].NotChecked ? u" was not checked" : u" was not found");
+  }
   const auto Exports = ModuleExports(Node.Module);
   if (!Exports) return u"Exports of " + Name + u": cannot be read";
   return u"Exports of " + Name + u": " + Number(Exports->RowCount());
@@ -372,6 +383,14 @@ std::u16string LoadTimeVerdict(const inspect::TLoadCheck& Check) {
   if (Unreadable > 0) {
     return u"Status: Will not load: " +
            CountOf(Unreadable, u"module cannot be read.", u"modules cannot be read.");
+  }
+  const std::size_t NotChecked = static_cast<std::size_t>(
+      std::count_if(Check.NotChecked.begin(), Check.NotChecked.end(),
+                    [](const inspect::TUncheckedLibrary& Library) { return !Library.Delayed; }));
+  if (NotChecked > 0) {
+    return u"Status: Not known whether it loads: " +
+           CountOf(NotChecked, u"library not checked (", u"libraries not checked (") +
+           Check.NotCheckedWhy + u").";
   }
   if (Delayed > 0) {
     return u"Status: Loads: every load-time import resolves (" +

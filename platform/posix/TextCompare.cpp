@@ -147,11 +147,15 @@ constexpr std::size_t kNoQuickKey = ~std::size_t{0};
 // text is not ASCII or the order has no ranks (the collator's own key then stands).
 std::size_t QuickKey(const std::optional<TAsciiRanks>& Ranks, std::u16string_view Text, char* Out) {
   if (!Ranks) return kNoQuickKey;
+  const TAsciiRanks& Table = *Ranks;
   std::size_t Length = 0;
   for (const char16_t C : Text) {
     if (C >= 0x80) return kNoQuickKey;
-    const std::uint8_t Rank = (*Ranks)[C];
-    if (Rank != 0) Out[Length++] = static_cast<char>(Rank);
+    // Written whatever the rank, within the room of the characters read so far; kept (the
+    // length moved past it) only when the order does not ignore it: no branch on the rank.
+    const std::uint8_t Rank = Table[C];
+    Out[Length] = static_cast<char>(Rank);
+    Length += Rank != 0 ? 1 : 0;
   }
   return Length;
 }
