@@ -46,8 +46,16 @@ int WriteDefinition(const TDefSettings& Settings) {
               << " is ARM64X: this is its native view (--view ec writes its EC view's)\n";
   }
   const std::u16string Library = platform::LastPathComponent(Name);
+  std::u16string Failure;
+  const std::string Definition =
+      inspect::ModuleDefinition(Inspection, Library, Settings.Comments, &Failure);
+  if (!Failure.empty()) {
+    std::cerr << "lintwell-cli: " << Settings.File << ": " << platform::Utf16ToUtf8(Failure)
+              << '\n';
+    return kExitFileFailed;
+  }
   TOutput Out;
-  Out.Write(inspect::ModuleDefinition(Inspection, Library, Settings.Comments));
+  Out.Write(Definition);
   Out.Close();
   if (!inspect::CanNameLibrary(Library)) {
     // The exports are written all the same, for a reader; the file is no import library's.

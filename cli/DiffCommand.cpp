@@ -65,6 +65,11 @@ int RunDiff(const TDiffSettings& Settings) {
       Exit = kExitFileFailed;
     }
   }
+  if (!Diff.Failure.empty()) {
+    std::cerr << "lintwell-cli: " << Settings.Old << " and " << Settings.New << ": "
+              << platform::Utf16ToUtf8(Diff.Failure) << '\n';
+    Exit = kExitFileFailed;
+  }
   switch (Diff.Outcome()) {
     case inspect::TDiffOutcome::doIdentical:
     case inspect::TDiffOutcome::doUnreadable:

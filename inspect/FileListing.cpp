@@ -7,6 +7,7 @@
 #include "inspect/ExportLookupBatch.h"
 #include "inspect/ExportNameIndex.h"
 #include "inspect/LibrarySearch.h"
+#include "inspect/TextBudget.h"
 #include "names/Unmangle.h"
 #include "platform/FileMapping.h"
 #include "platform/NameHashTable.h"
@@ -165,27 +166,6 @@ class TImportNotes {
   std::optional<TForwarderQueries> FQueries;
 };
 
-// What the lines of one listing may hold, counted as they are made. Entries may share one long
-// name or forwarder string many times over, and each line repeats it: the reader shares the
-// text, but the lines shown, saved and printed would not. Real files give far less text than
-// their own size; eight characters per byte of the file, and 8 Mi more for small files, leave
-// a wide margin while keeping memory, time and output within a fixed multiple of the file.
-class TListingBudget {
- public:
-  explicit TListingBudget(const reader::TPeImage& Image)
-      : FLeft(8 * Image.MappedAddress()->Size() + (std::uint64_t{8} << 20)) {}
-
-  // Counts a line of Characters characters; fails the listing past the budget.
-  void Take(std::uint64_t Characters) {
-    // The line's end counts too: empty lines are not free.
-    if (Characters + 1 > FLeft) throw reader::EPeImageError::RepeatedText("listed lines");
-    FLeft -= Characters + 1;
-  }
-
- private:
-  std::uint64_t FLeft;
-};
-
 // Appends Text with every "=" written as "-->": runs without one are copied whole.
 void AppendReplacingEquals(std::u16string& Out, std::u16string_view Text) {
   for (std::size_t Equals = Text.find(u'='); Equals != std::u16string_view::npos;
@@ -201,7 +181,7 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   const reader::TPeExportFuncList& Exports = Image.ExportList();
   TExportNotes Notes(Exports);
   TRewrites Rewrites(Result.Rewritten);
-  TListingBudget Budget(Image);
+  TTextBudget Budget(Image.MappedAddress()->Size(), "listed lines");
   std::vector<TListedEntry>& Entries = Result.Entries;
   Entries.reserve(static_cast<std::size_t>(Exports.Count()));
   // Sorted ignoring case under the user's locale, stably. Entries whose text is one string (the
@@ -262,7 +242,7 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   }
   TImportNotes Notes(Image, Result.Entries);
   TRewrites Rewrites(Result.Rewritten);
-  TListingBudget Budget(Image);
+  TTextBudget Budget(Image.MappedAddress()->Size(), "listed lines");
   // "library-->name". An "=" in either is written as "-->": a line is at most three times what
   // is counted, still a fixed multiple.
   const auto LineLength = [](const reader::TPeImportFuncItem& Item, const std::u16string& Name) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "inspect/TextBudget.h"
+#include "platform/Utf8.h"
+#include "reader/ByteReader.h"
 #include "reader/ExportLookup.h"
 
 namespace lintwell::inspect {
@@ -17,6 +20,10 @@ TBindFailure Broken(std::u16string Detail) {
 }
 
 }  // namespace
+
+std::uint64_t FileBytes(const TModuleFile& File) {
+  return File.Image ? File.Image->MappedAddress()->Size() : 0;
+}
 
 TImportBinder::TImportBinder(TModuleCache& Cache, TLibraryResolver& Resolver)
     : FCache(Cache), FResolver(Resolver) {}
@@ -86,6 +93,14 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
 TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
   TBinding Binding;
   std::unordered_set<std::u16string> Missed;
+  // Imports that share one long name, each unresolved, would repeat it in every report line.
+  TTextBudget Budget(FileBytes(File),
+                     "unresolved imports of " + platform::Utf16ToUtf8(File.FileName));
+  const auto Keep = [&](TMissingImport Missing) {
+    Budget.Take(Missing.Library.size() + (Missing.Name ? Missing.Name->size() : 0) +
+                Missing.Detail.size());
+    Binding.Missing.push_back(std::move(Missing));
+  };
   for (const TImportedLibrary& Library : File.Imports) {
     if (Library.Delayed != Delayed) continue;
     const TResolved& Target = FResolver.Resolve(Library.LoaderName, File);
@@ -95,13 +110,13 @@ TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
       if (Target.NotChecked) {
         Binding.NotChecked.push_back(Library.Name);
       } else {
-        Binding.Missing.push_back({.Importer = {},
-                                   .Library = Library.Name,
-                                   .Name = std::nullopt,
-                                   .Ordinal = std::nullopt,
-                                   .Reason = TMissingReason::mrLibraryNotFound,
-                                   .Delayed = Delayed,
-                                   .Detail = Target.Detail});
+        Keep({.Importer = {},
+              .Library = Library.Name,
+              .Name = std::nullopt,
+              .Ordinal = std::nullopt,
+              .Reason = TMissingReason::mrLibraryNotFound,
+              .Delayed = Delayed,
+              .Detail = Target.Detail});
       }
       continue;
     }
@@ -121,7 +136,7 @@ TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
         } else {
           Missing.Name = std::u16string(Function.Name);
         }
-        Binding.Missing.push_back(std::move(Missing));
+        Keep(std::move(Missing));
       }
     }
   }

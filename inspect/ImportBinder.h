@@ -62,4 +62,8 @@ class TImportBinder {
   std::unordered_map<const TModuleFile*, TBinding> FBindings;
 };
 
+// The size of File's image, 0 for a declared module: the bound of the text its report lines
+// may repeat (TextBound).
+std::uint64_t FileBytes(const TModuleFile& File);
+
 }  // namespace lintwell::inspect

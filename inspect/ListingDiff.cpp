@@ -6,9 +6,13 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "inspect/DiffText.h"
 #include "inspect/ReadableNames.h"
+#include "inspect/TextBudget.h"
 #include "names/Unmangle.h"
+#include "reader/ByteReader.h"
 #include "reader/PeExports.h"
+#include "reader/PeImage.h"
 #include "reader/PeImports.h"
 
 namespace lintwell::inspect {
@@ -17,6 +21,19 @@ namespace {
 
 bool Listed(const TInspection& Inspection) {
   return Inspection.Outcome == TInspectionOutcome::ioListed;
+}
+
+std::uint64_t FileBytes(const TInspection& Inspection) {
+  return Inspection.Image ? Inspection.Image->MappedAddress()->Size() : 0;
+}
+
+// The text a side of a change adds beside its line (JSON's "name", "forwarder", "library").
+std::uint64_t SideText(const TListedEntry* Entry) {
+  if (Entry == nullptr) return 0;
+  if (const reader::TPeExportFuncItem* Export = Entry->Export()) {
+    return Export->Name().size() + (Export->IsForwarded() ? Export->ForwardedName().size() : 0);
+  }
+  return Entry->Import()->Name().size() + Entry->Import()->ImportLib().OriginalName().size();
 }
 
 // Every export of an inspection, listed or left out of the listing, in table order. A slot that
@@ -363,11 +380,27 @@ TListingDiff DiffInspections(TInspection Old, TInspection New, TInspectMode Mode
   Diff.New.EcView.reset();
   Diff.Changes = Mode == TInspectMode::imExports ? PairExports(Diff.Old, Diff.New, ByName)
                                                  : PairImports(Diff.Old, Diff.New);
+  if (!Diff.Changes.empty()) {
+    // Each change's line, and what JSON writes beside it, counted before any is shown.
+    TTextBudget Budget(FileBytes(Diff.Old) + FileBytes(Diff.New), "changes", true);
+    for (const TChange& Change : Diff.Changes) {
+      std::uint64_t Text = ChangeLine(Change).size() + SideText(Change.Old) + SideText(Change.New);
+      for (const auto* Names : {&Change.OldNames, &Change.NewNames}) {
+        for (const TListedEntry* Entry : *Names) Text += SideText(Entry);
+      }
+      if (!Budget.TryTake(Text)) {
+        Diff.Changes.clear();
+        Diff.Changes.shrink_to_fit();
+        Diff.Failure = Budget.Failure();
+        break;
+      }
+    }
+  }
   return Diff;
 }
 
 TDiffOutcome TListingDiff::Outcome() const {
-  if (!Listed(Old) || !Listed(New)) return TDiffOutcome::doUnreadable;
+  if (!Listed(Old) || !Listed(New) || !Failure.empty()) return TDiffOutcome::doUnreadable;
   if (Changes.empty()) return TDiffOutcome::doIdentical;
   for (const TChange& Change : Changes) {
     if (Change.Breaking) return TDiffOutcome::doBreaking;

@@ -94,6 +94,10 @@ struct TListingDiff {
   TInspection New;
   // In the order of the ordinals (exports) or names (imports) they concern.
   std::vector<TChange> Changes;
+  // Why the changes are not given though both files were listed: their lines, with the names
+  // and forwarders of both sides, would repeat more text than the files hold (TextBound of the
+  // two sizes together). Changes is then empty, and the outcome doUnreadable.
+  std::u16string Failure;
 
   TDiffOutcome Outcome() const;
 };

@@ -11,6 +11,7 @@
 #include "inspect/ImportBinder.h"
 #include "inspect/LibraryResolver.h"
 #include "inspect/ModuleCache.h"
+#include "inspect/TextBudget.h"
 #include "platform/NameHashTable.h"
 #include "platform/PathParts.h"
 #include "platform/SystemFolders.h"
@@ -213,6 +214,8 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
     if (Library.Delayed == Delayed) Libraries.push_back(&Library);
   }
   std::size_t Next = 0;
+  TTextBudget Budget(FileBytes(Importer),
+                     "imported functions of " + platform::Utf16ToUtf8(Importer.FileName));
   for (const TEdge& Edge : Binding.Edges) {
     const std::optional<std::size_t> To = Tree.Add(Edge, Delayed, Queue);
     if (!To) continue;
@@ -233,6 +236,8 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
                                 : Failed.find(ImportKey(Library.Name, std::nullopt, std::nullopt));
       Out.Functions.reserve(Library.Functions.size());
       for (const TImportedFunction& Function : Library.Functions) {
+        // Imports that share one long name would repeat it on the edge again and again.
+        Budget.Take(Function.Name.size());
         TEdgeFunction Item;
         if (Function.ByOrdinal) {
           Item.Ordinal = Function.Ordinal;
@@ -258,6 +263,7 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
             Found->second.pop_front();
           }
         }
+        Budget.Take(Item.Detail.size());
         Out.Functions.push_back(std::move(Item));
       }
     }

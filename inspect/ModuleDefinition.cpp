@@ -4,8 +4,11 @@
 #include <array>
 #include <unordered_set>
 
+#include "inspect/TextBudget.h"
 #include "platform/Utf8.h"
+#include "reader/ByteReader.h"
 #include "reader/PeExports.h"
+#include "reader/PeImage.h"
 
 namespace lintwell::inspect {
 
@@ -89,7 +92,9 @@ bool CanNameLibrary(std::u16string_view LibraryName) {
 }
 
 std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view LibraryName,
-                             bool Comments) {
+                             bool Comments, std::u16string* Failure) {
+  TTextBudget Budget(Inspection.Image ? Inspection.Image->MappedAddress()->Size() : 0,
+                     "module-definition lines");
   std::vector<const TListedEntry*> Exports;
   Exports.reserve(Inspection.Entries.size() + Inspection.Unlisted.size());
   bool Nameless = false;
@@ -120,6 +125,18 @@ std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view 
   }
   Out += "\nEXPORTS\n";
   std::string Line;
+  // Counts each line as it is added (UTF-8 bytes: at least one per character); past the
+  // budget the text is given up.
+  const auto Add = [&](std::string_view Text) {
+    if (!Budget.TryTake(Text.size())) return false;
+    Out += Text;
+    Out += '\n';
+    return true;
+  };
+  const auto GiveUp = [&] {
+    if (Failure != nullptr) *Failure = Budget.Failure();
+    return std::string();
+  };
   for (const TListedEntry* Entry : Exports) {
     const reader::TPeExportFuncItem& Item = *Entry->Export();
     const std::string Ordinal = std::to_string(Item.Ordinal());
@@ -142,14 +159,16 @@ std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view 
     }
     if (!Written) {
       // Kept in sight rather than dropped, where no .def syntax can carry it.
-      Out += "; cannot be written: ordinal " + Ordinal + "\n";
+      if (!Add("; cannot be written: ordinal " + Ordinal)) return GiveUp();
       continue;
     }
     // An import by ordinal holds 16 bits: a name past them is linked by name alone, and the
     // line says why it has no ordinal.
     const bool Importable = Item.Ordinal() <= kLastImportableOrdinal;
     if (!Importable && Item.Name().empty()) {
-      Out += "; cannot be written: ordinal " + Ordinal + " cannot be imported by ordinal\n";
+      if (!Add("; cannot be written: ordinal " + Ordinal + " cannot be imported by ordinal")) {
+        return GiveUp();
+      }
       continue;
     }
     if (Importable) Line += " @" + Ordinal;
@@ -166,8 +185,7 @@ std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view 
       }
     }
     if (!Importable) Line += " ; ordinal " + Ordinal + " cannot be imported by ordinal";
-    Out += Line;
-    Out += '\n';
+    if (!Add(Line)) return GiveUp();
   }
   return Out;
 }

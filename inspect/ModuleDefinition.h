@@ -21,8 +21,10 @@ namespace lintwell::inspect {
 // a name gets NONAME and a made-up name "Ordinal_N" (the import library needs a symbol for it),
 // exported data (by the section rule) DATA, a forwarder its target. Names that are not plain
 // identifiers are quoted. With Comments, a mangled name's readable form follows it as a comment.
+// Lines that would repeat more text than the file holds (TextBound: many exports forwarded to one
+// long string) are not made: the text is empty, and Failure, when given, says why.
 std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view LibraryName,
-                             bool Comments);
+                             bool Comments, std::u16string* Failure = nullptr);
 
 // Whether a .def file can hold LibraryName in its LIBRARY line: not with both quote characters
 // or a control character. When it cannot, ModuleDefinition writes a comment in the line's place

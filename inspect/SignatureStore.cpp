@@ -1,5 +1,6 @@
 #include "inspect/SignatureStore.h"
 
+#include "inspect/TextBudget.h"
 #include "names/Signature.h"
 
 namespace lintwell::inspect {
@@ -23,8 +24,6 @@ std::uint32_t TSignatureStore::Add(const std::u16string& Name, names::TNameMangl
   return Next;
 }
 
-std::uint64_t SignatureBudget(std::uint64_t FileSize) {
-  return 8 * FileSize + (std::uint64_t{8} << 20);
-}
+std::uint64_t SignatureBudget(std::uint64_t FileSize) { return TextBound(FileSize); }
 
 }  // namespace lintwell::inspect

@@ -29,8 +29,7 @@ class TSignatureStore {
   std::uint64_t FLeft;
 };
 
-// The budget of a table's signatures: eight characters per byte of the file and 8 Mi more, as
-// for the listing's own lines.
+// The budget of a table's signatures: TextBound, as for the listing's own lines.
 std::uint64_t SignatureBudget(std::uint64_t FileSize);
 
 }  // namespace lintwell::inspect

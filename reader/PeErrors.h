@@ -30,9 +30,11 @@ class EPeImageError : public EPeError {
         ": the file is cut short");
   }
   // Names ("export names") that start inside one another, or are read again and again, so
-  // that they would hold more text than the file could account for.
-  static EPeImageError RepeatedText(std::string_view Names) {
-    return EPeImageError("The " + std::string(Names) + " repeat more text than the file holds");
+  // that they would hold more text than the file could account for (with Files: than the
+  // files compared or checked together).
+  static EPeImageError RepeatedText(std::string_view Names, bool Files = false) {
+    return EPeImageError("The " + std::string(Names) + " repeat more text than the " +
+                         (Files ? "files hold" : "file holds"));
   }
   // The file was cut shorter while it was read: what was read past its new end were zeros.
   static EPeImageError FileChanged() { return EPeImageError("the file changed while it was read"); }

@@ -1279,4 +1279,62 @@ TEST(CliTest, RunningOutOfMemoryIsAMessage) {
   fs::remove_all(Tree);
 }
 
+// A .def file, a diff (text or JSON) and a load check whose lines would repeat one long text far
+// more often than the file could account for are refused as the listings are (eight characters
+// per byte of the files and 8 Mi more), quickly and in little memory, with the listing's
+// message: 16,384 exports forwarded to one 64 KB string would make a 1 GB .def and JSON diff,
+// and 2,000 imports of one 64 KB name that does not resolve a 256 MB unresolved-imports list.
+TEST(CliTest, DefDiffAndDepsRefuseRepeatedText) {
+  const fs::path Folder = lintwell::testing::MakeTempDirectory();
+  const fs::path Forwarders = Folder / "forwarders.dll";
+  lintwell::testing::WriteFile(Forwarders, lintwell::testing::MakeSharedForwarder(16384, 65536));
+  // The DLL imports its own long name from HOSTILE.dll, which it is: its names repeat more
+  // text than the file holds, so none of the imports resolves.
+  const fs::path Shared = Folder / "HOSTILE.dll";
+  lintwell::testing::WriteFile(Shared, lintwell::testing::MakeSharedLongNames(2000, 65536));
+  const std::string Plain = Quoted(kExports32);
+  const fs::path Output = Folder / "out";
+  // Output past 20 MB fails the write rather than fill the disk before the fix.
+  std::string Limits = "ulimit -f 20000; trap '' XFSZ; ";
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  Limits += "ulimit -v 1000000; ";
+#endif
+  const struct {
+    std::string Arguments;
+    std::string Message;
+  } Cases[] = {
+      {"def " + Quoted(Forwarders),
+       Forwarders.string() + ": The module-definition lines repeat more text than the file holds"},
+      {"diff " + Quoted(Forwarders) + " " + Plain,
+       Forwarders.string() + " and " + kExports32.string() +
+           ": The changes repeat more text than the files hold"},
+      {"diff --json " + Plain + " " + Quoted(Forwarders),
+       kExports32.string() + " and " + Forwarders.string() +
+           ": The changes repeat more text than the files hold"},
+      {"deps " + Quoted(Shared),
+       Shared.string() + ": The unresolved imports of HOSTILE.dll repeat more text than the "
+                         "file holds"},
+      {"deps --json " + Quoted(Shared),
+       Shared.string() + ": The unresolved imports of HOSTILE.dll repeat more text than the "
+                         "file holds"},
+  };
+  for (const auto& Case : Cases) {
+    const TRun Run = RunCli(Case.Arguments + " > " + Quoted(Output), Limits);
+    EXPECT_EQ(Run.ExitCode, 1) << Case.Arguments << Run.Err;
+    EXPECT_EQ(Run.Err, "lintwell-cli: " + Case.Message + "\n") << Case.Arguments;
+    EXPECT_LT(fs::file_size(Output), 100000u) << Case.Arguments;
+    if (Case.Arguments.find("--json") != std::string::npos) {
+      // Still one document: nothing compared or checked, and the files named.
+      const json Document = json::parse(ReadAll(Output));
+      if (Document["mode"] == "diff") {
+        EXPECT_EQ(Document["outcome"], "unreadable");
+        EXPECT_TRUE(Document["changes"].empty());
+      } else {
+        EXPECT_EQ(Document["files"][0]["listed"], false);
+      }
+    }
+  }
+  fs::remove_all(Folder);
+}
+
 }  // namespace

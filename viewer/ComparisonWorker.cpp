@@ -18,6 +18,7 @@ void RunComparisonWorker(const std::u16string& OldFile, const std::u16string& Ne
         Failure = platform::LastPathComponent(*File) + u": " + Inspection->Failure;
       }
     }
+    if (Failure.empty()) Failure = Diff.Failure;
     if (!Failure.empty()) {
       Sink.Post(TUiUpdate::Failed(std::move(Failure)));
     } else {
