@@ -33,13 +33,24 @@ enum class TTableColumn : std::uint8_t {
   tcVia,
   tcMissing,  // why an import or library does not resolve; empty for a module that does
   tcUsed,     // an export the importer shown beside it uses: "yes"; else empty
+  // A comparison's: what changed, the old and the new ordinal, RVA and forwarder target, and
+  // whether the change breaks programs ("yes", "no").
+  tcChange,
+  tcOldOrdinal,
+  tcNewOrdinal,
+  tcOldRva,
+  tcNewRva,
+  tcOldTarget,
+  tcNewTarget,
+  tcBreaking,
 };
 
 struct TColumnInfo {
   TTableColumn Column;
   // The header's text: "Ordinal", "Name", "Signature", "RVA", "Hint", "Forwarder", "Kind",
   // "Scheme", "Stored Name", "Library", "Named from Library", "Module", "Found in", "Via",
-  // "Missing", "Used".
+  // "Missing", "Used"; a comparison's "Change", "Old Ordinal", "New Ordinal", "Old RVA",
+  // "New RVA", "Old Target", "New Target", "Breaking".
   std::u16string_view Title;
   // Sorts by number (ordinal, RVA, hint); every other column sorts as text.
   bool Numeric = false;

@@ -15,6 +15,7 @@
 #include "platform/Utf8.h"
 #include "tests/support/ExportModel.h"
 #include "tests/support/FakeMainView.h"
+#include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
@@ -493,8 +494,10 @@ TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
   Core.File1Click();
   EXPECT_EQ(View.CompareEnabled, true);
 
+  EXPECT_EQ(View.AskedTitle, u"Select a PE File");
   View.Chosen = New.Name();
   Core.CompareWith1Click();
+  EXPECT_EQ(View.AskedTitle, u"Select the PE File to Compare With");
   EXPECT_EQ(Core.ComparedWith(), New.Name());
   View.ApplyRun(Core);
   Core.Timer1Timer();
@@ -503,7 +506,17 @@ TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
                                                u"added                Gamma @4"};
   EXPECT_EQ(View.Memo, Changes);
   EXPECT_EQ(View.Count, u"[3] Changes against lib2.dll");
-  EXPECT_EQ(View.Status, u"Status: Done.");
+  EXPECT_EQ(View.Status,
+            u"Status: 3 changes: 2 breaking, 1 compatible; by kind: 1 removed, 1 added, "
+            u"1 ordinal moved.");
+  // The table has the same changes, a row each.
+  using TCells = std::vector<std::u16string>;
+  EXPECT_EQ(View.TableColumn(Core, u"Change"), (TCells{u"ordinal moved", u"removed", u"added"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Alpha", u"Beta", u"Gamma"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Old Ordinal"), (TCells{u"1", u"2", u""}));
+  EXPECT_EQ(View.TableColumn(Core, u"New Ordinal"), (TCells{u"3", u"", u"4"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Breaking"), (TCells{u"yes", u"yes", u"no"}));
+  EXPECT_EQ(View.TableCount, u"3 of 3");
   EXPECT_EQ(View.FileName, u"File Name: " + Old.Name());
   Core.SavetoFile1Click();
   EXPECT_EQ(ReadAll(Folder / "Logs" / "LIB.DLL-EXPORTS-DIFF.LOG"),
@@ -518,6 +531,8 @@ TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
   Core.Timer1Timer();
   EXPECT_TRUE(View.Memo.empty());
   EXPECT_EQ(View.Count, u"[0] Changes against lib.dll");
+  EXPECT_EQ(View.Status, u"Status: No changes.");
+  EXPECT_EQ(View.TableCount, u"0 of 0");
 
   const testing::TTempFile Text(std::vector<std::uint8_t>(300, 'x'), "notes.txt");
   View.Chosen = Text.Name();
@@ -544,6 +559,65 @@ TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
   Core.CompareWith1Click();
   EXPECT_EQ(View.Asked, AskedBefore);
   EXPECT_TRUE(Core.ComparedWith().empty());
+}
+
+// The comparison's table names a C++ export readable while unmangling is on and as stored while
+// it is off; a forwarder has its old and new targets; the decorations of one readable name that
+// changed are one row.
+TEST_F(MainWindowCoreTest, ComparisonTableNamesAsTheOptionsSay) {
+  using TCells = std::vector<std::u16string>;
+  const testing::TTempFile Old(
+      testing::BuildExportImage(
+          testing::TPeKind::Pe32Plus,
+          {{"?Foo@Bar@@QEAAXXZ", 1, "", false}, {"Fwd", 2, "K.A", false}, {"Gone", 3, "", false}}),
+      "old.dll");
+  const testing::TTempFile New(
+      testing::BuildExportImage(testing::TPeKind::Pe32Plus,
+                                {{"?Foo@Bar@@QEAAXH@Z", 1, "", false}, {"Fwd", 2, "K.B", false}}),
+      "new.dll");
+  Core.InspectFile(Old.Name());
+  View.ApplyRun(Core);
+  View.Chosen = New.Name();
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.TableColumn(Core, u"Change"),
+            (TCells{u"signature changed", u"forwarder retargeted", u"removed"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Bar::Foo", u"Fwd", u"Gone"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Stored Name"),
+            (TCells{u"?Foo@Bar@@QEAAXXZ -> ?Foo@Bar@@QEAAXH@Z", u"Fwd", u"Gone"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Old Ordinal"), (TCells{u"1", u"2", u"3"}));
+  EXPECT_EQ(View.TableColumn(Core, u"New Ordinal"), (TCells{u"1", u"2", u""}));
+  EXPECT_EQ(View.TableColumn(Core, u"Old Target"), (TCells{u"", u"K.A", u""}));
+  EXPECT_EQ(View.TableColumn(Core, u"New Target"), (TCells{u"", u"K.B", u""}));
+  EXPECT_EQ(View.TableColumn(Core, u"Breaking"), (TCells{u"yes", u"no", u"yes"}));
+  // An option turned lists the shown file again; compared again, the names are as stored.
+  Core.ResolveMangledNamesToggled(false);
+  View.ApplyRun(Core);
+  EXPECT_TRUE(Core.ComparedWith().empty());
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"?Foo@Bar@@QEAAXXZ", u"Fwd", u"Gone"}));
+
+  // Imports: the library, the name and the kind of table of what NEW needs and OLD did not.
+  testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
+  // A library found nowhere leaves its import by ordinal without a name.
+  testing::AddImports(Builder, Builder.AddSection(".idata"),
+                      {{"Nowhere.dll",
+                        {testing::TImportFunction::ByName("Sleep"),
+                         testing::TImportFunction::ByOrdinal(7, true)}}});
+  const testing::TTempFile Importer(Builder.Build(), "importer.exe");
+  View.Mode = 1;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  View.Chosen = Importer.Name();
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.TableColumn(Core, u"Change"), (TCells{u"added", u"added"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Library"), (TCells{u"nowhere.dll", u"nowhere.dll"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Ordinal 7", u"Sleep"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Ordinal"), (TCells{u"7", u""}));
+  EXPECT_EQ(View.TableColumn(Core, u"Kind"), (TCells{u"import", u"import"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Breaking"), (TCells{u"yes", u"yes"}));
 }
 
 TEST_F(MainWindowCoreTest, TurningAnOptionListsTheShownFileAgain) {
@@ -726,8 +800,8 @@ TEST_F(MainWindowCoreTest, EmptySlotsSaySoAndAreShownOnlyWhenAskedFor) {
   EXPECT_EQ(View.TableCount, u"0 of 0");
 }
 
-// another file opened clears the filter. A run that lists nothing and a comparison leave no
-// table; the next listing has it again.
+// another file opened clears the filter. A run that lists nothing leaves no table, a comparison
+// shows its own; the next listing has it again.
 TEST_F(MainWindowCoreTest, TableKeepsItsSortAndFilterOverRunsAndEmptiesWithoutAListing) {
   const testing::TTempFile File(Dll(), "lib.dll");
   Core.InspectFile(File.Name());
@@ -788,11 +862,13 @@ TEST_F(MainWindowCoreTest, TableKeepsItsSortAndFilterOverRunsAndEmptiesWithoutAL
   View.ApplyRun(Core);
   ExpectKept("the same file opened again");
 
+  // A comparison shows its changes (none here) under the same filter.
   View.Chosen = File.Name();
   Core.CompareWith1Click();
   View.ApplyRun(Core);
-  EXPECT_FALSE(Core.TableOrder().Table());
-  EXPECT_EQ(View.TableCount, u"");
+  ASSERT_TRUE(Core.TableOrder().Table());
+  EXPECT_EQ(Core.TableOrder().Table()->Columns().front().Title, u"Change");
+  EXPECT_EQ(View.TableCount, u"0 of 0");
   Core.CBSelect();
   View.ApplyRun(Core);
   ExpectKept("listed after a comparison");

@@ -14,6 +14,7 @@
 #include "platform/Utf8.h"
 #include "viewer/ComparisonWorker.h"
 #include "viewer/MakerLinks.h"
+#include "viewer/OpenDialogFilter.h"
 #include "viewer/SideDocuments.h"
 
 namespace lintwell::viewer {
@@ -85,7 +86,7 @@ void TMainWindowCore::FormCreate() { FView.SetStatusLine(kStatusReady); }
 
 void TMainWindowCore::Button1Click() {
   if (Busy()) return;
-  const std::optional<std::u16string> Chosen = FView.AskForFile(FLastFolder);
+  const std::optional<std::u16string> Chosen = FView.AskForFile(FLastFolder, kOpenDialogTitle);
   if (Chosen) InspectFile(*Chosen);
 }
 
@@ -176,14 +177,15 @@ void TMainWindowCore::RecentFileClick(std::size_t Index) {
 
 void TMainWindowCore::CompareWith1Click() {
   if (!CanCompare()) return;
-  const std::optional<std::u16string> Other = FView.AskForFile(FLastFolder);
+  const std::optional<std::u16string> Other = FView.AskForFile(FLastFolder, kCompareDialogTitle);
   if (!Other || Other->empty() || Busy()) return;
   FComparedWith = *Other;
   ShowListArea();
-  StartRun([Old = FCurrentFileName, New = FComparedWith, Mode = FView.ModeIndex()](
-               TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
-    RunComparisonWorker(Old, New, Mode, Sink, Busy);
-  });
+  StartRun(
+      [Old = FCurrentFileName, New = FComparedWith, Mode = FView.ModeIndex(),
+       Readable = FOptions->ResolveMangledNames()](TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
+        RunComparisonWorker(Old, New, Mode, Readable, Sink, Busy);
+      });
 }
 
 void TMainWindowCore::StartRun(

@@ -56,8 +56,9 @@ class TMainWindowCore {
   // line says so, as for a link that could not be opened at once.
   void ShellOpenFailed(const std::u16string& Target);
   // File > Compare with...: asks for a second file and lists, in the memo, what changed from the
-  // shown file to it in the mode shown (exports or imports), a line per change; Save writes
-  // that list. Listing the shown file again (another mode, an option) ends the comparison.
+  // shown file to it in the mode shown (exports or imports), a line per change, and the same
+  // changes as the table, with their summary on the status line; Save writes the list. Listing
+  // the shown file again (another mode, an option) ends the comparison.
   void CompareWith1Click();
   void OpenChangelog1Click();
   void OpenEULA1Click();
@@ -69,7 +70,7 @@ class TMainWindowCore {
 
   // The table of the shown listing, beside the text list (the list area shows one of them).
   // Its sort column and filter are kept over the runs (F5, another mode, an option); a run that
-  // lists nothing, and a comparison, leave it empty.
+  // lists nothing leaves it empty, and a comparison shows its changes in it.
   void ViewTableToggled();                      // View > Table and Ctrl+T: switch text list / table
   void TableHeaderClicked(std::size_t Column);  // sort by it; the same column again: the other way
   void TableFilterChanged(std::u16string Text);  // the filter field, as typed

@@ -43,7 +43,7 @@ void TMainWindowCore::CopyTableRows() {
 }
 
 std::u16string TMainWindowCore::ListLineTip(std::size_t Line) const {
-  // A comparison has no table: its lines get no tips.
+  // A comparison's lines are its table's rows, a line per change.
   return FTable.ListLineTip(Line, FView.MemoLineCount());
 }
 

@@ -33,6 +33,7 @@
 
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
+#include "tests/support/ExportModel.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
@@ -644,6 +645,69 @@ class ViewerWiringTest : public QObject {
     // The text list is the listing's.
     QCOMPARE(Window.Memo1->toPlainText(), QString("\n\nNamed"));
     fs::remove_all(Folder);
+  }
+
+  // Compare with... asks for the file under a title of its own and, the table shown, shows the
+  // changes as a table; the status line sums them up.
+  void ComparisonShowsAsATable() {
+    using namespace lintwell::testing;
+    const fs::path Folder = MakeTempDirectory();
+    const TTempFile Old(
+        BuildExportImage(TPeKind::Pe32Plus, {{"Alpha", 1, "", false}, {"Beta", 2, "", false}}),
+        "old.dll");
+    const TTempFile New(
+        BuildExportImage(TPeKind::Pe32Plus, {{"Alpha", 3, "", false}, {"Gamma", 4, "", false}}),
+        "new.dll");
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(Old.Name());
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    Window.ViewTable->trigger();
+    Window.SetNextFile(New.Name());
+    Window.CompareWith->trigger();
+    QCOMPARE(Window.DialogTitle(), std::u16string(u"Select the PE File to Compare With"));
+    const QString Summary =
+        "Status: 3 changes: 2 breaking, 1 compatible; by kind: 1 removed, 1 added, 1 ordinal "
+        "moved.";
+    // The whole text, whether or not the label has room for it (its tool tip has it then).
+    QTRY_COMPARE(
+        Window.Label4->toolTip().isEmpty() ? Window.Label4->text() : Window.Label4->toolTip(),
+        Summary);
+    QVERIFY(Window.TablePane->isVisible());
+    const QAbstractItemModel& Model = *Window.TablePane->View->model();
+    QCOMPARE(Model.rowCount(), 3);
+    QCOMPARE(Model.headerData(0, Qt::Horizontal).toString(), QString("Change"));
+    QCOMPARE(Model.data(Model.index(1, 0)).toString(), QString("removed"));
+    QCOMPARE(Window.TablePane->CountLine->text(), QString("3 of 3"));
+    // Ctrl+T shows the changes as lines, as they are saved.
+    Window.ViewTextList->trigger();
+    QCOMPARE(Window.Memo1->toPlainText().split('\n').size(), 3);
+    fs::remove_all(Folder);
+  }
+
+  // With LINTWELL_SCREENSHOT_DIR, LINTWELL_FACTS_FILE and LINTWELL_FACTS_OTHER set: the facts
+  // line and the table of FILE with its empty slots shown, then its comparison with OTHER.
+  void FactsPictures() {
+    const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR");
+    const char* File = std::getenv("LINTWELL_FACTS_FILE");
+    const char* Other = std::getenv("LINTWELL_FACTS_OTHER");
+    if (Shots == nullptr || File == nullptr || Other == nullptr) QSKIP("no pictures asked for");
+    TMainWindow Window(u"/nonexistent/", u"");
+    Window.resize(1000, 560);
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(lintwell::platform::Utf8ToUtf16(File));
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    Window.ViewTable->trigger();
+    Window.ShowEmptySlots->trigger();
+    QTest::qWait(50);
+    Window.grab().save(QString(Shots) + "/facts-qt-table.png");
+    Window.SetNextFile(lintwell::platform::Utf8ToUtf16(Other));
+    Window.CompareWith->trigger();
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    QTest::qWait(50);
+    Window.grab().save(QString(Shots) + "/facts-qt-compare.png");
   }
 
   // With LINTWELL_SCREENSHOT_DIR set: the table of the long list at 1200 x 800, sorted by RVA,

@@ -12,8 +12,9 @@ namespace lintwell::viewer::qt {
 // upper case), then all files.
 QStringList OpenDialogFilters();
 
-// The open dialog ("Select a PE File"), started in StartFolder (empty: the system's choice).
-std::optional<std::u16string> AskToOpen(QWidget* Parent, const std::u16string& StartFolder);
+// The open dialog under Title, started in StartFolder (empty: the system's choice).
+std::optional<std::u16string> AskToOpen(QWidget* Parent, const std::u16string& StartFolder,
+                                        const std::u16string& Title);
 
 // The save dialog of Save As..., offering Suggested; it asks before replacing a file.
 std::optional<std::u16string> AskToSave(QWidget* Parent, const std::u16string& Suggested);

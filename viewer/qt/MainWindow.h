@@ -52,7 +52,8 @@ class TMainWindow : public QMainWindow, public TMainView {
   std::size_t MemoLineCount() const override;
   int ModeIndex() const override;
   std::u16string ModeText() const override;
-  std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override;
+  std::optional<std::u16string> AskForFile(const std::u16string& StartFolder,
+                                           const std::u16string& Title) override;
   void KeepLastFolder(const std::u16string& Folder) override;
   std::optional<std::u16string> AskForSaveFile(const std::u16string& Suggested) override;
   void SetRecentFiles(const std::vector<std::u16string>& Files) override;
@@ -119,6 +120,7 @@ class TMainWindow : public QMainWindow, public TMainView {
   // The folder the open dialog last started in (for tests: the dialog is not shown with
   // SetNextFile).
   const std::u16string& DialogFolder() const { return FDialogFolder; }
+  const std::u16string& DialogTitle() const { return FDialogTitle; }
 
  protected:
   void dragEnterEvent(QDragEnterEvent* Event) override;
@@ -157,6 +159,7 @@ class TMainWindow : public QMainWindow, public TMainView {
   std::optional<std::u16string> FNextSaveFile;
   std::u16string FSaveSuggestion;
   std::u16string FDialogFolder;
+  std::u16string FDialogTitle;
   QWidget* FClient = nullptr;
   std::vector<std::u16string> FMemoLines;
   std::optional<std::u16string> FNextFile;

@@ -482,7 +482,8 @@ int TMainWindow::ModeIndex() const {
 
 std::u16string TMainWindow::ModeText() const { return WindowText(FCB); }
 
-std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& StartFolder) {
+std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& StartFolder,
+                                                      const std::u16string& Title) {
   std::wstring Buffer(32768, L'\0');
   OPENFILENAMEW Dialog{};
   Dialog.lStructSize = sizeof Dialog;
@@ -495,7 +496,7 @@ std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& Star
   Dialog.nFilterIndex = 1;
   Dialog.lpstrFile = Buffer.data();
   Dialog.nMaxFile = static_cast<DWORD>(Buffer.size());
-  Dialog.lpstrTitle = L"Select a PE File";
+  Dialog.lpstrTitle = platform::WidePointer(Title);
   if (!StartFolder.empty()) Dialog.lpstrInitialDir = platform::WidePointer(StartFolder);
   Dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
   if (!::GetOpenFileNameW(&Dialog)) return std::nullopt;
