@@ -1,6 +1,7 @@
 #include "reader/ImportNamePool.h"
 
 #include "platform/NameBytes.h"
+#include "reader/MappedReads.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
 
@@ -24,18 +25,20 @@ const std::u16string& TImportNamePool::Keep(std::u16string Name) {
 
 void TImportNamePool::Reserve(std::size_t Names) { FAt.Reserve(Names); }
 
-const std::u16string& TImportNamePool::NameAt(const TByteReader& Bytes, TFileOffset Offset) {
-  const auto Next = static_cast<std::uint32_t>(FOffsets.size());
+const std::u16string& TImportNamePool::NameAt(const TLoadedImage& Image, std::uint64_t Rva) {
+  const auto Next = static_cast<std::uint32_t>(FPlaces.size());
   const std::uint32_t At = FAt.FindOrInsert(
-      platform::HashPlace(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(Offset))), Next,
-      [&](std::uint32_t Stored) { return FOffsets[Stored] == Offset; });
+      platform::HashPlace(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(Rva))), Next,
+      [&](std::uint32_t Stored) { return FPlaces[Stored] == Rva; });
   if (At == Next) {
-    std::u16string Name = ImportNameAt(Bytes, Offset, "An imported function's name");
+    const std::optional<std::string_view> Stored =
+        MappedNameBytes(Image, Rva, "An imported function's name");
+    std::u16string Name = Stored ? platform::DecodeNameBytes(*Stored) : std::u16string();
     FTextRead += Name.size();
-    if (FTextRead > NameTextAllowance(Bytes.Size())) {
+    if (FTextRead > NameTextAllowance(Image.MappedAddress.Size())) {
       throw EPeImageError::RepeatedText("import names");
     }
-    FOffsets.push_back(Offset);
+    FPlaces.push_back(Rva);
     FRead.push_back(&Keep(std::move(Name)));
   }
   return *FRead[At];

@@ -9,6 +9,7 @@
 
 #include "platform/NameHashTable.h"
 #include "reader/ByteReader.h"
+#include "reader/LoadedImage.h"
 
 namespace lintwell::reader {
 
@@ -22,9 +23,10 @@ std::u16string ImportNameAt(const TByteReader& Bytes, std::optional<TFileOffset>
 // list: functions of any library that point at one hint/name entry share its name.
 class TImportNamePool {
  public:
-  // The name of the hint/name entry whose name starts at Offset; empty when unreadable. Fails
-  // with EPeImageError when the names read exceed what the file's size can account for.
-  const std::u16string& NameAt(const TByteReader& Bytes, TFileOffset Offset);
+  // The name of the hint/name entry whose name starts at Rva, read as the loader maps the image
+  // (see MappedNameBytes); empty when unreadable. Fails with EPeImageError when the names read
+  // exceed what the file's size can account for.
+  const std::u16string& NameAt(const TLoadedImage& Image, std::uint64_t Rva);
   // Makes room for this many more names read from the file.
   void Reserve(std::size_t Names);
   // Keeps a name that comes from elsewhere.
@@ -32,11 +34,11 @@ class TImportNamePool {
   static const std::u16string& NoName();
 
  private:
-  // Names in a deque: they stay put as more are kept. FAt finds the name read at an offset
-  // (values index FOffsets and FRead).
+  // Names in a deque: they stay put as more are kept. FAt finds the name read at an RVA
+  // (values index FPlaces and FRead).
   std::deque<std::u16string> FNames;
   std::size_t FTextRead = 0;
-  std::vector<TFileOffset> FOffsets;
+  std::vector<std::uint64_t> FPlaces;
   std::vector<const std::u16string*> FRead;
   platform::TNameHashTable FAt;
 };

@@ -36,9 +36,14 @@ bool LocateHeaders(TLoadedImage& Image) {
   }
   Image.NumberOfSections = Count;
   Image.Sections = Sections;
-  Image.SizeOfImage = Bytes.U32(Nt + layout::kNtOptionalHeader + layout::kOptSizeOfImage);
+  const TFileOffset Optional = Nt + layout::kNtOptionalHeader;
+  Image.SizeOfImage = Bytes.U32(Optional + layout::kOptSizeOfImage);
   const std::vector<TSectionFields> Fields = ReadSections(Bytes, Sections, Count);
   Image.SectionSpans = BuildSectionSpans(Fields);
+  Image.ImageMemory = BuildImageMemory(
+      Fields, {.SectionAlignment = Bytes.U32(Optional + layout::kOptSectionAlignment),
+               .SizeOfHeaders = Bytes.U32(Optional + layout::kOptSizeOfHeaders),
+               .SizeOfImage = static_cast<std::uint32_t>(Image.SizeOfImage)});
   Image.DataRuns = BuildDataRuns(Fields);
   // The hybrids are told from their load configuration, read through the sections.
   if (Image.Machine == TMachine::maX64 && HasChpeMetadata(Image)) {

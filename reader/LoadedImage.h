@@ -8,6 +8,7 @@
 #include "platform/FileMapping.h"
 #include "reader/ByteReader.h"
 #include "reader/DataRuns.h"
+#include "reader/ImageMemory.h"
 #include "reader/ImageWidth.h"
 #include "reader/Machine.h"
 #include "reader/SectionSpans.h"
@@ -34,6 +35,8 @@ struct TLoadedImage {
   // The image's size in memory, as its optional header gives it.
   TFileOffset SizeOfImage = 0;
   std::vector<TSectionSpan> SectionSpans;
+  // The image's memory as the loader maps it: the file's bytes, or zeros (see ImageMemory.h).
+  std::vector<TMemoryRun> ImageMemory;
   // Sorted runs of RVAs whose section holds data: neither code nor executable.
   std::vector<TRvaRun> DataRuns;
 };

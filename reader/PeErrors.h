@@ -29,6 +29,10 @@ class EPeImageError : public EPeError {
         (StartsPastTheEnd ? " lies past the end of the file" : " does not fit in the file") +
         ": the file is cut short");
   }
+  // What ("An import name table") runs on into memory the loader does not map.
+  static EPeImageError OutsideImage(std::string_view What) {
+    return EPeImageError(std::string(What) + " runs outside the image's memory");
+  }
   // Names ("export names") that start inside one another, or are read again and again, so
   // that they would hold more text than the file could account for (with Files: than the
   // files compared or checked together).

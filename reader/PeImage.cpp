@@ -274,6 +274,18 @@ std::optional<TFileOffset> TPeImage::RvaToVaExInFile(std::uint32_t Rva,
   return RvaToVaInFile(ImageRelative(Rva), What);
 }
 
+std::optional<std::uint32_t> TPeImage::DirectoryStart(std::uint16_t Directory) const {
+  if (!StatusOK() || Directory >= layout::kDataDirectoryCount) return std::nullopt;
+  const TByteReader& Bytes = FLoadedImage.MappedAddress;
+  const TFileOffset Optional = FLoadedImage.FileHeader + layout::kNtOptionalHeader;
+  if (Directory >= Bytes.U32(Optional + FLoadedImage.Width->NumberOfRvaAndSizesField)) {
+    return std::nullopt;
+  }
+  const std::uint32_t Rva = GetDirectories(Directory).VirtualAddress;
+  if (Rva == 0 || MemoryRunAt(FLoadedImage.ImageMemory, Rva) == nullptr) return std::nullopt;
+  return Rva;
+}
+
 bool TPeImage::RvaHoldsData(std::uint32_t Rva) const {
   return StatusOK() && ImageRvaHoldsData(FLoadedImage, Rva);
 }

@@ -113,6 +113,13 @@ class TPeImage {
   std::optional<TFileOffset> RvaToVaEx(std::uint32_t Rva) const;
   // Whether Rva lies in a section that holds data: neither code nor executable.
   bool RvaHoldsData(std::uint32_t Rva) const;
+  // Rva, or the RVA that Rva stands for when it is an address based on the image base (fields
+  // that may hold either).
+  std::uint32_t ImageRelative(std::uint32_t Rva) const;
+  // The RVA where a data directory's table starts, for tables read as the loader maps the image
+  // (see MappedReads.h): none when the image has no such directory or the loader maps nothing
+  // there.
+  std::optional<std::uint32_t> DirectoryStart(std::uint16_t Directory) const;
 
   // For tables and texts the file must hold. The start of a data directory's table, as
   // DirectoryEntryToData gives it, with its first entry of EntrySize bytes inside the file; and
@@ -142,8 +149,6 @@ class TPeImage {
   };
 
   bool MappingHeld() const;
-  // Rva, or the RVA that Rva stands for when it is an address based on the image base.
-  std::uint32_t ImageRelative(std::uint32_t Rva) const;
   TPeTarget DetectImageTarget() const;
   void LoadSectionList();
   // Sets the status from what MapAndLoad or LoadFromMemory gave.

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "platform/AnsiCodePage.h"
+#include "platform/NameBytes.h"
 #include "platform/TextCompare.h"
+#include "reader/MappedReads.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
 #include "reader/PeImage.h"
@@ -25,11 +27,14 @@ constexpr std::string_view kThunksWhat = "An import name table";
 constexpr std::string_view kLibraryNameWhat = "An imported library's name";
 constexpr std::string_view kBoundNameWhat = "A bound-import library's name";
 
-// Fails a descriptor table whose walk reached the end of the file before its terminating
-// entry: the file ends inside the table.
-void RequireTerminated(const TByteReader& Bytes, TFileOffset At, TFileOffset EntrySize,
-                       std::string_view What) {
-  if (!Bytes.Contains(At, EntrySize)) throw EPeImageError::CutShort(What, false);
+// Rva as the start of What, where the loader maps it; none for 0 (no table) or where it maps
+// nothing. Fails as cut short when the file ends before it.
+std::optional<std::uint32_t> MappedStart(const TPeImage& Image, std::uint32_t Rva,
+                                         std::string_view What) {
+  TMappedReader Reader(Image.LoadedImage(), What);
+  if (Rva == 0 || !Reader.Mapped(Rva)) return std::nullopt;
+  Reader.RequireStart(Rva);
+  return Rva;
 }
 
 }  // namespace
@@ -39,16 +44,16 @@ TPeImportList::TPeImportList(TPeImage& AImage) : TPeImageBaseList(AImage) {
   ReadLibraries();
 }
 
-TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<TFileOffset> Offset) {
+TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<std::uint32_t> Rva) {
   // Every name that resolves to nothing is the same empty name.
-  const TFileOffset Key = Offset ? *Offset : ~TFileOffset{0};
+  const std::uint64_t Key = Rva ? *Rva : ~std::uint64_t{0};
   TLibraryName*& Name = FLibraryNameAt[Key];
   if (Name == nullptr) {
     auto Made = std::make_unique<TLibraryName>();
-    Made->Name = ImportNameAt(*Image().MappedAddress(), Offset, kLibraryNameWhat);
-    if (Offset) {
-      Made->LoaderName = platform::AnsiBytesToText(
-          StoredNameBytes(*Image().MappedAddress(), *Offset, kLibraryNameWhat));
+    if (const std::optional<std::string_view> Stored =
+            Rva ? MappedNameBytes(Image().LoadedImage(), *Rva, kLibraryNameWhat) : std::nullopt) {
+      Made->Name = platform::DecodeNameBytes(*Stored);
+      Made->LoaderName = platform::AnsiBytesToText(*Stored);
     }
     FLibraryTextRead += Made->Name.size();
     if (FLibraryTextRead > NameTextAllowance(Image().MappedAddress()->Size())) {
@@ -61,8 +66,8 @@ TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<TFileOff
   return *Name;
 }
 
-void TPeImportList::AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, TLibraryName& Name,
-                               std::optional<TFileOffset> Thunk) {
+void TPeImportList::AddLibrary(std::uint32_t Descriptor, TPeImportKind Kind, TLibraryName& Name,
+                               std::optional<std::uint32_t> Thunk) {
   auto Library =
       std::make_unique<TPeImportLibItem>(Image(), Descriptor, Kind, Name.Name, Name.LowerName,
                                          Thunk, FFunctionNames, FThunkEntriesLeft);
@@ -87,43 +92,44 @@ void TPeImportList::ReadLibraries() {
   // descriptors share as a linker may write them.
   FThunkEntriesLeft = 2 * (Bytes.Size() / PeImage.Width().ThunkSize) + kSharedThunkRoom;
 
-  if (const std::optional<TFileOffset> Start = PeImage.DirectoryTable(
-          layout::kDirectoryImport, layout::kImportDescriptorSize, "The import directory")) {
-    for (TFileOffset At = *Start;; At += layout::kImportDescriptorSize) {
-      RequireTerminated(Bytes, At, layout::kImportDescriptorSize, "The import directory");
-      const std::uint32_t NameRva = Bytes.U32(At + layout::kImpName);
+  if (const std::optional<std::uint32_t> Start = PeImage.DirectoryStart(layout::kDirectoryImport)) {
+    TMappedReader Table(PeImage.LoadedImage(), "The import directory");
+    Table.RequireStart(*Start);
+    for (std::uint64_t At = *Start;; At += layout::kImportDescriptorSize) {
+      Table.Require(At, layout::kImportDescriptorSize);
+      const std::uint32_t NameRva = Table.U32(At + layout::kImpName);
       if (NameRva == 0) break;
-      const std::uint32_t Original = Bytes.U32(At + layout::kImpOriginalFirstThunk);
-      std::optional<TFileOffset> Thunk;
+      const std::uint32_t Original = Table.U32(At + layout::kImpOriginalFirstThunk);
+      std::optional<std::uint32_t> Thunk;
       if (Original != 0) {
-        Thunk = PeImage.RvaToVaInFile(Original, kThunksWhat);
+        Thunk = MappedStart(PeImage, Original, kThunksWhat);
         FLinkerProducer = TPeLinkerProducer::lrMicrosoft;
       } else {
-        Thunk = PeImage.RvaToVaInFile(Bytes.U32(At + layout::kImpFirstThunk), kThunksWhat);
+        Thunk = MappedStart(PeImage, Table.U32(At + layout::kImpFirstThunk), kThunksWhat);
         FLinkerProducer = TPeLinkerProducer::lrBorland;
       }
-      AddLibrary(At, TPeImportKind::ikImport,
-                 LibraryNameAt(PeImage.RvaToVaInFile(NameRva, kLibraryNameWhat)), Thunk);
+      AddLibrary(static_cast<std::uint32_t>(At), TPeImportKind::ikImport,
+                 LibraryNameAt(MappedStart(PeImage, NameRva, kLibraryNameWhat)), Thunk);
     }
   }
 
-  if (const std::optional<TFileOffset> Start =
-          PeImage.DirectoryTable(layout::kDirectoryDelayImport, layout::kDelayDescriptorSize,
-                                 "The delay-import directory")) {
+  if (const std::optional<std::uint32_t> Start =
+          PeImage.DirectoryStart(layout::kDirectoryDelayImport)) {
     // 32-bit descriptors of the older form hold addresses based on the image base, the newer
-    // form RVAs; RvaToVaEx reads both.
+    // form RVAs; ImageRelative reads both.
     const bool MayBeAddresses = PeImage.Width().DelayFieldsMayBeAddresses;
     auto Resolve = [&](std::uint32_t Value, std::string_view What) {
-      return MayBeAddresses ? PeImage.RvaToVaExInFile(Value, What)
-                            : PeImage.RvaToVaInFile(Value, What);
+      return MappedStart(PeImage, MayBeAddresses ? PeImage.ImageRelative(Value) : Value, What);
     };
-    for (TFileOffset At = *Start;; At += layout::kDelayDescriptorSize) {
-      RequireTerminated(Bytes, At, layout::kDelayDescriptorSize, "The delay-import directory");
-      const std::uint32_t NameField = Bytes.U32(At + layout::kDelayName);
+    TMappedReader Table(PeImage.LoadedImage(), "The delay-import directory");
+    Table.RequireStart(*Start);
+    for (std::uint64_t At = *Start;; At += layout::kDelayDescriptorSize) {
+      Table.Require(At, layout::kDelayDescriptorSize);
+      const std::uint32_t NameField = Table.U32(At + layout::kDelayName);
       if (NameField == 0) break;
-      AddLibrary(At, TPeImportKind::ikDelayImport,
+      AddLibrary(static_cast<std::uint32_t>(At), TPeImportKind::ikDelayImport,
                  LibraryNameAt(Resolve(NameField, kLibraryNameWhat)),
-                 Resolve(Bytes.U32(At + layout::kDelayNameTable), kThunksWhat));
+                 Resolve(Table.U32(At + layout::kDelayNameTable), kThunksWhat));
     }
   }
 
@@ -137,7 +143,9 @@ void TPeImportList::ReadLibraries() {
     std::vector<bool> NameRead(0x10000);
     std::size_t BoundTextRead = 0;
     for (TFileOffset At = *Start;;) {
-      RequireTerminated(Bytes, At, layout::kBoundDescriptorSize, "The bound-import directory");
+      if (!Bytes.Contains(At, layout::kBoundDescriptorSize)) {
+        throw EPeImageError::CutShort("The bound-import directory", false);
+      }
       const std::uint16_t NameOffset = Bytes.U16(At + layout::kBoundOffsetModuleName);
       if (NameOffset == 0) break;
       if (!NameRead[NameOffset]) {

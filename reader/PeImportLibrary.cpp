@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/NameHashTable.h"
+#include "reader/MappedReads.h"
 #include "reader/PeErrors.h"
 #include "reader/PeImage.h"
 #include "reader/PeImports.h"
@@ -25,10 +26,10 @@ void TPeImportFuncItem::ShareIndirectName(const std::u16string& Kept) {
   FIndirectImportName = true;
 }
 
-TPeImportLibItem::TPeImportLibItem(TPeImage& AImage, TFileOffset AImportDescriptor,
+TPeImportLibItem::TPeImportLibItem(TPeImage& AImage, std::uint32_t AImportDescriptor,
                                    TPeImportKind AImportKind, const std::u16string& AName,
                                    const std::u16string& ALowerName,
-                                   std::optional<TFileOffset> AThunk,
+                                   std::optional<std::uint32_t> AThunk,
                                    TImportNamePool& AFunctionNames,
                                    std::uint64_t& AThunkEntriesLeft)
     : TPeImageBaseList(AImage),
@@ -47,20 +48,16 @@ int TPeImportLibItem::Count() {
 
 void TPeImportLibItem::ReadFunctions() {
   const TPeImage& PeImage = Image();
-  const TByteReader& Bytes = *PeImage.MappedAddress();
   const TImageWidth& Width = PeImage.Width();
   const TFileOffset Size = Width.ThunkSize;
-  auto EntryAt = [&](TFileOffset At) { return Bytes.Word(At, Size); };
-  // The walk ends at a zero entry; an array the file ends inside fails as cut short. It is made
-  // twice: first to count, so that the items take one block of exactly their size.
+  // The array is read as the loader maps it: it ends at a zero entry, which may be one of the
+  // zeros past its section's raw data; an array the file ends inside fails as cut short. It is
+  // walked twice: first to count, so that the items take one block of exactly their size.
   // Descriptors may point into one another's arrays: every entry read counts against what the
   // file can hold, so that overlapping arrays cannot multiply the work.
+  TMappedReader Thunks(PeImage.LoadedImage(), "An import name table");
   std::size_t Total = 0;
-  for (TFileOffset At = *FThunk;; At += Size) {
-    if (!Bytes.Contains(At, Size)) {
-      throw EPeImageError::CutShort("An import name table", false);
-    }
-    if (EntryAt(At) == 0) break;
+  for (std::uint64_t At = *FThunk; Thunks.Word(At, Size) != 0; At += Size) {
     if (*FThunkEntriesLeft == 0) {
       throw EPeImageError(
           "The import name tables overlap: they list more entries than the file holds");
@@ -71,26 +68,24 @@ void TPeImportLibItem::ReadFunctions() {
   ItemsStore().reserve(Total);
   FFunctionNames->Reserve(std::min(Total, platform::kUsualKeys));
   const std::u16string& NoName = TImportNamePool::NoName();
-  for (TFileOffset At = *FThunk; Bytes.Contains(At, Size); At += Size) {
-    const std::uint64_t Entry = EntryAt(At);
+  TMappedReader HintNames(PeImage.LoadedImage(), "An imported function's name");
+  for (std::uint64_t At = *FThunk;; At += Size) {
+    const std::uint64_t Entry = Thunks.Word(At, Size);
     if (Entry == 0) break;
     if ((Entry & Width.OrdinalFlag) != 0) {
       Emplace(*this, static_cast<std::uint16_t>(Entry), 0, NoName, true);
       continue;
     }
-    const auto Rva = static_cast<std::uint32_t>(Entry);
-    const std::optional<TFileOffset> HintName =
-        FImportKind == TPeImportKind::ikDelayImport
-            ? PeImage.RvaToVaExInFile(Rva, "An imported function's name")
-            : PeImage.RvaToVaInFile(Rva, "An imported function's name");
-    if (!HintName) {
+    const auto Value = static_cast<std::uint32_t>(Entry);
+    const std::uint32_t Rva =
+        FImportKind == TPeImportKind::ikDelayImport ? PeImage.ImageRelative(Value) : Value;
+    if (Rva == 0 || !HintNames.Mapped(Rva)) {
       Emplace(*this, 0, 0, NoName);
       continue;
     }
-    if (!Bytes.Contains(*HintName, 2)) {
-      throw EPeImageError::CutShort("An imported function's name", false);
-    }
-    Emplace(*this, 0, Bytes.U16(*HintName), FFunctionNames->NameAt(Bytes, *HintName + 2));
+    HintNames.RequireStart(Rva);
+    const std::uint16_t Hint = HintNames.U16(Rva);
+    Emplace(*this, 0, Hint, FFunctionNames->NameAt(PeImage.LoadedImage(), std::uint64_t{Rva} + 2));
   }
   FThunk.reset();
 }

@@ -64,12 +64,13 @@ class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem, true> {
  public:
   // AName and ALowerName (its lower case) live as long as the import list, as do the pool of
   // function names and the count of thunk entries left to read.
-  TPeImportLibItem(TPeImage& AImage, TFileOffset AImportDescriptor, TPeImportKind AImportKind,
+  TPeImportLibItem(TPeImage& AImage, std::uint32_t AImportDescriptor, TPeImportKind AImportKind,
                    const std::u16string& AName, const std::u16string& ALowerName,
-                   std::optional<TFileOffset> AThunk, TImportNamePool& AFunctionNames,
+                   std::optional<std::uint32_t> AThunk, TImportNamePool& AFunctionNames,
                    std::uint64_t& AThunkEntriesLeft);
 
-  TFileOffset ImportDescriptor() const { return FImportDescriptor; }
+  // The RVA of its descriptor.
+  std::uint32_t ImportDescriptor() const { return FImportDescriptor; }
   std::int32_t ImportDirectoryIndex() const { return FImportDirectoryIndex; }
   TPeImportKind ImportKind() const { return FImportKind; }
   // The name as stored, and lower-cased; every comparison and output uses Name.
@@ -87,13 +88,14 @@ class TPeImportLibItem : public TPeImageBaseList<TPeImportFuncItem, true> {
   friend class TPeImportFuncItem;
   void ReadFunctions();
 
-  TFileOffset FImportDescriptor;
+  std::uint32_t FImportDescriptor;
   std::int32_t FImportDirectoryIndex = 0;
   TPeImportKind FImportKind;
   const std::u16string* FName;
   const std::u16string* FLowerName;
   const std::u16string* FLoaderName = nullptr;
-  std::optional<TFileOffset> FThunk;
+  // The RVA of its name table until its functions are read.
+  std::optional<std::uint32_t> FThunk;
   TImportNamePool* FFunctionNames;
   // Thunk entries the import list may still read (see TPeImportList).
   std::uint64_t* FThunkEntriesLeft;
@@ -119,7 +121,7 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
 
  private:
   void ReadLibraries();
-  // A library name read at a file offset, as stored and lower-cased: descriptors that name the
+  // A library name read at an RVA, as stored and lower-cased: descriptors that name the
   // same place share it, and only the first library of each goes into the unique names.
   struct TLibraryName {
     std::u16string Name;
@@ -127,9 +129,9 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
     std::u16string LoaderName;
     bool Listed = false;
   };
-  TLibraryName& LibraryNameAt(std::optional<TFileOffset> Offset);
-  void AddLibrary(TFileOffset Descriptor, TPeImportKind Kind, TLibraryName& Name,
-                  std::optional<TFileOffset> Thunk);
+  TLibraryName& LibraryNameAt(std::optional<std::uint32_t> Rva);
+  void AddLibrary(std::uint32_t Descriptor, TPeImportKind Kind, TLibraryName& Name,
+                  std::optional<std::uint32_t> Thunk);
   void FillAllItems();
   // Names the imports by ordinal of Libraries (all of one name) from that library's exports.
   void ResolveOrdinalsFromLibrary(const TPeExportFuncList& Exports,
@@ -144,7 +146,7 @@ class TPeImportList : public TPeImageBaseList<TPeImportLibItem> {
   std::unordered_map<std::u16string_view, TPeImportLibItem*> FUniqueNamesList;
   std::vector<std::unique_ptr<TLibraryName>> FLibraryNames;
   TImportNamePool FFunctionNames;
-  std::unordered_map<TFileOffset, TLibraryName*> FLibraryNameAt;
+  std::unordered_map<std::uint64_t, TLibraryName*> FLibraryNameAt;
   std::size_t FLibraryTextRead = 0;
   // Thunk entries its libraries may still read, a multiple of what the file can hold: reading
   // more fails the list instead of repeating overlapping arrays without end.

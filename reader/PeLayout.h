@@ -38,6 +38,7 @@ constexpr std::uint64_t kOpt32ImageBaseSize = 4;
 constexpr std::uint64_t kOpt64ImageBase = 24;
 constexpr std::uint64_t kOpt64ImageBaseSize = 8;
 constexpr std::uint64_t kOptMagic = 0;
+constexpr std::uint64_t kOptSectionAlignment = 32;
 constexpr std::uint64_t kOptSizeOfImage = 56;
 constexpr std::uint64_t kOptSizeOfHeaders = 60;
 constexpr std::uint64_t kOptSubsystem = 68;

@@ -22,7 +22,8 @@ exactly, and nothing else.
 
 Both also run LOADER_NAME_CASES: tiny programs (tiny_pe.py) whose library names the loader
 reads in its own way (no extension, trailing dots, a backslash, ordinal 0), which must load or
-not, in the check and under Wine alike.
+not, in the check and under Wine alike; and LOADER_ZERO_CASES, whose import tables end in the
+zeros the loader maps past a section's raw data, which load.
 
 FIXTURES is the tests' deps/ fixture folder; WINE64 and WINE32 are Wine's PE DLL folders.
 """
@@ -177,7 +178,23 @@ LOADER_NAME_CASES = [
 ]
 
 
-def make_loader_name_case(out, name, imported, files):
+# Tiny programs whose import descriptors end in the zeros the loader maps past the section's
+# raw data: they load, and are listed whole.
+LOADER_ZERO_CASES = [
+    ("imports-ending-in-zeros-past-the-file", "sector"),
+    ("imports-ending-in-zeros-of-the-virtual-size", "virtual"),
+]
+
+
+def loader_cases(out):
+    """Makes the loader's cases; gives (name, program, whether it loads) for each."""
+    for name, imported, files, loads in LOADER_NAME_CASES:
+        yield name, make_loader_name_case(out, name, imported, files), loads
+    for name, zeros in LOADER_ZERO_CASES:
+        yield name, make_loader_name_case(out, name, b"good.dll", ["good.dll"], zeros), True
+
+
+def make_loader_name_case(out, name, imported, files, zeros=None):
     folder = os.path.join(out, name)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -187,7 +204,7 @@ def make_loader_name_case(out, name, imported, files):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         tiny_pe.write(path, exports=(base, [b"F"]), dll=True, image_base=0x10000000)
     program = os.path.join(folder, "prog.exe")
-    tiny_pe.write(program, imports=[(library, [function])])
+    tiny_pe.write(program, imports=[(library, [function])], zeros=zeros)
     return program
 
 
@@ -256,8 +273,7 @@ def check(cli, schema_path, fixtures, wine64, wine32, out):
         if status_missing != status or len(missing.splitlines()) != len(case["missing"]):
             errors.append(f"{name}: --missing printed {missing!r}")
         print(f"{name}: {len(found)} unresolved, exit status {status}")
-    for name, imported, files, loads in LOADER_NAME_CASES:
-        program = make_loader_name_case(out, name, imported, files)
+    for name, program, loads in loader_cases(out):
         status, text, _ = run([cli, "deps", "--missing", program])
         if status != (0 if loads else 2):
             errors.append(f"{name}: exit status {status}, {text!r}; it {'loads' if loads else 'does not load'}")
@@ -295,8 +311,7 @@ def wine(prefix, fixtures, wine64, wine32, out):
                           + "\n".join(line for line in messages.splitlines() if ":module:" in line))
     # The loader's reading of names: Wine's loader agrees with the check (the check's own
     # answers are held by "check").
-    for name, imported, files, loads in LOADER_NAME_CASES:
-        program = make_loader_name_case(out, name, imported, files)
+    for name, program, loads in loader_cases(out):
         result = subprocess.run(["/usr/lib/wine/wine64", "prog.exe"], cwd=os.path.dirname(program),
                                 capture_output=True, timeout=300, env=environment)
         print(f"{name}: Wine's exit status {result.returncode}")

@@ -11,12 +11,16 @@ def _align(value, to):
     return (value + to - 1) // to * to
 
 
-def write(path, imports=(), exports=None, dll=False, image_base=None):
+def write(path, imports=(), exports=None, dll=False, image_base=None, zeros=None):
     """Writes a PE32+ image to path.
 
     imports: [(library bytes, [function name bytes, or an int ordinal])]
     exports: (base, [slot names: bytes, or None for a slot without a name]), every slot pointing
              at the entry point's code; the image's own name is taken from path.
+    zeros: None, or where the import descriptors' terminating entry is left to the zeros the
+           loader maps past the section's raw data, which ends right before it: "sector" (the
+           file ends there, inside a 512-byte sector) or "virtual" (the raw data ends on a
+           sector boundary; only the section's virtual size holds the entry).
     """
     code = b"\xb8\x01\x00\x00\x00\xc3" if dll else b"\x31\xc0\xc3"
     body = bytearray(code)
@@ -59,10 +63,13 @@ def write(path, imports=(), exports=None, dll=False, image_base=None):
             thunks.append((lookup, name, address))
         descriptors = b"".join(struct.pack("<IIIII", lookup, 0, 0, name, address)
                                for lookup, name, address in thunks) + b"\0" * 20
+        if zeros == "virtual":
+            body.extend(b"\0" * (-len(body) % 4))
+            body.extend(b"\0" * (-(len(body) + len(descriptors) - 20) % FILE_ALIGNMENT))
         import_rva = place(descriptors, 4)
         import_size = len(descriptors)
 
-    raw_size = _align(len(body), FILE_ALIGNMENT)
+    raw_size = _align(len(body), FILE_ALIGNMENT) if zeros is None else len(body) - 20
     virtual_size = len(body)
     image_size = SECTION_RVA + _align(virtual_size, 0x1000)
     directories = [(0, 0)] * 16
@@ -88,4 +95,4 @@ def write(path, imports=(), exports=None, dll=False, image_base=None):
     assert len(headers) <= FILE_ALIGNMENT
     with open(path, "wb") as handle:
         handle.write(headers + b"\0" * (FILE_ALIGNMENT - len(headers)))
-        handle.write(bytes(body) + b"\0" * (raw_size - len(body)))
+        handle.write(bytes(body[:raw_size]) + b"\0" * (raw_size - len(body)))
