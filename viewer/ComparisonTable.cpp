@@ -28,7 +28,7 @@ constexpr TTableColumn kImportColumns[] = {TTableColumn::tcChange,    TTableColu
 
 // The name of an entry as the table shows it.
 std::u16string ShownName(const inspect::TListedEntry& Entry, bool Readable) {
-  std::u16string Name(Readable ? Entry.NameWithoutNote() : std::u16string_view(Entry.RawName()));
+  std::u16string Name = (Readable ? Entry.NameWithoutNote() : Entry.RawName()).Text();
   if (Name.empty()) {
     const std::uint32_t Ordinal =
         Entry.Export() != nullptr ? Entry.Export()->Ordinal() : Entry.Import()->Ordinal();
@@ -52,7 +52,7 @@ TSideCells CellsOf(const std::vector<const inspect::TListedEntry*>& Entries) {
     for (auto [Cell, Text] :
          {std::pair{&Cells.Ordinals, inspect::DecimalText(Item.Ordinal())},
           {&Cells.Rvas, Item.Address() == 0 ? std::u16string() : inspect::RvaText(Item.Address())},
-          {&Cells.Names, Entry->RawName()}}) {
+          {&Cells.Names, Entry->RawName().Text()}}) {
       if (!Cell->empty()) *Cell += u", ";
       *Cell += Text;
     }
@@ -82,13 +82,13 @@ std::vector<std::u16string> ExportRow(const inspect::TChange& Change, bool Reada
   if (Named == nullptr || Named->RawName().empty())
     Named = Change.Old != nullptr ? Change.Old : Named;
   Row[1] = ShownName(*Named, Readable);
-  Row[9] = Named->RawName();
+  Row[9] = Named->RawName().Text();
   for (const auto& [Entry, Place] : {std::pair{Change.Old, std::size_t{2}}, {Change.New, 3}}) {
     if (Entry == nullptr) continue;
     const reader::TPeExportFuncItem& Item = *Entry->Export();
     Row[Place] = inspect::DecimalText(Item.Ordinal());
     if (Item.Address() != 0) Row[Place + 2] = inspect::RvaText(Item.Address());
-    if (Item.IsForwarded()) Row[Place + 4] = Item.ForwardedName();
+    if (Item.IsForwarded()) Row[Place + 4] = Item.ForwardedName().Text();
   }
   return Row;
 }
@@ -103,7 +103,7 @@ std::vector<std::u16string> ImportRow(const inspect::TChange& Change, bool Reada
   if (Item.IsByOrdinal()) Row[3] = inspect::DecimalText(Item.Ordinal());
   Row[4] = reader::WordsOf(Item.ImportLib().ImportKind()).ShortText();
   Row[5] = Change.Breaking ? u"yes" : u"no";
-  Row[6] = Entry.RawName();
+  Row[6] = Entry.RawName().Text();
   return Row;
 }
 
