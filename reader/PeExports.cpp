@@ -12,11 +12,10 @@ namespace lintwell::reader {
 
 namespace {
 
-// The text at Rva; empty where no section holds it. Fails when the file ends before it.
+// The text at Rva; empty where the loader maps nothing. Fails when the file ends inside it.
 std::u16string DecodedTextAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
-  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, What);
-  return Offset ? platform::DecodeNameBytes(StoredNameBytes(*Image.MappedAddress(), *Offset, What))
-                : std::u16string();
+  const std::optional<std::string_view> Bytes = Image.NameBytesAt(Rva, What);
+  return Bytes ? platform::DecodeNameBytes(*Bytes) : std::u16string();
 }
 
 // Texts found by the RVA they were read at, so that slots pointing at one string share one
@@ -69,18 +68,15 @@ std::string TPeExportFuncItem::StoredName() const {
   const TPeImage& Image = List.Image();
   const TByteReader& Bytes = *Image.MappedAddress();
   const std::uint32_t Rva = Bytes.U32(List.FNameTable + TFileOffset{FHint} * 4);
-  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, "An export name");
-  return Offset ? std::string(StoredNameBytes(Bytes, *Offset, "An export name"))
-                : platform::EncodeNameBytes(Name());
+  const std::optional<std::string_view> Stored = Image.NameBytesAt(Rva, "An export name");
+  return Stored ? std::string(*Stored) : platform::EncodeNameBytes(Name());
 }
 
 std::string TPeExportFuncItem::StoredForwarder() const {
   if (!IsForwarded()) return {};
   const TPeImage& Image = FExportList->Image();
-  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(FAddress, "A forwarder string");
-  return Offset
-             ? std::string(StoredNameBytes(*Image.MappedAddress(), *Offset, "A forwarder string"))
-             : platform::EncodeNameBytes(ForwardedName());
+  const std::optional<std::string_view> Stored = Image.NameBytesAt(FAddress, "A forwarder string");
+  return Stored ? std::string(*Stored) : platform::EncodeNameBytes(ForwardedName());
 }
 
 bool TPeExportFuncItem::IsExportedVariable() const {

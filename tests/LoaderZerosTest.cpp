@@ -252,5 +252,32 @@ TEST(ZerosEndTableTest, HostileSizesNeitherRunAwayNorReadMemoryThatIsNotThere) {
   }
 }
 
+// Export names and forwarder strings read as the loader maps them too: the last string of the
+// section ends in the zeros past its raw data, the file ending before them.
+TEST(ZerosEndTableTest, ExportStringsEndInZerosToo) {
+  for (const bool Forwarder : {false, true}) {
+    SCOPED_TRACE(Forwarder ? "forwarder string" : "export name");
+    TPeBuilder Builder(TPeKind::Pe32Plus);
+    const int Section = Builder.AddSection(".edata");
+    testing::TExportLayout Layout{1, {{0x9000}, {0x9010}}, {{"Alpha", 0}, {"OmegaFunction", 1}}};
+    if (Forwarder) Layout = {1, {{0x9000}, {0, "OTHER.OmegaFunction"}}, {{"Alpha", 0}}};
+    const std::uint32_t End = testing::AddExports(Builder, Section, Layout).End;
+    const std::vector<std::uint8_t> Whole = Builder.Build();
+    // The raw data ends right before the last string's zero byte; the virtual size covers it.
+    std::vector<std::uint8_t> Bytes = Whole;
+    const std::uint32_t Raw = End - 1 - 0x1000;
+    PatchU32(Bytes, FirstSectionHeader(Bytes) + 16, Raw);
+    Bytes.resize(kFileOffsetOfHeaders + Raw);
+    const TTempFile WholeFile(Whole);
+    const TTempFile Zeros(Bytes);
+    const TInspection Expected = Inspect(WholeFile.Name(), TInspectMode::imExports);
+    const TInspection Result = Inspect(Zeros.Name(), TInspectMode::imExports);
+    ASSERT_EQ(Expected.Outcome, TInspectionOutcome::ioListed);
+    EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioListed)
+        << platform::Utf16ToUtf8(Result.Failure);
+    EXPECT_EQ(Lines(Result), Lines(Expected));
+  }
+}
+
 }  // namespace
 }  // namespace lintwell::inspect
