@@ -1,5 +1,6 @@
 // Google Benchmark cases for the pieces issue-sized listings spend their time in: the locale
-// sort of export names, the JSON writer, and the library search shared by a run's files.
+// sort of export names, the JSON writer, the text lines, and the library search shared by a
+// run's files.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "bench/BenchFiles.h"
 #include "cli/JsonWriter.h"
+#include "cli/TextLine.h"
 #include "inspect/FileListing.h"
 #include "platform/TextCompare.h"
 
@@ -76,6 +78,26 @@ void BM_JsonWriterEntries(benchmark::State& State) {
   State.counters["bytes"] = static_cast<double>(Bytes);
 }
 
+// 100,000 names written as text lines: each line through the printable-ASCII fast path (arg 1,
+// what the listing does) or the plain path that escapes and encodes unit by unit (arg 0).
+void BM_TextLines(benchmark::State& State) {
+  const std::vector<std::u16string> Names = AsciiNames();
+  std::string Out;
+  for (auto _ : State) {
+    Out.clear();
+    for (const std::u16string& Name : Names) {
+      if (State.range(0) != 0) {
+        lintwell::cli::AppendTextLine(Out, Name);
+      } else {
+        lintwell::cli::AppendEscapedLine(Out, Name);
+      }
+      Out += '\n';
+    }
+    benchmark::DoNotOptimize(Out.data());
+  }
+  State.counters["bytes"] = static_cast<double>(Out.size());
+}
+
 // The imports of the bench DLL listed eight times, as one run of eight files does: a search
 // shared by the run (arg 1) or one per listing (arg 0). Its libraries exist nowhere, so every
 // folder of the search is looked in.
@@ -94,6 +116,7 @@ void BM_ImportsOfEightFiles(benchmark::State& State) {
 
 BENCHMARK(BM_CollationRanksAscii)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonWriterEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportsOfEightFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

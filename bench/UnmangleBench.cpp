@@ -9,7 +9,9 @@
 
 #include "inspect/FileListing.h"
 #include "names/Itanium.h"
+#include "names/Microsoft.h"
 #include "names/Unmangle.h"
+#include "platform/Undecorator.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -71,6 +73,32 @@ void BM_MicrosoftNames(benchmark::State& State) {
   State.counters["read"] = static_cast<double>(Read);
 }
 BENCHMARK(BM_MicrosoftNames)->Unit(benchmark::kMillisecond);
+
+// The same names' name-only forms through the undecorator binding's round trip (the lock, the
+// name copied with its zero, the cleared buffer, the text copied out and widened), which the
+// listing skips for ASCII names (names/microsoft/DirectNameOnly.h): the difference from
+// BM_MicrosoftNames is what that saves.
+void BM_MicrosoftNamesThroughBinding(benchmark::State& State) {
+  const std::vector<std::u16string> Names = Msvcp140Names();
+  if (Names.empty()) {
+    State.SkipWithError("Wine's msvcp140.dll not found");
+    return;
+  }
+  lintwell::names::TUndecoratorBinding Binding(&lintwell::platform::ObtainUndecoratorModule,
+                                               &lintwell::platform::LookupUndecoratorEntry);
+  std::size_t Read = 0;
+  for (auto _ : State) {
+    Read = 0;
+    std::u16string Text;
+    for (const std::u16string& Name : Names) {
+      Read += Binding.Undecorate(Name, Text, lintwell::platform::kUndnameNameOnly) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(Read);
+  }
+  State.counters["names"] = static_cast<double>(Names.size());
+  State.counters["read"] = static_cast<double>(Read);
+}
+BENCHMARK(BM_MicrosoftNamesThroughBinding)->Unit(benchmark::kMillisecond);
 
 // The same names met again, as in the next DLL of a folder or a batch: recalled from the memo
 // (the first iteration reads them).

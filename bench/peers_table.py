@@ -149,6 +149,11 @@ def main():
               f"MiB, readpe {peer / 1024:.1f} MiB ({ours / peer:.2f})")
         if mode == "exports" and ours > peer:
             missed.append(f"memory {os.path.basename(largest)}: {ours / peer:.2f} of readpe")
+    if counting:
+        # What every run pays before it reads a file: the command's parser built, the
+        # arguments read (no file).
+        startup = instructions([cli, "exports", "--version"])
+        print(f"Start-up, `lintwell-cli exports --version`:{fmt_ir(startup)} instructions")
     wine64 = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
     every = sorted(os.path.join(wine64, n) for n in os.listdir(wine64)
                    if os.path.isfile(os.path.join(wine64, n)) and not n.endswith(".a"))

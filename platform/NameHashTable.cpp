@@ -1,6 +1,8 @@
 #include "platform/NameHashTable.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace lintwell::platform {
 
@@ -37,6 +39,22 @@ std::uint32_t HashUnits(std::size_t Length, TUnit Unit) {
 }  // namespace
 
 std::uint32_t HashName(std::u16string_view Text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four units packed low to high, as HashUnits packs them, are the eight bytes they are
+    // stored in on a little-endian machine: read as one word, the same hash.
+    std::uint64_t Hash = 0xCBF29CE484222325ull;
+    std::size_t I = 0;
+    for (; I + 4 <= Text.size(); I += 4) {
+      std::uint64_t Word = 0;
+      std::memcpy(&Word, Text.data() + I, sizeof Word);
+      Hash = Step(Hash, Word);
+    }
+    std::uint64_t Tail = 0;
+    for (std::size_t Shift = 0; I < Text.size(); ++I, Shift += 16) {
+      Tail |= std::uint64_t{Text[I]} << Shift;
+    }
+    return Finish(Step(Hash, Tail), Text.size());
+  }
   return HashUnits(Text.size(), [Text](std::size_t I) { return std::uint64_t{Text[I]}; });
 }
 

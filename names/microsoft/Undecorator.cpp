@@ -19,6 +19,7 @@
 #include "names/microsoft/NamePrinter.h"
 #include "names/microsoft/TemplateSymbol.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/AsciiUnits.h"
 #include "platform/Utf8.h"
 
 namespace lintwell::names::microsoft {
@@ -242,21 +243,25 @@ std::optional<bool> UndecorateAsciiNameOnly(std::u16string_view Name, std::u16st
   // The binding's buffer for the name-only form (names/Microsoft.cpp).
   constexpr std::size_t kLength = 512;
   TAsciiName Ascii;
-  const std::optional<std::string_view> Bytes = Ascii.Narrow(Name.substr(0, Name.find(u'\0')));
+  std::optional<std::string_view> Bytes = Ascii.Narrow(Name);
   if (!Bytes) return std::nullopt;
+  // Read up to the first zero, as the binding's terminated copy is (a zero unit narrows to a
+  // zero byte).
+  Bytes = Bytes->substr(0, Bytes->find('\0'));
   Text.clear();
   const std::optional<std::string> Read = Undecorate(*Bytes, kUndnameNameOnly, kLength);
   if (!Read || Read->size() + 1 >= kLength) return false;
-  if (!std::all_of(Read->begin(), Read->end(), [](char C) {
-        const auto Byte = static_cast<unsigned char>(C);
-        return Byte != 0 && Byte < 0x80;
-      })) {
-    return std::nullopt;
-  }
   if (*Read == "long") {
     Text = Name;
-  } else {
-    Text.assign(Read->begin(), Read->end());
+    return true;
+  }
+  // The text widened as the binding's copy widens it: only an ASCII text without zeros (the
+  // binding would cut it at the first) is answered here.
+  Text.resize(Read->size());
+  if (!platform::WidenAsciiBytes(Read->data(), Read->size(), Text.data()) ||
+      Read->find('\0') != std::string::npos) {
+    Text.clear();
+    return std::nullopt;
   }
   return true;
 }

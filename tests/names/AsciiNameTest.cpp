@@ -73,6 +73,7 @@ TEST(AsciiNameTest, DirectNameOnlyReadsAsTheBinding) {
       u"?f@@YAXXZ trailing bytes",
       std::u16string(u"?f@@YAXXZ\0?g@@YAXXZ", 19),
       std::u16string(u"?long@@3HA\0x", 12),
+      std::u16string(u"?f@@YAXXZ\0\u00e9", 11),
       u"?",
       u"?@@",
       u"?f@@YAX",
@@ -91,6 +92,9 @@ TEST(AsciiNameTest, DirectNameOnlyReadsAsTheBinding) {
     const std::optional<bool> DirectRead = UndecorateAsciiNameOnly(Name, Direct);
     if (Name.find(u'\u00e9') != std::u16string::npos) {
       EXPECT_FALSE(DirectRead.has_value());
+      std::u16string Either;
+      EXPECT_EQ(UndecorateMicrosoftSymbol(Name, Either, platform::kUndnameNameOnly), PlainRead);
+      EXPECT_EQ(Either, Plain);
       continue;
     }
     ASSERT_TRUE(DirectRead.has_value()) << platform::Utf16ToUtf8(Name);
