@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/Utf8.h"
+#include "reader/Machine.h"
 
 namespace lintwell::inspect {
 
@@ -196,6 +197,20 @@ std::vector<std::u16string> OutsideWindowsLines(const TLoadCheck& Check) {
   }
   for (std::u16string& Line : Errors) Lines.push_back(std::move(Line));
   return Lines;
+}
+
+std::u16string MissingCountLine(const TLoadCheck& Check) {
+  std::u16string Line = kMissingFormat;
+  Line.replace(Line.find(u"%u"), 2, platform::Utf8ToUtf16(std::to_string(Check.Missing.size())));
+  if (Check.Machine == reader::TMachine::maX86 || Check.Machine == reader::TMachine::maX64 ||
+      Check.Machine == reader::TMachine::maUnknown) {
+    return Line;
+  }
+  Line += u" (" + platform::Utf8ToUtf16(reader::MachineName(Check.Machine));
+  if (Check.Machine == reader::TMachine::maArm64X) {
+    Line += Check.View == TImageView::ivEc ? u", EC view" : u", native view";
+  }
+  return Line + u")";
 }
 
 std::vector<std::u16string> DependencyLines(const TLoadCheck& Check) {

@@ -48,5 +48,8 @@ std::vector<std::u16string> DependencyLines(const TLoadCheck& Check);
 
 // The count line's format in the "Dependencies" mode.
 inline constexpr const char16_t* kMissingFormat = u"[%u] Missing Imports";
+// The count line of a check: kMissingFormat's, and for a file of an ARM machine the machine
+// and, for an ARM64X file, the view checked ("[0] Missing Imports (ARM64X, EC view)").
+std::u16string MissingCountLine(const TLoadCheck& Check);
 
 }  // namespace lintwell::inspect

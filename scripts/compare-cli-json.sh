@@ -38,6 +38,14 @@ for bits in 64 32; do
   mkdir -p "$work/win$bits"
   cp "$fixtures/win$bits/importer.exe" "$fixtures/win$bits/ordlib.dll" "$work/win$bits/"
 done
+# The ARM fixtures: ARM64 (a DLL and a program importing it by name, by ordinal and delayed),
+# ARM64X (both views; one with EC exports only) and ARM Thumb-2 in one folder, the ARM64EC
+# DLL and program in another (each program beside the DLL it imports).
+mkdir -p "$work/arm" "$work/arm64ec"
+cp "$fixtures"/arm64/armlib.dll "$fixtures"/arm64/armprog.exe "$fixtures"/arm64x/hybrid.dll \
+  "$fixtures"/arm64x/econly.dll "$work/arm/"
+cp "$fixtures"/arm/armlib.dll "$work/arm/thumb.dll"
+cp "$fixtures"/arm64ec/armlib.dll "$fixtures"/arm64ec/armprog.exe "$work/arm64ec/"
 # Wine's C runtimes of both widths: names beginning with "$", "?" and "_", which the two
 # systems' collations order differently.
 mkdir -p "$work/runtimes"
@@ -57,6 +65,8 @@ cases=(
   "runtimes json exports --no-unmangle" "runtimes json imports --no-unmangle"
   "dlls lines exports" "dlls lines imports"
   "win64 stdin imports" "dlls stdin exports"
+  "arm json exports" "arm json imports" "arm lines exports --view ec" "arm json imports --view ec"
+  "arm64ec json exports" "arm64ec json imports"
 )
 
 # Prints what differs between two JSON documents, entries taken as sets; silent when none.
@@ -159,14 +169,17 @@ for case in "${cases[@]}"; do
     fi
   done
 done
-# deps on the planted faults of the tests (tests/realfiles/check_planted_faults.py), each checked
-# in its own folder: the same JSON as lintwell-cli, paths aside (each system names its own system
+# deps on the planted faults of the tests (tests/realfiles/check_planted_faults.py) and on the
+# ARM programs and the ARM64X DLL's views, each checked in its own folder (a line: the file and
+# the options): the same JSON as lintwell-cli, paths aside (each system names its own system
 # folder, and Windows keeps the case of the name searched for) and the system named. Only a 64-bit tool runs them:
 # the programs are 64-bit, and 32-bit Wine (the emulated one) has no 64-bit system folder.
 planted="$work/planted"
 /usr/bin/python3 "$root/tests/realfiles/check_planted_faults.py" make "$fixtures/deps" \
   /usr/lib/x86_64-linux-gnu/wine/x86_64-windows /usr/lib/i386-linux-gnu/wine/i386-windows \
   "$planted" >"$work/planted.txt"
+printf '%s\n' "$work/arm/armprog.exe" "$work/arm64ec/armprog.exe" "$work/arm/hybrid.dll" \
+  "$work/arm/hybrid.dll --view ec" >>"$work/planted.txt"
 # The JSON with every path cut to its file name, lower-cased.
 normalized() {
   python3 - "$1" <<'EOF'
@@ -192,16 +205,17 @@ for file in document["files"]:
 print(json.dumps(document, indent=1, sort_keys=True))
 EOF
 }
-while read -r program; do
+while read -r program options; do
+  read -r -a options <<<"$options"
   folder=$(dirname "$program")
-  case_name=$(basename "$folder")
-  (cd "$folder" && "$linux_build/lintwell-cli" deps --json "$(basename "$program")" \
+  case_name="$(basename "$folder")/$(basename "$program")${options[*]:+ ${options[*]}}"
+  (cd "$folder" && "$linux_build/lintwell-cli" deps --json "${options[@]}" "$(basename "$program")" \
      >"$work/deps-linux.json" 2>/dev/null) || true
   for tool in "${windows_tools[@]}"; do
     name=$(basename "$tool")
     [ "$name" = lintwell-cli64.exe ] || continue
-    (cd "$folder" && "$root/scripts/wine-run.sh" 64 "$tool" deps --json "$(basename "$program")" \
-       >"$work/deps-windows.json" 2>/dev/null) || true
+    (cd "$folder" && "$root/scripts/wine-run.sh" 64 "$tool" deps --json "${options[@]}" \
+       "$(basename "$program")" >"$work/deps-windows.json" 2>/dev/null) || true
     if ! differences=$(diff <(normalized "$work/deps-linux.json") \
                             <(normalized "$work/deps-windows.json")); then
       echo "$name deps on $case_name differs from lintwell-cli, paths aside:"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -99,6 +100,64 @@ TEST_F(MainWindowCoreTest, InspectionShowsProcessingThenTheListAndTheCount) {
                                                     u"Load tree (1 module):", File.Name()}));
   Core.Timer1Timer();
   EXPECT_EQ(View.Count, u"[0] Missing Imports");
+}
+
+// An ARM64X file offers its two views, the native one first; the count line says which is
+// shown, in every mode, and the choice holds over another mode. Any other file offers none and
+// lists natively; an ARM64X file opened again starts in its native view.
+TEST_F(MainWindowCoreTest, AnArm64XFileOffersItsViewsAndTheCountLineSaysWhichIsShown) {
+  const std::u16string Hybrid = U16(testing::FixtureDirectory() / "arm64x" / "hybrid.dll");
+  const auto Listed = [&] {
+    View.ApplyRun(Core);
+    Core.Timer1Timer();
+  };
+  Core.InspectFile(Hybrid);
+  Listed();
+  EXPECT_TRUE(View.ViewChoiceShown);
+  EXPECT_EQ(View.ViewIndex, 0);
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"NativeOnly", u"Shared"}));
+  EXPECT_EQ(View.Count, u"[2] Exported Functions (ARM64X, native view; EC view: 6 exports)");
+
+  Core.ViewChoiceSelected(1);
+  Listed();
+  EXPECT_EQ(Core.ImageView(), inspect::TImageView::ivEc);
+  EXPECT_TRUE(View.ViewChoiceShown);
+  EXPECT_EQ(View.ViewIndex, 1);
+  EXPECT_NE(std::find(View.Memo.begin(), View.Memo.end(), u"EcOnly"), View.Memo.end());
+  EXPECT_EQ(View.Count, u"[6] Exported Functions (ARM64X, EC view)");
+  // The EC view's imports are bound as an x64 process binds them: the load tree finds KERNEL32.
+  View.Mode = kDependenciesMode;
+  Core.CBSelect();
+  Listed();
+  EXPECT_EQ(View.Count, u"[0] Missing Imports (ARM64X, EC view)");
+  EXPECT_EQ(View.Status.rfind(u"Status: Loads: every import resolves.", 0), 0u)
+      << platform::Utf16ToUtf8(View.Status);
+  // Its native view, as an ARM64 process loads it: no system folder to check KERNEL32 against.
+  Core.ViewChoiceSelected(0);
+  Listed();
+  EXPECT_EQ(View.Count, u"[0] Missing Imports (ARM64X, native view)");
+  EXPECT_EQ(View.Status.rfind(u"Status: Not known whether it loads: 1 library not checked (no "
+                              u"system folder for ARM64 processes).",
+                              0),
+            0u)
+      << platform::Utf16ToUtf8(View.Status);
+
+  // Another file: no choice, its native view.
+  View.Mode = 0;
+  Core.ViewChoiceSelected(1);
+  Listed();
+  const testing::TTempFile Other(Dll(), "lib.dll");
+  Core.InspectFile(Other.Name());
+  EXPECT_FALSE(View.ViewChoiceShown);
+  Listed();
+  EXPECT_FALSE(View.ViewChoiceShown);
+  EXPECT_EQ(Core.ImageView(), inspect::TImageView::ivNative);
+  EXPECT_EQ(View.Count, u"[3] Exported Functions");
+  Core.InspectFile(Hybrid);
+  Listed();
+  EXPECT_TRUE(View.ViewChoiceShown);
+  EXPECT_EQ(View.ViewIndex, 0);
+  EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"NativeOnly", u"Shared"}));
 }
 
 TEST_F(MainWindowCoreTest, NothingStartsWithoutAFileOrWhileAWorkerRuns) {

@@ -87,39 +87,42 @@ void RunGuarded(TUiSink& Sink, std::atomic<std::int32_t>& Busy, const std::funct
 
 void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
                          const inspect::TRunOptions& Options, TUiSink& Sink,
-                         std::atomic<std::int32_t>& Busy) {
+                         std::atomic<std::int32_t>& Busy, inspect::TViewChoice View) {
   RunGuarded(Sink, Busy, [&] {
     const std::optional<inspect::TInspectMode> Mode = inspect::ModeAt(ModeIndex);
     if (!Mode) return;
     if (*Mode != inspect::TInspectMode::imDependencies) {
       // Shared with the table while it is copied; the file is let go when the run ends.
-      const auto Inspection =
-          std::make_shared<const inspect::TInspection>(inspect::Inspect(FileName, *Mode, Options));
+      const auto Inspection = std::make_shared<const inspect::TInspection>(
+          inspect::Inspect(FileName, *Mode, Options, nullptr, View));
+      TUiUpdate Result = TUiUpdate::Failed(Inspection->Failure);
       if (Inspection->Outcome == inspect::TInspectionOutcome::ioListed) {
         Sink.Post(ListedUpdate(LinesOf(*Inspection),
                                [&] { return inspect::MakeListingTable(Inspection, *Mode); }));
-        Sink.Post(TUiUpdate::Listed(Inspection->StatusFormat));
-      } else {
-        Sink.Post(TUiUpdate::Failed(Inspection->Failure));
+        Result = TUiUpdate::Listed(Inspection->StatusFormat);
       }
+      Result.Machine = Inspection->Machine;
+      Sink.Post(std::move(Result));
     } else {
       // A checker of its own: the DLLs are read afresh for every run, as they may have changed.
       // It lets its files go before each module's exports are read for the view (a 32-bit
       // viewer's room is small).
-      const auto Check =
-          std::make_shared<const inspect::TLoadCheck>(inspect::TLoadTreeChecker().Check(FileName));
+      const auto Check = std::make_shared<const inspect::TLoadCheck>(
+          inspect::TLoadTreeChecker().Check(FileName, View));
       if (Check->Checked) {
         TUiUpdate Listed = ListedUpdate(inspect::DependencyLines(*Check),
                                         [&] { return inspect::MakeDependencyTable(Check); });
         Listed.Tree = MakeDependencyTree(Check, Options);
         Sink.Post(std::move(Listed));
         // The count line counts the unresolved imports, not the memo's lines.
-        TUiUpdate Result =
-            TUiUpdate::Listed(inspect::FormatCount(inspect::kMissingFormat, Check->Missing.size()));
+        TUiUpdate Result = TUiUpdate::Listed(inspect::MissingCountLine(*Check));
         Result.Status = LoadVerdict(*Check);
+        Result.Machine = Check->Machine;
         Sink.Post(std::move(Result));
       } else {
-        Sink.Post(TUiUpdate::Failed(Check->Failure));
+        TUiUpdate Result = TUiUpdate::Failed(Check->Failure);
+        Result.Machine = Check->Machine;
+        Sink.Post(std::move(Result));
       }
     }
   });

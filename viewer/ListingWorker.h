@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,9 @@ struct TUiUpdate {
   // The status line of a listed run when it says more than "Status: Done." (the load tree's
   // verdict); empty otherwise.
   std::u16string Status = {};
+  // The result of a listing or a load check: the file's machine (maUnknown when it did not
+  // open), which tells whether it has views to choose from; none for a comparison.
+  std::optional<reader::TMachine> Machine = std::nullopt;
 
   // The updates by kind, each with what it carries.
   static TUiUpdate Processing() { return OfKind(TUiUpdateKind::uuShowProcessing); }
@@ -98,10 +102,12 @@ std::shared_ptr<const TDependencyTree> MakeDependencyTree(
 // unresolved imports first, then the load tree, and a status format that already holds their
 // count), fill the memo and the table and ask for the result. A file that cannot be listed
 // (missing, not a PE image, a damaged table) asks for the result with why, and no status format;
-// another mode index lists nothing and asks for no result. Busy becomes kIdle last, after the last
-// update is posted.
+// another mode index lists nothing and asks for no result. View says which view of an ARM64X
+// file to list or check (by default its native one). The result names the file's machine. Busy
+// becomes kIdle last, after the last update is posted.
 void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
                          const inspect::TRunOptions& Options, TUiSink& Sink,
-                         std::atomic<std::int32_t>& Busy);
+                         std::atomic<std::int32_t>& Busy,
+                         inspect::TViewChoice View = inspect::TViewChoice::vcDefault);
 
 }  // namespace lintwell::viewer

@@ -96,6 +96,9 @@ class TMainView {
   virtual void SetModeIndex(int Index) = 0;
   // View > Back: offered while a module opened from the tree can go back to it.
   virtual void SetBackEnabled(bool Enabled) = 0;
+  // The view box beside the mode box, its items inspect::kImageViewWords' ("Native",
+  // "EC (x64)"): shown only while an ARM64X file is shown, with the view at Index chosen.
+  virtual void ShowViewChoice(bool Shown, int Index) = 0;
 };
 
 }  // namespace lintwell::viewer

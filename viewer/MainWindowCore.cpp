@@ -11,6 +11,7 @@
 #include "platform/PathParts.h"
 #include "platform/ProcessExit.h"
 #include "platform/Utf8.h"
+#include "reader/Machine.h"
 #include "viewer/ComparisonWorker.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/SideDocuments.h"
@@ -106,6 +107,9 @@ void TMainWindowCore::InspectFile(const std::u16string& File) {
     FTable.SetFilter(u"");
     FDepImports.SetFilter(u"");
     FDepExports.SetFilter(u"");
+    // Another file starts in its native view; its run says whether it has another.
+    FImageView = inspect::TImageView::ivNative;
+    ShowViewChoice(false);
   }
   FView.ClearMemo();
   TakeTable(nullptr);
@@ -127,10 +131,26 @@ void TMainWindowCore::CBSelect() {
   ShowFileSize();
   // The worker gets values, not controls: the file name and mode now, the options through
   // flags the user-interface thread keeps current.
-  StartRun([File = FCurrentFileName, Mode = FView.ModeIndex(), Options = FOptions](
+  // The native view is the default one: its listing tells of the EC view beside it.
+  const inspect::TViewChoice View = FImageView == inspect::TImageView::ivEc
+                                        ? inspect::TViewChoice::vcEc
+                                        : inspect::TViewChoice::vcDefault;
+  StartRun([File = FCurrentFileName, Mode = FView.ModeIndex(), Options = FOptions, View](
                TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
-    RunInspectionWorker(File, Mode, *Options, Sink, Busy);
+    RunInspectionWorker(File, Mode, *Options, Sink, Busy, View);
   });
+}
+
+void TMainWindowCore::ViewChoiceSelected(int Index) {
+  FImageView = Index == static_cast<int>(inspect::TImageView::ivEc) ? inspect::TImageView::ivEc
+                                                                    : inspect::TImageView::ivNative;
+  ListAgainWithTheOptions();
+}
+
+void TMainWindowCore::ShowViewChoice(bool Shown) {
+  if (Shown == FViewChoiceShown && !Shown) return;
+  FViewChoiceShown = Shown;
+  FView.ShowViewChoice(Shown, static_cast<int>(FImageView));
 }
 
 void TMainWindowCore::ShowFileSize() {
@@ -216,6 +236,12 @@ void TMainWindowCore::Apply(TUiUpdate Update) {
         FRunStatus = FailedStatus(std::move(Update.Failure));
       } else {
         FRunStatus = Update.Status.empty() ? std::u16string(kStatusDone) : std::move(Update.Status);
+      }
+      // A file of one view only lists natively, and offers no choice.
+      if (Update.Machine) {
+        const bool Hybrid = *Update.Machine == reader::TMachine::maArm64X;
+        if (!Hybrid) FImageView = inspect::TImageView::ivNative;
+        ShowViewChoice(Hybrid);
       }
       FResultShown = true;
       FView.EnableTimer1();

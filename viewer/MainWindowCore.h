@@ -66,6 +66,10 @@ class TMainWindowCore {
   [[noreturn]] void Exit1Click();
   void ResolveMangledNamesToggled(bool Checked);
   void IdentifyForwardersToggled(bool Checked);
+  // The view box (an ARM64X file's only): lists (checks) the shown file's view at Index
+  // (inspect::TImageView) in the mode shown; another file starts in the native view.
+  void ViewChoiceSelected(int Index);
+  inspect::TImageView ImageView() const { return FImageView; }
 
   // The table of the shown listing, beside the text list (the list area shows one of them).
   // Its sort column and filter are kept over the runs (F5, another mode, an option); a run that
@@ -204,6 +208,11 @@ class TMainWindowCore {
   std::optional<std::size_t> FSelectNext;
   // Set while a module opened from the tree, or Back, is listed: it keeps the way back.
   bool FKeepBack = false;
+  // The view of an ARM64X file listed, and whether the view box is shown: the last run's file
+  // is ARM64X.
+  inspect::TImageView FImageView = inspect::TImageView::ivNative;
+  bool FViewChoiceShown = false;
+  void ShowViewChoice(bool Shown);
 };
 
 }  // namespace lintwell::viewer

@@ -36,6 +36,7 @@
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
+#include "tests/support/TestPlatform.h"
 #include "viewer/MakerLinks.h"
 #include "viewer/qt/AboutDialog.h"
 #include "viewer/qt/AppFont.h"
@@ -102,6 +103,40 @@ class ViewerWiringTest : public QObject {
   void cleanupTestCase() { fs::remove_all(FSettings); }
   // Each test starts from nothing kept.
   void init() { lintwell::viewer::qt::Settings().clear(); }
+
+  // An ARM64X file shows the view box beside the mode box, at the native view; choosing EC
+  // (x64) lists that view, and the count line says which is shown. Another file hides the box.
+  void AnArm64XFileOffersItsViews() {
+    const fs::path Folder = lintwell::testing::MakeTempDirectory();
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    QVERIFY(!Window.ViewBox->isVisible());
+    QCOMPARE(Window.ViewBox->geometry(), QRect(142, 115, 121, 21));
+    QCOMPARE(Window.ViewBox->count(), 2);
+    QCOMPARE(Window.ViewBox->itemText(1), QString("EC (x64)"));
+    Window.SetNextFile(lintwell::testing::PathText(lintwell::testing::FixtureDirectory() /
+                                                   "arm64x" / "hybrid.dll"));
+    QTest::mouseClick(Window.Button1, Qt::LeftButton);
+    QTRY_COMPARE(Window.Label3->text(),
+                 QString("[2] Exported Functions (ARM64X, native view; EC view: 6 exports)"));
+    QVERIFY(Window.ViewBox->isVisible());
+    QCOMPARE(Window.ViewBox->currentText(), QString("Native"));
+    Window.ViewBox->setCurrentIndex(1);
+    emit Window.ViewBox->activated(1);
+    QTRY_COMPARE(Window.Label3->text(), QString("[6] Exported Functions (ARM64X, EC view)"));
+    QVERIFY(Window.Memo1->toPlainText().contains("EcOnly"));
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    if (const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR")) {
+      Window.grab().save(QString(Shots) + "/qt-arm64x-ec.png");
+    }
+    const lintwell::testing::TTempFile File(Dll(), "sample.dll");
+    Window.SetNextFile(File.Name());
+    QTest::mouseClick(Window.Button1, Qt::LeftButton);
+    QTRY_COMPARE(Window.Label3->text(), QString("[3] Exported Functions"));
+    QVERIFY(!Window.ViewBox->isVisible());
+    fs::remove_all(Folder);
+  }
 
   void ListsAChosenFileTogglesOptionsAndSaves() {
     const fs::path Folder = lintwell::testing::MakeTempDirectory();

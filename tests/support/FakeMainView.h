@@ -94,6 +94,10 @@ class TFakeView : public TMainView {
   void ShowDependencyView(bool Shown) override { DepVisible = Shown; }
   void SetModeIndex(int Index) override { Mode = Index; }
   void SetBackEnabled(bool Enabled) override { BackEnabled = Enabled; }
+  void ShowViewChoice(bool Shown, int Index) override {
+    ViewChoiceShown = Shown;
+    ViewIndex = Index;
+  }
 
   // The cells of the table's column titled Title, in the order shown.
   std::vector<std::u16string> TableColumn(const TMainWindowCore& Core,
@@ -148,6 +152,8 @@ class TFakeView : public TMainView {
   std::u16string DepImportsHeading, DepExportsHeading;
   std::optional<std::size_t> DepSelected;
   std::optional<bool> DepVisible, BackEnabled;
+  bool ViewChoiceShown = false;
+  int ViewIndex = 0;
   std::mutex Lock;
   std::condition_variable Arrived;
   std::deque<TUiUpdate> Posted;

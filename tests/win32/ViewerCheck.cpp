@@ -67,10 +67,11 @@ struct TExpected {
   std::u16string Status = u"Status: Done.";
 };
 
-TExpected Expect(const std::u16string& File, inspect::TInspectMode Mode, bool Forwarders) {
+TExpected Expect(const std::u16string& File, inspect::TInspectMode Mode, bool Forwarders,
+                 inspect::TViewChoice View = inspect::TViewChoice::vcDefault) {
   inspect::TRunOptions Options;
   Options.SetIdentifyForwarders(Forwarders);
-  const inspect::TInspection Inspection = inspect::Inspect(File, Mode, Options);
+  const inspect::TInspection Inspection = inspect::Inspect(File, Mode, Options, nullptr, View);
   TExpected Expected;
   for (const inspect::TListedEntry& Entry : Inspection.Entries)
     Expected.Lines.push_back(Entry.Text());
@@ -117,6 +118,12 @@ class TViewerDriver {
     ::SendMessageW(Control(idCB), CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
     ::PostMessageW(FMain, WM_COMMAND, MAKEWPARAM(idCB, CBN_SELCHANGE),
                    reinterpret_cast<LPARAM>(Control(idCB)));
+  }
+
+  void ChooseView(int Index) {
+    ::SendMessageW(Control(idViewBox), CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
+    ::PostMessageW(FMain, WM_COMMAND, MAKEWPARAM(idViewBox, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(Control(idViewBox)));
   }
 
   void Menu(int Id) { ::PostMessageW(FMain, WM_COMMAND, MAKEWPARAM(Id, 0), 0); }
@@ -390,6 +397,27 @@ int wmain(int argc, wchar_t** argv) {
   }
   Driver.ChooseMode(0);
   Driver.WaitForListing("exports listed again", Exports);
+
+  // An ARM64X file (the fixtures' one, beside the file given) shows the view box at its native
+  // view; EC (x64) lists its EC view, the count line saying which is shown; the sample listed
+  // again hides the box.
+  {
+    const std::u16string Hybrid =
+        platform::FileInFolder(platform::DirectoryPart(Fixture), u"arm64x\\hybrid.dll");
+    Choose(Hybrid, false);
+    Driver.WaitForListing("an ARM64X file listed in its native view",
+                          Expect(Hybrid, inspect::TInspectMode::imExports, true));
+    if (!::IsWindowVisible(Driver.Control(idViewBox))) Fail("no view box for an ARM64X file");
+    Driver.ChooseView(1);
+    Driver.WaitForListing(
+        "its EC view chosen in the view box",
+        Expect(Hybrid, inspect::TInspectMode::imExports, true, inspect::TViewChoice::vcEc));
+    Pause("arm64x-ec");
+    Choose(File, false);
+    Driver.WaitForListing("the sample listed again", Exports);
+    if (::IsWindowVisible(Driver.Control(idViewBox))) Fail("a view box for an x64 file");
+    Passed("the view box shown for an ARM64X file only");
+  }
 
   // Turning an option lists the file again at once.
   Driver.Menu(idIdentifyForwarders);

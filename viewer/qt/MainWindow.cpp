@@ -101,6 +101,12 @@ void TMainWindow::BuildControls() {
     Settings().setValue(kModeKey, CB->currentIndex());
     FCore->CBSelect();
   });
+  ViewBox = new QComboBox(Client);
+  ViewBox->setGeometry(142, 115, 121, 21);
+  for (const auto& View : inspect::kImageViewWords) ViewBox->addItem(ToQString(View.Text));
+  ViewBox->hide();
+  connect(ViewBox, &QComboBox::activated, this,
+          [this](int Index) { FCore->ViewChoiceSelected(Index); });
 
   Button1 = new QPushButton("Inspect PE File...", Client);
   Button1->setGeometry(15, 16, 154, 25);
@@ -127,7 +133,8 @@ void TMainWindow::BuildControls() {
   BuildDependencyView();
 
   setTabOrder(Memo1, CB);
-  setTabOrder(CB, Button1);
+  setTabOrder(CB, ViewBox);
+  setTabOrder(ViewBox, Button1);
 
   auto OneShot = [this](void (TMainWindowCore::*Handler)()) {
     auto* Timer = new QTimer(this);
@@ -302,6 +309,11 @@ void TMainWindow::ShowStatusText() {
 
 std::u16string TMainWindow::StatusLine() const { return FStatusText; }
 void TMainWindow::SetCountLine(const std::u16string& Text) { Label3->setText(ToQString(Text)); }
+
+void TMainWindow::ShowViewChoice(bool Shown, int Index) {
+  ViewBox->setCurrentIndex(Index);
+  ViewBox->setVisible(Shown);
+}
 
 void TMainWindow::ClearMemo() {
   FMemoLines.clear();

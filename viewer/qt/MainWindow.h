@@ -81,6 +81,7 @@ class TMainWindow : public QMainWindow, public TMainView {
   void ShowDependencyView(bool Shown) override;
   void SetModeIndex(int Index) override;
   void SetBackEnabled(bool Enabled) override;
+  void ShowViewChoice(bool Shown, int Index) override;
 
   // For tests and scripted runs: the file the next "Inspect PE File..." takes instead of asking.
   void SetNextFile(std::u16string File) { FNextFile = std::move(File); }
@@ -91,6 +92,8 @@ class TMainWindow : public QMainWindow, public TMainView {
 
   QPushButton* Button1 = nullptr;
   QComboBox* CB = nullptr;
+  // An ARM64X file's view: Native, EC (x64).
+  QComboBox* ViewBox = nullptr;
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
   QLabel* Label3 = nullptr;

@@ -20,6 +20,8 @@ enum TControlId : int {
   idTableFilter = 109,
   idTableCount = 110,
   idTableFilterLabel = 111,
+  // An ARM64X file's view: Native, EC (x64); shown only for such a file.
+  idViewBox = 112,
   // The dependency view in the memo's place: the module tree, the headings of the two tables,
   // and the tables (each list, filter, count and label: four ids from its first).
   idDependencyTree = 120,

@@ -166,6 +166,13 @@ void TMainWindow::CreateControls() {
                    reinterpret_cast<LPARAM>(platform::WidePointer(std::u16string_view(Mode.Text))));
   }
   ::SendMessageW(FCB, CB_SETCURSEL, 0, 0);
+  FViewBox = Make(L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, idViewBox, 142,
+                  115, 121, 21 + 60);
+  for (const auto& View : inspect::kImageViewWords) {
+    ::SendMessageW(FViewBox, CB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(platform::WidePointer(std::u16string_view(View.Text))));
+  }
+  ShowViewChoice(false, 0);
   FButton1 = Make(L"BUTTON", L"Inspect PE File...", WS_TABSTOP | BS_PUSHBUTTON, 0, idButton1, 15,
                   16, 154, 25);
   // A read-only edit without a frame, so that the name can be selected and copied; a name too
@@ -402,6 +409,11 @@ void TMainWindow::OnCommand(int Id, int Notification) {
         FCore->CBSelect();
       }
       break;
+    case idViewBox:
+      if (Notification == CBN_SELCHANGE) {
+        FCore->ViewChoiceSelected(static_cast<int>(::SendMessageW(FViewBox, CB_GETCURSEL, 0, 0)));
+      }
+      break;
     case idSaveToFile:
       FCore->SavetoFile1Click();
       break;
@@ -481,6 +493,11 @@ int TMainWindow::ModeIndex() const {
 }
 
 std::u16string TMainWindow::ModeText() const { return WindowText(FCB); }
+
+void TMainWindow::ShowViewChoice(bool Shown, int Index) {
+  ::SendMessageW(FViewBox, CB_SETCURSEL, static_cast<WPARAM>(Index), 0);
+  ::ShowWindow(FViewBox, Shown ? SW_SHOW : SW_HIDE);
+}
 
 std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& StartFolder) {
   std::wstring Buffer(32768, L'\0');

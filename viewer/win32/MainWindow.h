@@ -78,6 +78,7 @@ class TMainWindow final : public TMainView {
   void SelectDependencyNode(std::size_t Node) override;
   void ShowDependencyView(bool Shown) override;
   void SetModeIndex(int Index) override;
+  void ShowViewChoice(bool Shown, int Index) override;
   void SetBackEnabled(bool Enabled) override;
 
  private:
@@ -130,6 +131,7 @@ class TMainWindow final : public TMainView {
   HWND FLabel3 = nullptr;
   HWND FLabel4 = nullptr;
   HWND FCB = nullptr;
+  HWND FViewBox = nullptr;
   HWND FMemo1 = nullptr;
   HMENU FFileMenu = nullptr;
   HMENU FOptionsMenu = nullptr;
