@@ -47,8 +47,11 @@ struct TImportImage {
   std::vector<std::uint8_t> EndingInZeros;
 };
 
+// Value's bytes, little-endian, then zeros up to Width bytes.
 void Put(std::vector<std::uint8_t>& Out, std::uint64_t Value, int Width) {
-  for (int I = 0; I < Width; ++I) Out.push_back(static_cast<std::uint8_t>(Value >> (8 * I)));
+  for (int I = 0; I < Width; ++I) {
+    Out.push_back(I < 8 ? static_cast<std::uint8_t>(Value >> (8 * I)) : std::uint8_t{0});
+  }
 }
 
 // One library, KERNEL32.dll, importing Sleep by name, its tables laid out so that Tail comes
