@@ -30,7 +30,8 @@ std::vector<std::u16string> ExportNames(const fs::path& File, TKeep Keep) {
       lintwell::inspect::Inspect(lintwell::platform::Utf8ToUtf16(File.string()),
                                  lintwell::inspect::TInspectMode::imExports, Options);
   for (const auto& Entry : Listing.Entries) {
-    if (Keep(Entry.RawName())) Names.push_back(Entry.RawName());
+    std::u16string Name = Entry.RawName().Text();
+    if (Keep(Name)) Names.push_back(std::move(Name));
   }
   return Names;
 }

@@ -28,12 +28,12 @@ void WriteSide(TJsonWriter& Json, const inspect::TListedEntry* Entry) {
   Json.BeginObject();
   if (const reader::TPeExportFuncItem* Export = Entry->Export()) {
     Json.Key("name");
-    Json.Text(Export->Name());
+    WriteName(Json, Export->Name());
     Json.Key("ordinal");
     Json.Number(Export->Ordinal());
     Json.Key("forwarder");
     if (Export->IsForwarded()) {
-      Json.Text(Export->ForwardedName());
+      WriteName(Json, Export->ForwardedName());
     } else {
       Json.Null();
     }

@@ -29,12 +29,24 @@ void NumberOrNull(TJsonWriter& Json, bool Present, T Value) {
   }
 }
 
+}  // namespace
+
+void WriteName(TJsonWriter& Json, reader::TNameView Name) {
+  if (Name.IsAscii()) {
+    Json.Utf8(Name.AsciiBytes());
+  } else {
+    Json.Text(Name.Units());
+  }
+}
+
+namespace {
+
 void WriteExport(TJsonWriter& Json, const inspect::TListedEntry& Entry,
                  const reader::TPeExportFuncItem& Export) {
   Json.Key("name");
-  Json.Text(Export.Name());
+  WriteName(Json, Export.Name());
   Json.Key("text");
-  Json.Text(Entry.ShownName());
+  WriteName(Json, Entry.ShownName());
   Json.Key("ordinal");
   Json.Number(Export.Ordinal());
   Json.Key("hint");
@@ -44,7 +56,7 @@ void WriteExport(TJsonWriter& Json, const inspect::TListedEntry& Entry,
   NumberOrNull(Json, Export.Address() != 0, Export.Address());
   Json.Key("forwarder");
   if (Export.IsForwarded()) {
-    Json.Text(Export.ForwardedName());
+    WriteName(Json, Export.ForwardedName());
   } else {
     Json.Null();
   }

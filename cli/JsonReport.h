@@ -19,6 +19,10 @@ const char* TargetName(reader::TPeTarget Target);
 // "import", "delay" or "bound": the table an import was read from.
 const char* ImportKindName(reader::TPeImportKind Kind);
 
+// A name as a JSON string: an ASCII name's stored bytes as they are (they are its UTF-8), any
+// other from its text.
+void WriteName(TJsonWriter& Json, reader::TNameView Name);
+
 // The fields every file's object begins with: its path (Path holds the bytes given; those that
 // are not UTF-8 become U+FFFD), status, target, whether it was listed (checked) and why not.
 // A file's machine follows its target where Machine is given ("arm64x"; null when the file did

@@ -22,9 +22,17 @@ bool TOutput::Flush() {
   return FError == 0;
 }
 
+namespace {
+
+bool KeptOpen = false;
+
+}  // namespace
+
+void KeepStandardOutputOpen() { KeptOpen = true; }
+
 void TOutput::Close() {
   if (FError == 0 && std::ferror(stdout) != 0) Fail();
-  if (FError == 0 && std::fclose(stdout) != 0) Fail();
+  if (FError == 0 && (KeptOpen ? std::fflush(stdout) : std::fclose(stdout)) != 0) Fail();
 }
 
 void TOutput::Fail() { FError = errno != 0 ? errno : EIO; }

@@ -24,6 +24,10 @@ class TOutput {
   int FError = 0;
 };
 
+// For a caller that runs command lines in process one after another (the fuzz target): Close
+// then flushes standard output and leaves it open for the next.
+void KeepStandardOutputOpen();
+
 // The exit status once Out is closed: a failed write (other than to a reader that has gone) is
 // reported on standard error as What that could not be written, and fails the run; otherwise
 // Status stands.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/CommandWords.h"
 #include "tests/support/ApiSetBuilder.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/ImportBuilder.h"
@@ -91,7 +92,7 @@ std::vector<std::uint8_t> Utf16(const std::u16string& Text) {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const fs::path Root = argv[1];
-  for (const char* Sub : {"pe", "unmangle", "nametext", "apiset"}) {
+  for (const char* Sub : {"pe", "unmangle", "nametext", "apiset", "commands"}) {
     fs::create_directories(Root / Sub);
   }
   Write(Root / "apiset" / "namespace",
@@ -141,6 +142,45 @@ int main(int argc, char** argv) {
                                    std::string("\xFC\x84\x80\x80\x80\x80")}) {
     Write(Root / "nametext" / ("bytes" + std::to_string(I++)),
           std::vector<std::uint8_t>(Bytes.begin(), Bytes.end()));
+  }
+  // Command lines of every command on an importer and its library (a.exe and FUZZLIB.DLL), and
+  // a few on the hostile shapes.
+  const std::vector<std::uint8_t> Pair =
+      WithLibrary(Image(TPeKind::Pe32Plus, true), Image(TPeKind::Pe32Plus, true));
+  const std::vector<std::uint8_t> Pair32 =
+      WithLibrary(Image(TPeKind::Pe32, true), Image(TPeKind::Pe32, false));
+  const std::vector<std::uint8_t> Forwarders = MakeSharedForwarder(64, 2048);
+  const struct {
+    const char* Name;
+    std::vector<std::string_view> Words;
+    const std::vector<std::uint8_t>& Files;
+  } Lines[] = {
+      {"exports", {"exports", "a.exe", "FUZZLIB.DLL"}, Pair},
+      {"exports-json", {"exports", "--json", "--count", "a.exe"}, Pair32},
+      {"exports-csv", {"exports", "--format", "csv", "-r", "."}, Pair},
+      {"imports-json-lines", {"imports", "--json-lines", "--no-unmangle", "a.exe"}, Pair32},
+      {"imports-tsv-stdin", {"imports", "--format", "tsv", "-"}, Pair},
+      {"deps", {"deps", "a.exe"}, Pair},
+      {"deps-json", {"deps", "--json", "--dll-path", ".", "a.exe", "FUZZLIB.DLL"}, Pair32},
+      {"deps-missing-csv", {"deps", "--missing", "--format", "csv", "a.exe"}, Pair},
+      {"deps-import-libraries", {"deps", "--system", "import-libraries", "a.exe"}, Pair},
+      {"bundle-list", {"bundle", "--list", "--to", "out", "a.exe"}, Pair},
+      {"bundle", {"bundle", "--to", "out", "a.exe"}, Pair32},
+      {"diff", {"diff", "a.exe", "FUZZLIB.DLL"}, Pair},
+      {"diff-json-imports", {"diff", "--json", "--imports", "a.exe", "FUZZLIB.DLL"}, Pair32},
+      {"diff-by-name-stdin", {"diff", "--by-name", "-", "FUZZLIB.DLL"}, Pair},
+      {"def", {"def", "--comments", "a.exe"}, Pair},
+      {"def-ec", {"def", "--view", "ec", "a.exe"}, Pair32},
+      {"unmangle", {"unmangle", "--full", "?f@@YAXAEAY03$$CBD@Z", "_Z3fooi"}, Pair},
+      {"forwarders-def", {"def", "a.exe"}, Forwarders},
+      {"forwarders-deps", {"deps", "--json", "a.exe"}, Forwarders},
+      {"forwarders-diff", {"diff", "--json", "a.exe", "FUZZLIB.DLL"}, Forwarders},
+      {"bad-usage", {"deps", "--dll-path", "nothere.dll", "--format=csv", "--json"}, Pair},
+  };
+  for (const auto& Line : Lines) {
+    std::vector<std::uint8_t> Seed = lintwell::fuzz::CommandWordBytes(Line.Words);
+    Seed.insert(Seed.end(), Line.Files.begin(), Line.Files.end());
+    Write(Root / "commands" / Line.Name, Seed);
   }
   return 0;
 }

@@ -19,7 +19,7 @@ std::u16string Number(std::uint32_t Value) { return platform::Utf8ToUtf16(std::t
 // The name as a reader reads it: a mangled name unmangled, with the stored name beside it in
 // brackets ("Bar::Foo [?Foo@Bar@@QAEXXZ]"); a plain name as it is.
 void AppendReadable(std::u16string& Out, const TListedEntry& Entry) {
-  const std::u16string_view Readable = Entry.NameWithoutNote();
+  const reader::TNameView Readable = Entry.NameWithoutNote();
   if (Readable.empty() || Readable == Entry.RawName()) {
     Out += Entry.RawName();
     return;

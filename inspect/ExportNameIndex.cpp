@@ -15,6 +15,43 @@ namespace {
 // Name-table entries hold 16-bit slot numbers, so only the first 65,536 slots can have names.
 constexpr int kNamedSlotLimit = static_cast<int>(reader::layout::kOrdinalRange);
 
+// The first Slots slots' names as UTF-16, for the index's keys: views of the list's decoded
+// texts, or of its ASCII names widened into Block. A long name that many slots share (the list
+// holds a name once per place in the file) is widened once.
+std::vector<std::u16string_view> WideNames(const reader::TPeExportFuncList& Exports, int Slots,
+                                           std::u16string& Block) {
+  constexpr std::size_t kWide = static_cast<std::size_t>(-1);
+  // Per slot: where its widened name starts in Block, or kWide for a decoded one.
+  std::vector<std::size_t> Starts(static_cast<std::size_t>(Slots), kWide);
+  platform::TNameHashTable LongNames;
+  for (int I = 0; I < Slots; ++I) {
+    const reader::TNameView& Name = Exports.Items(I).Name();
+    if (!Name.IsAscii()) continue;
+    auto& Start = Starts[static_cast<std::size_t>(I)];
+    if (Name.size() >= platform::kLongText) {
+      const std::uint32_t First = LongNames.FindOrInsert(
+          platform::HashPlace(Name.Place()), static_cast<std::uint32_t>(I),
+          [&](std::uint32_t Stored) {
+            return Exports.Items(static_cast<int>(Stored)).Name().Place() == Name.Place();
+          });
+      if (First != static_cast<std::uint32_t>(I)) {
+        Start = Starts[First];
+        continue;
+      }
+    }
+    Start = Block.size();
+    Block += Name;
+  }
+  std::vector<std::u16string_view> Names(static_cast<std::size_t>(Slots));
+  for (int I = 0; I < Slots; ++I) {
+    const reader::TNameView& Name = Exports.Items(I).Name();
+    const std::size_t Start = Starts[static_cast<std::size_t>(I)];
+    Names[static_cast<std::size_t>(I)] =
+        Start == kWide ? Name.Units() : std::u16string_view(Block).substr(Start, Name.size());
+  }
+  return Names;
+}
+
 }  // namespace
 
 TForwarderIndex::TForwarderIndex(const reader::TPeExportFuncList& Exports) : FExports(Exports) {
@@ -23,24 +60,25 @@ TForwarderIndex::TForwarderIndex(const reader::TPeExportFuncList& Exports) : FEx
   for (int I = 0; I < Slots; ++I) {
     if (!Exports.Items(I).Name().empty()) ++Named;
   }
+  std::u16string Block;
+  const std::vector<std::u16string_view> Names = WideNames(Exports, Slots, Block);
   // Each name is a key, and so is its form without the suffix where it has one. A stored value
   // is the slot times two, plus one for the form without the suffix.
   platform::TNameHashTable Table(Named * 2);
-  const auto KeyOf = [&Exports](std::uint32_t Value) {
-    const std::u16string& Name = Exports.Items(static_cast<int>(Value >> 1)).Name();
-    return (Value & 1) != 0 ? reader::StripAnsiWideSuffix(Name) : std::u16string_view(Name);
+  const auto KeyOf = [&Names](std::uint32_t Value) {
+    const std::u16string_view Name = Names[Value >> 1];
+    return (Value & 1) != 0 ? reader::StripAnsiWideSuffix(Name) : Name;
   };
   // Slots that share one long name (the list holds a name once per place in the file) share
   // its answer: the text is hashed once however often it repeats.
   platform::TNameHashTable LongNames;
   FAnswers.assign(static_cast<std::size_t>(Slots), 0);
   for (int I = 0; I < Slots; ++I) {
-    const std::u16string& Name = Exports.Items(I).Name();
+    const std::u16string_view Name = Names[static_cast<std::size_t>(I)];
     if (Name.empty()) continue;
     const auto First = static_cast<int>(platform::FirstAtPlace(
-        LongNames, Name, static_cast<std::uint32_t>(I), [&](std::uint32_t Stored) {
-          return Exports.Items(static_cast<int>(Stored)).Name().data() == Name.data();
-        }));
+        LongNames, Name, static_cast<std::uint32_t>(I),
+        [&](std::uint32_t Stored) { return Names[Stored].data() == Name.data(); }));
     if (First != I) {
       FAnswers[static_cast<std::size_t>(I)] = FAnswers[static_cast<std::size_t>(First)];
       continue;

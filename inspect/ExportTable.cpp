@@ -85,17 +85,17 @@ class TExportTable final : public TListingTable {
       case TTableColumn::tcRva:
         return Item.Address() == 0 ? std::u16string() : RvaText(Item.Address());
       case TTableColumn::tcName:
-        return std::u16string(Of.Entry->NameWithoutNote());
+        return Of.Entry->NameWithoutNote().Text();
       case TTableColumn::tcSignature:
         return FSignatures.At(Of.Signature);
       case TTableColumn::tcForwarder:
-        return Item.IsForwarded() ? Item.ForwardedName() : std::u16string();
+        return Item.IsForwarded() ? Item.ForwardedName().Text() : std::u16string();
       case TTableColumn::tcKind:
         return Of.Data ? u"data" : u"function";
       case TTableColumn::tcScheme:
         return names::WordsOf(Of.Mangling).ShortText();
       case TTableColumn::tcStoredName:
-        return Item.Name();
+        return Item.Name().Text();
       default:
         return {};
     }

@@ -36,7 +36,7 @@ constexpr char16_t kForwardClose[] = u")";
 // find whatever unnamed slot comes first, not this entry's. Null when nothing changed and the
 // name is in no scheme.
 template <typename TFindNote>
-std::unique_ptr<TRewrite> Rewrite(bool Resolve, bool Forwarders, const std::u16string& Raw,
+std::unique_ptr<TRewrite> Rewrite(bool Resolve, bool Forwarders, std::u16string_view Raw,
                                   TFindNote&& FindNote) {
   std::unique_ptr<TRewrite> Result;
   // Only names of a mangling scheme can change: the others skip the copy that UnmangleSymbol
@@ -47,12 +47,12 @@ std::unique_ptr<TRewrite> Rewrite(bool Resolve, bool Forwarders, const std::u16s
     const bool Changed = !Unmangled.empty() && Unmangled != Raw;
     if (Changed || Mangling != names::TNameMangling::nmNone) {
       Result = std::make_unique<TRewrite>();
-      Result->Text = Changed ? std::move(Unmangled) : Raw;
+      Result->Text = Changed ? std::move(Unmangled) : std::u16string(Raw);
       Result->Mangling = Mangling;
     }
   }
   if (Forwarders && !Raw.empty()) {
-    if (const std::u16string* Forwarded = FindNote()) {
+    if (const auto* Forwarded = FindNote()) {
       if (!Result) {
         Result = std::make_unique<TRewrite>();
         Result->Text = Raw;
@@ -84,18 +84,21 @@ class TRewrites {
  private:
   // What the options make of Raw, or null.
   template <typename TFindNote>
-  const TRewrite* For(bool Resolve, bool Forwarders, const std::u16string& Raw,
-                      TFindNote&& FindNote) {
-    if (Raw.size() < platform::kLongText) return Keep(Rewrite(Resolve, Forwarders, Raw, FindNote));
-    // Texts are aligned to at least four bytes: the two settings go in the lowest bits.
-    const std::uintptr_t Key =
-        reinterpret_cast<std::uintptr_t>(&Raw) | (Resolve ? 2u : 0u) | (Forwarders ? 1u : 0u);
+  const TRewrite* For(bool Resolve, bool Forwarders, reader::TNameView Raw, TFindNote&& FindNote) {
+    if (Raw.size() < platform::kLongText) {
+      return Keep(Rewrite(Resolve, Forwarders, Raw.Widened(FWide), FindNote));
+    }
+    const unsigned Settings = (Resolve ? 2u : 0u) | (Forwarders ? 1u : 0u);
     const auto Next = static_cast<std::uint32_t>(FShared.size());
-    const std::uint32_t At =
-        FSharedAt.FindOrInsert(platform::HashPlace(reinterpret_cast<const void*>(Key)), Next,
-                               [&](std::uint32_t Stored) { return FShared[Stored].first == Key; });
-    if (At == Next) FShared.emplace_back(Key, Keep(Rewrite(Resolve, Forwarders, Raw, FindNote)));
-    return FShared[At].second;
+    const std::uint32_t At = FSharedAt.FindOrInsert(
+        platform::HashPlace(Raw.Place()) + Settings, Next, [&](std::uint32_t Stored) {
+          return FShared[Stored].Place == Raw.Place() && FShared[Stored].Settings == Settings;
+        });
+    if (At == Next) {
+      FShared.push_back({Raw.Place(), Settings,
+                         Keep(Rewrite(Resolve, Forwarders, Raw.Widened(FWide), FindNote))});
+    }
+    return FShared[At].Rewritten;
   }
 
   const TRewrite* Keep(std::unique_ptr<TRewrite> Rewritten) {
@@ -105,9 +108,17 @@ class TRewrites {
   }
 
   std::vector<std::unique_ptr<TRewrite>>& FStore;
-  // The rewrites of long names by name and settings, found through FSharedAt.
-  std::vector<std::pair<std::uintptr_t, const TRewrite*>> FShared;
+  // The rewrites of long names by where the name is stored and the settings, found through
+  // FSharedAt.
+  struct TShared {
+    const void* Place;
+    unsigned Settings;
+    const TRewrite* Rewritten;
+  };
+  std::vector<TShared> FShared;
   platform::TNameHashTable FSharedAt;
+  // The name being rewritten as UTF-16, when the list holds it as bytes.
+  std::u16string FWide;
 };
 
 // Forwarder notes for the inspected file's own exports, from its built list. The index is made
@@ -116,7 +127,7 @@ class TExportNotes {
  public:
   explicit TExportNotes(const reader::TPeExportFuncList& Exports) : FExports(Exports) {}
 
-  const std::u16string* Find(const reader::TPeExportFuncItem& Item) {
+  const reader::TNameView* Find(const reader::TPeExportFuncItem& Item) {
     if (!FReady) {
       FReady = true;
       for (int I = 0; I < FExports.Count(); ++I) {
@@ -151,8 +162,9 @@ class TImportNotes {
       FReady = true;
       const reader::TExportSlotNames Exports(FImage);
       if (Exports.MayHaveForwarders()) {
+        // An import's name is held as UTF-16 text (a list of imports decodes its names).
         FQueries.emplace(Exports, FEntries.size(), [this](std::size_t At) -> std::u16string_view {
-          return FEntries[At].RawName();
+          return FEntries[At].RawName().Units();
         });
       }
     }
@@ -177,6 +189,30 @@ void AppendReplacingEquals(std::u16string& Out, std::u16string_view Text) {
   Out.append(Text);
 }
 
+// The texts as UTF-16 for the sort: views of their own text, or of their bytes widened into
+// Block (each text is one of a distinct place, so none is widened twice).
+std::vector<std::u16string_view> WideTexts(const std::vector<reader::TNameView>& Texts,
+                                           std::u16string& Block) {
+  std::size_t Units = 0;
+  for (const reader::TNameView& Text : Texts) {
+    if (Text.IsAscii()) Units += Text.size();
+  }
+  // Reserved whole: the views taken below stay valid as the block fills.
+  Block.reserve(Units);
+  std::vector<std::u16string_view> Wide;
+  Wide.reserve(Texts.size());
+  for (const reader::TNameView& Text : Texts) {
+    if (!Text.IsAscii()) {
+      Wide.push_back(Text.Units());
+      continue;
+    }
+    const std::size_t Start = Block.size();
+    Block += Text;
+    Wide.push_back(std::u16string_view(Block).substr(Start));
+  }
+  return Wide;
+}
+
 void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspection& Result) {
   const reader::TPeExportFuncList& Exports = Image.ExportList();
   TExportNotes Notes(Exports);
@@ -187,7 +223,7 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   // Sorted ignoring case under the user's locale, stably. Entries whose text is one string (the
   // same name or rewrite, such as the empty name of every unnamed slot) are ranked once: the
   // sort handles the distinct texts, then the entries are counted into place by rank.
-  std::vector<std::u16string_view> Texts;
+  std::vector<reader::TNameView> Texts;
   std::vector<std::uint32_t> TextOf;
   TextOf.reserve(Entries.capacity());
   // Sized for as many texts as a table has names; tables of unnamed slots need far fewer.
@@ -197,7 +233,7 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   for (int I = 0; I < Exports.Count(); ++I) {
     const reader::TPeExportFuncItem& Item = Exports.Items(I);
     const TListedEntry Entry = Rewrites.Entry(Options, Item, [&] { return Notes.Find(Item); });
-    const std::u16string& Text = Entry.ShownName();
+    const reader::TNameView Text = Entry.ShownName();
     Budget.Take(Text.size());
     if (!Item.IsListed()) {
       Result.Unlisted.push_back(Entry);
@@ -210,16 +246,20 @@ void ListExports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
     if (Text.empty()) {
       if (!EmptyId) EmptyId = Next;
       Id = *EmptyId;
-    } else {
-      Id = platform::FirstAtPlace(TextAt, Text, Next, [&](std::uint32_t Stored) {
-        return Texts[Stored].data() == Text.data();
+    } else if (Text.size() >= platform::kLongText) {
+      Id = TextAt.FindOrInsert(platform::HashPlace(Text.Place()), Next, [&](std::uint32_t Stored) {
+        return Texts[Stored].Place() == Text.Place();
       });
     }
     if (Id == Next) Texts.emplace_back(Text);
     TextOf.push_back(Id);
     Entries.push_back(Entry);
   }
-  const std::vector<std::uint32_t> Ranks = platform::CollationRanks(Texts);
+  std::vector<std::uint32_t> Ranks;
+  {
+    std::u16string Block;
+    Ranks = platform::CollationRanks(WideTexts(Texts, Block));
+  }
   for (std::uint32_t& Text : TextOf) Text = Ranks[Text];
   reader::OrderByRank(Entries, TextOf, Texts.size());
 }
@@ -245,7 +285,7 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
   TTextBudget Budget(Image.MappedAddress()->Size(), "listed lines");
   // "library-->name". An "=" in either is written as "-->": a line is at most three times what
   // is counted, still a fixed multiple.
-  const auto LineLength = [](const reader::TPeImportFuncItem& Item, const std::u16string& Name) {
+  const auto LineLength = [](const reader::TPeImportFuncItem& Item, reader::TNameView Name) {
     return Item.ImportLib().Name().size() + 3 + Name.size();
   };
   for (std::size_t I = 0; I < Result.Entries.size(); ++I) {
@@ -261,7 +301,7 @@ void ListImports(reader::TPeImage& Image, const TRunOptions& Options, TInspectio
 }  // namespace
 
 std::u16string TListedEntry::Text() const {
-  if (Export() != nullptr) return ShownName();
+  if (Export() != nullptr) return ShownName().Text();
   std::u16string Line;
   AppendText(Line);
   return Line;
@@ -274,7 +314,8 @@ void TListedEntry::AppendText(std::u16string& Out) const {
   }
   AppendReplacingEquals(Out, Import()->ImportLib().Name());
   Out += u"-->";
-  AppendReplacingEquals(Out, ShownName());
+  std::u16string Wide;
+  AppendReplacingEquals(Out, ShownName().Widened(Wide));
 }
 
 names::TNameMangling TListedEntry::Mangling() const {
@@ -282,7 +323,8 @@ names::TNameMangling TListedEntry::Mangling() const {
     return FRewrite != nullptr ? FRewrite->Mangling : names::TNameMangling::nmNone;
   }
   // Only names of a mangling scheme can be unmangled: the others need no attempt.
-  const std::u16string& Name = RawName();
+  std::u16string Wide;
+  const std::u16string_view Name = RawName().Widened(Wide);
   if (!names::MayBeMangled(Name)) return names::TNameMangling::nmNone;
   std::u16string Text;
   return names::UnmangleSymbol(Name, Text);
@@ -294,8 +336,9 @@ TUnlistedReason UnlistedReason(const TListedEntry& Entry) {
                                        : TUnlistedReason::urNoName;
 }
 
-const std::u16string& TListedEntry::RawName() const {
-  return Export() != nullptr ? Export()->Name() : Import()->Name();
+reader::TNameView TListedEntry::RawName() const {
+  if (Export() != nullptr) return Export()->Name();
+  return Import()->Name();
 }
 
 namespace {

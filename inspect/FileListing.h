@@ -64,14 +64,14 @@ class TListedEntry {
   std::u16string Text() const;
   // Appends the line to Out: for many lines through one buffer, without one text each.
   void AppendText(std::u16string& Out) const;
-  // The function name as the reader gave it.
-  const std::u16string& RawName() const;
+  // The function name as the reader gave it (an export's ASCII name as its stored bytes).
+  reader::TNameView RawName() const;
   // The function name as shown: as the options rewrote it, else as the reader gave it.
-  const std::u16string& ShownName() const {
-    return FRewrite != nullptr ? FRewrite->Text : RawName();
+  reader::TNameView ShownName() const {
+    return FRewrite != nullptr ? reader::TNameView(FRewrite->Text) : RawName();
   }
   // The shown name without its forwarder note: the name unmangled as the options say.
-  std::u16string_view NameWithoutNote() const {
+  reader::TNameView NameWithoutNote() const {
     if (FRewrite == nullptr) return RawName();
     return std::u16string_view(FRewrite->Text).substr(0, FRewrite->NoteAt);
   }

@@ -39,7 +39,7 @@ class TImportTable final : public TListingTable {
     for (const bool Unlisted : {false, true}) {
       for (const TListedEntry& Entry : Unlisted ? FListing->Unlisted : FListing->Entries) {
         if (Entry.Import() == nullptr) continue;
-        const std::u16string& Name = Entry.RawName();
+        const std::u16string& Name = Entry.Import()->Name();
         const std::uint32_t Signature =
             names::MayBeMangled(Name) ? FSignatures.Add(Name, Entry.Mangling()) : 0;
         FRows.push_back({.Entry = &Entry, .Signature = Signature, .Unlisted = Unlisted});
@@ -76,7 +76,7 @@ class TImportTable final : public TListingTable {
       case TTableColumn::tcLibrary:
         return Item.ImportLib().OriginalName();
       case TTableColumn::tcName:
-        return std::u16string(Of.Entry->NameWithoutNote());
+        return Of.Entry->NameWithoutNote().Text();
       case TTableColumn::tcSignature:
         return FSignatures.At(Of.Signature);
       case TTableColumn::tcOrdinal:

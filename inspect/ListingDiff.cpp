@@ -58,7 +58,8 @@ std::uint32_t OrdinalOf(const TListedEntry* Entry) { return Entry->Export()->Ord
 
 // The readable form of a mangled name (the listing's unmangled text); empty for a plain name.
 std::u16string ReadableOf(const TListedEntry* Entry) {
-  const std::u16string& Raw = Entry->RawName();
+  std::u16string Wide;
+  const std::u16string_view Raw = Entry->RawName().Widened(Wide);
   if (!names::MayBeMangled(Raw)) return {};
   std::u16string Text = Entry->Text();
   if (Text == Raw) Text.clear();

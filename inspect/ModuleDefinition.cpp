@@ -108,9 +108,9 @@ std::string ModuleDefinition(const TInspection& Inspection, std::u16string_view 
     }
   }
   // The names made-up ones must differ from, gathered only when a slot needs one.
-  std::unordered_set<std::u16string_view> Names;
+  std::unordered_set<std::u16string> Names;
   if (Nameless) {
-    for (const TListedEntry* Entry : Exports) Names.insert(Entry->Export()->Name());
+    for (const TListedEntry* Entry : Exports) Names.insert(Entry->Export()->Name().Text());
   }
   std::stable_sort(Exports.begin(), Exports.end(),
                    [](const TListedEntry* A, const TListedEntry* B) {

@@ -5,14 +5,15 @@
 
 namespace lintwell::inspect {
 
-std::uint32_t TSignatureStore::Add(const std::u16string& Name, names::TNameMangling Scheme) {
+std::uint32_t TSignatureStore::Add(reader::TNameView Name, names::TNameMangling Scheme) {
   if (Scheme == names::TNameMangling::nmNone || Name.empty() || FLeft == 0) return 0;
   const auto Next = static_cast<std::uint32_t>(FTexts.size());
   const std::uint32_t Place =
-      FByName.FindOrInsert(platform::HashPlace(&Name), Next,
-                           [&](std::uint32_t Stored) { return FNames[Stored] == &Name; });
+      FByName.FindOrInsert(platform::HashPlace(Name.Place()), Next,
+                           [&](std::uint32_t Stored) { return FNames[Stored] == Name.Place(); });
   if (Place != Next) return Place;
-  std::u16string Signature = names::SignatureOf(Name, Scheme);
+  std::u16string Wide;
+  std::u16string Signature = names::SignatureOf(Name.Widened(Wide), Scheme);
   if (Signature.size() > FLeft) {
     FLeft = 0;
     Signature.clear();
@@ -20,7 +21,7 @@ std::uint32_t TSignatureStore::Add(const std::u16string& Name, names::TNameMangl
     FLeft -= Signature.size();
   }
   FTexts.push_back(std::move(Signature));
-  FNames.push_back(&Name);
+  FNames.push_back(Name.Place());
   return Next;
 }
 

@@ -6,6 +6,7 @@
 
 #include "names/Unmangle.h"
 #include "platform/NameHashTable.h"
+#include "reader/NameView.h"
 
 namespace lintwell::inspect {
 
@@ -17,14 +18,15 @@ class TSignatureStore {
  public:
   explicit TSignatureStore(std::uint64_t Budget) : FLeft(Budget) {}
 
-  // The place of Name's signature (0: empty), reading it the first time Name is met.
-  std::uint32_t Add(const std::u16string& Name, names::TNameMangling Scheme);
+  // The place of Name's signature (0: empty), reading it the first time the name stored where
+  // Name is stored is met.
+  std::uint32_t Add(reader::TNameView Name, names::TNameMangling Scheme);
   const std::u16string& At(std::uint32_t Place) const { return FTexts[Place]; }
 
  private:
   // Place 0 is the empty signature.
   std::vector<std::u16string> FTexts{std::u16string()};
-  std::vector<const std::u16string*> FNames{nullptr};
+  std::vector<const void*> FNames{nullptr};
   platform::TNameHashTable FByName;
   std::uint64_t FLeft;
 };

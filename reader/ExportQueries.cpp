@@ -23,7 +23,7 @@ bool CollectExportedNames(const std::u16string& FileName, TStringList& List) {
     return false;
   }
   TUpdateScope Update(List);
-  for (const TPeExportFuncItem* Item : CollectExportedItems(*Image)) List.Add(Item->Name());
+  for (const TPeExportFuncItem* Item : CollectExportedItems(*Image)) List.Add(Item->Name().Text());
   return true;
 }
 
@@ -38,7 +38,7 @@ bool FindExportForward(const std::u16string& FileName, std::u16string_view Funct
   if (Item == nullptr) {
     return false;
   }
-  ForwardedName = Item->ForwardedName();
+  ForwardedName = Item->ForwardedName().Text();
   return Item->IsForwarded();
 }
 

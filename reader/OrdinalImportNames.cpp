@@ -49,7 +49,7 @@ void TPeImportList::ResolveOrdinalsFromLibrary(const TPeExportFuncList& Exports,
       const TPeExportFuncItem* Export = Exports.GetItemFromOrdinal(Function.Ordinal());
       if (Export == nullptr || Export->Name().empty()) continue;
       const std::u16string*& Name = Kept[Export];
-      if (Name == nullptr) Name = &FFunctionNames.Keep(Export->Name());
+      if (Name == nullptr) Name = &FFunctionNames.Keep(Export->Name().Text());
       Function.ShareIndirectName(*Name);
     }
   }

@@ -12,10 +12,10 @@ namespace lintwell::reader {
 
 namespace {
 
-// The text at Rva; empty where the loader maps nothing. Fails when the file ends inside it.
-std::u16string DecodedTextAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
-  const std::optional<std::string_view> Bytes = Image.NameBytesAt(Rva, What);
-  return Bytes ? platform::DecodeNameBytes(*Bytes) : std::u16string();
+// The bytes stored at Rva, read as the loader maps the image; empty where it maps nothing.
+// Fails when the file ends before their end.
+std::string_view StoredBytesAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
+  return Image.NameBytesAt(Rva, What).value_or(std::string_view());
 }
 
 // Texts found by the RVA they were read at, so that slots pointing at one string share one
@@ -63,20 +63,20 @@ std::string TPeExportFuncItem::StoredName() const {
   const TPeExportFuncList& List = *FExportList;
   // A hint holds 16 bits of the entry's index: past them the entry is not known again.
   if (Name().empty() || !HasHint() || List.FNameCount > kNoHint) {
-    return platform::EncodeNameBytes(Name());
+    return platform::EncodeNameBytes(Name().Text());
   }
   const TPeImage& Image = List.Image();
   const TByteReader& Bytes = *Image.MappedAddress();
   const std::uint32_t Rva = Bytes.U32(List.FNameTable + TFileOffset{FHint} * 4);
   const std::optional<std::string_view> Stored = Image.NameBytesAt(Rva, "An export name");
-  return Stored ? std::string(*Stored) : platform::EncodeNameBytes(Name());
+  return Stored ? std::string(*Stored) : platform::EncodeNameBytes(Name().Text());
 }
 
 std::string TPeExportFuncItem::StoredForwarder() const {
   if (!IsForwarded()) return {};
   const TPeImage& Image = FExportList->Image();
   const std::optional<std::string_view> Stored = Image.NameBytesAt(FAddress, "A forwarder string");
-  return Stored ? std::string(*Stored) : platform::EncodeNameBytes(ForwardedName());
+  return Stored ? std::string(*Stored) : platform::EncodeNameBytes(ForwardedName().Text());
 }
 
 bool TPeExportFuncItem::IsExportedVariable() const {
@@ -93,13 +93,18 @@ TPeExportFuncList::TPeExportFuncList(TPeImage& AImage) : TPeImageBaseList(AImage
   Build();
 }
 
-std::uint32_t TPeExportFuncList::Keep(std::u16string Text) {
-  if (Text.empty()) return 0;
+std::uint32_t TPeExportFuncList::Keep(std::string_view Bytes) {
+  if (Bytes.empty()) return 0;
+  // An ASCII name decodes to its bytes, one unit each: it is kept as a view of them, with the
+  // length its text would have.
+  const bool Ascii = IsAsciiBytes(Bytes);
+  if (!Ascii) FDecoded.push_back(platform::DecodeNameBytes(Bytes));
+  const TNameView Text = Ascii ? TNameView::OfAscii(Bytes) : TNameView(FDecoded.back());
   FTextKept += Text.size();
   if (FTextKept > NameTextAllowance(Image().MappedAddress()->Size())) {
     throw EPeImageError::RepeatedText("export names");
   }
-  FTexts.push_back(std::move(Text));
+  FTexts.push_back(Text);
   return static_cast<std::uint32_t>(FTexts.size() - 1);
 }
 
@@ -131,12 +136,13 @@ void TPeExportFuncList::Build() {
     ++Forwarders;
   }
   TTextsByRva ForwarderTexts(Forwarders, DistinctForwarders);
+  FTexts.reserve(1 + Forwarders + std::min(FNameCount, FFunctionCount));
   for (std::int32_t I = 0; I < SlotCount; ++I) {
     const std::uint32_t Rva = Bytes.U32(Tables->Functions + TFileOffset(I) * 4);
     std::uint32_t Forwarded = 0;
     if (Tables->IsForwarderRva(Rva)) {
       Forwarded = ForwarderTexts.Place(
-          Rva, [&] { return Keep(DecodedTextAt(PeImage, Rva, "A forwarder string")); });
+          Rva, [&] { return Keep(StoredBytesAt(PeImage, Rva, "A forwarder string")); });
     }
     Emplace(*this, 0u, Forwarded, Rva, TPeExportFuncItem::kNoHint);
   }
@@ -150,16 +156,17 @@ void TPeExportFuncList::Build() {
     TPeExportFuncItem& Item = Items(static_cast<int>(I));
     const std::uint32_t Rva = Bytes.U32(Tables->Names + TFileOffset{J} * 4);
     Item.FName =
-        NameTexts.Place(Rva, [&] { return Keep(DecodedTextAt(PeImage, Rva, "An export name")); });
+        NameTexts.Place(Rva, [&] { return Keep(StoredBytesAt(PeImage, Rva, "An export name")); });
     Item.FHint = static_cast<std::uint16_t>(J);
   }
 }
 
 TPeExportFuncItem* TPeExportFuncList::SmartFindName(std::u16string_view CompareName,
                                                     TSmartCompOptions Options) const {
+  std::u16string Buffer;
   for (int I = 0; I < Count(); ++I) {
     TPeExportFuncItem& Item = Items(I);
-    if (SmartNamesMatch(CompareName, Item.Name(), Options)) {
+    if (SmartNamesMatch(CompareName, Item.Name().Widened(Buffer), Options)) {
       return &Item;
     }
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reader/ByteReader.h"
+#include "reader/NameView.h"
 #include "reader/PeImageBaseList.h"
 #include "reader/SmartNames.h"
 
@@ -24,7 +25,8 @@ class TPeExportFuncItem {
 
   // The slot's value: code or data RVA, the forwarder string's RVA, or 0 for a gap.
   std::uint32_t Address() const { return FAddress; }
-  const std::u16string& Name() const;
+  // The name: a view of its stored bytes when they are ASCII, else of its decoded text.
+  const TNameView& Name() const;
   // The name's bytes as the file stores them (Name() is their decoded text, and two spellings
   // can read alike: CP-1252 "E9 74 E9" and UTF-8 "C3 A9 74 C3 A9" are both "été"); empty for a
   // slot without a name. Read again from the open image.
@@ -39,7 +41,7 @@ class TPeExportFuncItem {
   // Index of the name-table entry naming this slot; kNoHint when none does.
   std::uint16_t Hint() const { return FHint; }
   bool HasHint() const { return FHint != kNoHint; }
-  const std::u16string& ForwardedName() const;
+  const TNameView& ForwardedName() const;
   // The forwarder string's bytes as stored; empty for a slot that does not forward.
   std::string StoredForwarder() const;
 
@@ -87,9 +89,9 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
   friend class TPeExportFuncItem;
 
   void Build();
-  // Keeps a text for the items and gives its place; the empty text is place 0.
-  std::uint32_t Keep(std::u16string Text);
-  const std::u16string& TextAt(std::uint32_t Place) const { return FTexts[Place]; }
+  // Keeps the text stored as Bytes for the items and gives its place; the empty text is place 0.
+  std::uint32_t Keep(std::string_view Bytes);
+  const TNameView& TextAt(std::uint32_t Place) const { return FTexts[Place]; }
 
   std::uint32_t FBase = 0;
   std::optional<TFileOffset> FExportDir;
@@ -99,18 +101,20 @@ class TPeExportFuncList : public TPeImageBaseList<TPeExportFuncItem, true> {
   std::uint32_t FFunctionCount = 0;
   // Exported data is left out of the listing (a 32-bit image).
   bool FListsFunctionsOnly = false;
-  // A deque: texts stay put as more are kept, each in one block of its own or none.
-  std::deque<std::u16string> FTexts;
+  // The texts: ASCII ones as views of the mapping, the others of their decoded text in
+  // FDecoded (a deque: texts stay put as more are kept).
+  std::vector<TNameView> FTexts;
+  std::deque<std::u16string> FDecoded;
   std::size_t FTextKept = 0;
 };
 
-inline const std::u16string& TPeExportFuncItem::Name() const { return FExportList->TextAt(FName); }
+inline const TNameView& TPeExportFuncItem::Name() const { return FExportList->TextAt(FName); }
 
 inline std::uint32_t TPeExportFuncItem::Ordinal() const {
   return FExportList->Base() + static_cast<std::uint32_t>(FExportList->IndexOf(*this));
 }
 
-inline const std::u16string& TPeExportFuncItem::ForwardedName() const {
+inline const TNameView& TPeExportFuncItem::ForwardedName() const {
   return FExportList->TextAt(FForwardedName);
 }
 

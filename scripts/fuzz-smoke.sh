@@ -9,9 +9,9 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-artifacts=build/fuzz/artifacts
+artifacts=$PWD/build/fuzz/artifacts
 mkdir -p "$artifacts"
-for corpus in pe unmangle nametext apiset importarchive; do
+for corpus in pe unmangle nametext apiset importarchive commands; do
   mkdir -p "$scratch/$corpus"
   echo "==> fuzz-$corpus for ${seconds}s"
   # A finding stops the fuzzer with a non-zero status and leaves its input in $artifacts.

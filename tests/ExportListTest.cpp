@@ -46,7 +46,7 @@ struct TExportImage {
 
 std::vector<std::u16string> Names(const TPeExportFuncList& List) {
   std::vector<std::u16string> Out;
-  for (int I = 0; I < List.Count(); ++I) Out.push_back(List.Items(I).Name());
+  for (int I = 0; I < List.Count(); ++I) Out.push_back(List.Items(I).Name().Text());
   return Out;
 }
 
@@ -159,8 +159,8 @@ TEST(ExportListTest, ExportedDataIsJudgedBySectionAndLeftOutOf32BitListings) {
     for (int I = 0; I < List.Count(); ++I) {
       const TPeExportFuncItem& Item = List.Items(I);
       const bool IsData =
-          std::find(std::begin(Data), std::end(Data), Item.Name()) != std::end(Data);
-      EXPECT_EQ(Item.IsExportedVariable(), IsData) << platform::Utf16ToUtf8(Item.Name());
+          std::find(std::begin(Data), std::end(Data), Item.Name().Text()) != std::end(Data);
+      EXPECT_EQ(Item.IsExportedVariable(), IsData) << platform::Utf16ToUtf8(Item.Name().Text());
     }
     TStringList Names;
     ASSERT_TRUE(CollectExportedNames(File.Name(), Names));

@@ -54,8 +54,9 @@ TExportModel ExportModelOf(const inspect::TInspection& Inspection) {
     for (const inspect::TListedEntry& Entry : *List) {
       const reader::TPeExportFuncItem& Item = *Entry.Export();
       if (Item.Name().empty() && Item.Address() == 0) continue;
-      Model.push_back({platform::Utf16ToUtf8(Item.Name()), Item.Ordinal(),
-                       platform::Utf16ToUtf8(Item.ForwardedName()), Item.IsExportedVariable()});
+      Model.push_back({platform::Utf16ToUtf8(Item.Name().Text()), Item.Ordinal(),
+                       platform::Utf16ToUtf8(Item.ForwardedName().Text()),
+                       Item.IsExportedVariable()});
     }
   }
   std::sort(Model.begin(), Model.end(),
