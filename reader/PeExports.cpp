@@ -69,14 +69,20 @@ std::string TPeExportFuncItem::StoredName() const {
   const TByteReader& Bytes = *Image.MappedAddress();
   const std::uint32_t Rva = Bytes.U32(List.FNameTable + TFileOffset{FHint} * 4);
   const std::optional<std::string_view> Stored = Image.NameBytesAt(Rva, "An export name");
-  return Stored ? std::string(*Stored) : platform::EncodeNameBytes(Name().Text());
+  if (!Stored) return platform::EncodeNameBytes(Name().Text());
+  std::string Copy(*Stored);
+  Bytes.RequireUnchanged();
+  return Copy;
 }
 
 std::string TPeExportFuncItem::StoredForwarder() const {
   if (!IsForwarded()) return {};
   const TPeImage& Image = FExportList->Image();
   const std::optional<std::string_view> Stored = Image.NameBytesAt(FAddress, "A forwarder string");
-  return Stored ? std::string(*Stored) : platform::EncodeNameBytes(ForwardedName().Text());
+  if (!Stored) return platform::EncodeNameBytes(ForwardedName().Text());
+  std::string Copy(*Stored);
+  Image.MappedAddress()->RequireUnchanged();
+  return Copy;
 }
 
 bool TPeExportFuncItem::IsExportedVariable() const {
@@ -159,6 +165,8 @@ void TPeExportFuncList::Build() {
         NameTexts.Place(Rva, [&] { return Keep(StoredBytesAt(PeImage, Rva, "An export name")); });
     Item.FHint = static_cast<std::uint16_t>(J);
   }
+  // The names were told ASCII or decoded from views of the file.
+  Bytes.RequireUnchanged();
 }
 
 TPeExportFuncItem* TPeExportFuncList::SmartFindName(std::u16string_view CompareName,
