@@ -36,9 +36,9 @@ constexpr char16_t kForwardClose[] = u")";
 // find whatever unnamed slot comes first, not this entry's. Null when nothing changed and the
 // name is in no scheme.
 template <typename TFindNote>
-std::unique_ptr<TRewrite> Rewrite(bool Resolve, bool Forwarders, std::u16string_view Raw,
-                                  TFindNote&& FindNote) {
-  std::unique_ptr<TRewrite> Result;
+std::optional<TRewrite> Rewrite(bool Resolve, bool Forwarders, std::u16string_view Raw,
+                                TFindNote&& FindNote) {
+  std::optional<TRewrite> Result;
   // Only names of a mangling scheme can change: the others skip the copy that UnmangleSymbol
   // would hand back.
   if (Resolve && names::MayBeMangled(Raw)) {
@@ -46,7 +46,7 @@ std::unique_ptr<TRewrite> Rewrite(bool Resolve, bool Forwarders, std::u16string_
     const names::TNameMangling Mangling = names::UnmangleSymbol(Raw, Unmangled);
     const bool Changed = !Unmangled.empty() && Unmangled != Raw;
     if (Changed || Mangling != names::TNameMangling::nmNone) {
-      Result = std::make_unique<TRewrite>();
+      Result.emplace();
       Result->Text = Changed ? std::move(Unmangled) : std::u16string(Raw);
       Result->Mangling = Mangling;
     }
@@ -54,7 +54,7 @@ std::unique_ptr<TRewrite> Rewrite(bool Resolve, bool Forwarders, std::u16string_
   if (Forwarders && !Raw.empty()) {
     if (const auto* Forwarded = FindNote()) {
       if (!Result) {
-        Result = std::make_unique<TRewrite>();
+        Result.emplace();
         Result->Text = Raw;
       }
       Result->NoteAt = Result->Text.size();
@@ -71,7 +71,7 @@ std::unique_ptr<TRewrite> Rewrite(bool Resolve, bool Forwarders, std::u16string_
 // setting and its text shared, so that neither time nor memory grows with the repeats.
 class TRewrites {
  public:
-  explicit TRewrites(std::vector<std::unique_ptr<TRewrite>>& Store) : FStore(Store) {}
+  explicit TRewrites(std::deque<TRewrite>& Store) : FStore(Store) {}
 
   // The entry of Item, its name as the options rewrite it; the options are read once.
   template <typename TItem, typename TFindNote>
@@ -101,13 +101,13 @@ class TRewrites {
     return FShared[At].Rewritten;
   }
 
-  const TRewrite* Keep(std::unique_ptr<TRewrite> Rewritten) {
+  const TRewrite* Keep(std::optional<TRewrite> Rewritten) {
     if (!Rewritten) return nullptr;
-    FStore.push_back(std::move(Rewritten));
-    return FStore.back().get();
+    FStore.push_back(std::move(*Rewritten));
+    return &FStore.back();
   }
 
-  std::vector<std::unique_ptr<TRewrite>>& FStore;
+  std::deque<TRewrite>& FStore;
   // The rewrites of long names by where the name is stored and the settings, found through
   // FSharedAt.
   struct TShared {

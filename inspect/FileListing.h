@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -152,7 +153,8 @@ struct TInspection {
   // that no library named (in the listing's order).
   std::vector<TListedEntry> Unlisted;
   // What the options made of the names they rewrote, which the entries point at.
-  std::vector<std::unique_ptr<TRewrite>> Rewritten;
+  // A deque: each stays put as more are kept, and none is a block of its own.
+  std::deque<TRewrite> Rewritten;
   // "[%u] Exported Functions" or "[%u] Imported Functions" once listed; empty otherwise.
   std::u16string StatusFormat;
 };

@@ -13,13 +13,14 @@ namespace lintwell::names {
 
 // The readable forms met so far, by stored name: the DLLs of a folder and the files of a batch
 // export and import the same C++ names again and again, and a name reads the same every time
-// (its reading depends on nothing but the name). Names and texts are held end to end in one
-// pool, found through a hash table of their places; past Capacity characters held, nothing more
-// is remembered.
+// (its reading depends on nothing but the name). Names and texts are held end to end in blocks
+// of a fixed size, found through a hash table of their places; past Capacity characters held,
+// nothing more is remembered.
 class TRewriteMemo {
   // Defined before Recall, whose body needs IsName's deduced return type where clang reads it.
   struct TEntry {
-    std::uint32_t At;  // the name, then its text, in FPool
+    std::uint32_t Block;  // the block of FBlocks that holds the name, then its text, from At
+    std::uint32_t At;
     std::uint32_t NameLength;
     std::uint32_t TextLength;  // 0 for nmNone: the text is the name itself
     TNameMangling Mangling;
@@ -28,11 +29,12 @@ class TRewriteMemo {
   auto IsName(std::u16string_view Name) const {
     return [this, Name](std::uint32_t Index) {
       const TEntry& Entry = FEntries[Index];
-      return std::u16string_view(FPool).substr(Entry.At, Entry.NameLength) == Name;
+      return std::u16string_view(FBlocks[Entry.Block]).substr(Entry.At, Entry.NameLength) == Name;
     };
   }
   std::u16string_view TextOf(const TEntry& Entry) const {
-    return std::u16string_view(FPool).substr(Entry.At + Entry.NameLength, Entry.TextLength);
+    return std::u16string_view(FBlocks[Entry.Block])
+        .substr(Entry.At + Entry.NameLength, Entry.TextLength);
   }
 
  public:
@@ -58,14 +60,18 @@ class TRewriteMemo {
     return Mangling;
   }
 
-  std::size_t Held() const { return FPool.size(); }
+  std::size_t Held() const { return FHeld; }
 
  private:
   void Remember(std::uint32_t Hash, std::u16string_view Name, TNameMangling Mangling,
                 std::u16string_view Text);
 
+  // Each block is asked for whole and never grows (nothing held is copied again, and a memo
+  // that holds little takes little); an entry longer than a block has a block of its own.
+  static constexpr std::size_t kBlockUnits = std::size_t{32} << 10;
   std::size_t FCapacity;
-  std::u16string FPool;
+  std::size_t FHeld = 0;
+  std::vector<std::u16string> FBlocks;
   std::vector<TEntry> FEntries;
   platform::TNameHashTable FTable;
 };
