@@ -178,13 +178,14 @@ std::vector<std::uint32_t> TForwarderSearch::GatherNames() {
 // Offers the slot's name at Rva, and its form without the suffix, to the names asked for.
 void TForwarderSearch::Offer(std::uint32_t Rva, std::uint32_t Slot) {
   if (!FStarts->MayHold(FExports.NameStartAt(Rva))) return;
-  const std::string_view Bytes = FExports.NameBytesAt(Rva);
-  if (Bytes.empty()) return;
-  if (IsAscii(Bytes)) {
-    OfferAscii(Bytes, Slot);
-  } else {
-    OfferDecoded(Bytes, Slot);
-  }
+  FExports.WithNameBytesAt(Rva, [&](std::string_view Bytes) {
+    if (Bytes.empty()) return;
+    if (IsAscii(Bytes)) {
+      OfferAscii(Bytes, Slot);
+    } else {
+      OfferDecoded(Bytes, Slot);
+    }
+  });
 }
 
 // An ASCII name is looked up as it is read, undecoded.

@@ -440,16 +440,19 @@ TInspection InspectImage(TOpen&& Open, TInspectMode Mode, const TRunOptions& Opt
         }
       }
       AddMachineToCount(Result, Mode);
+      // The entries hold names as views of the file's bytes, read as they were made: a change
+      // those reads met fails the listing, whatever else went wrong.
+      Image->MappedAddress()->RequireUnchanged();
     } else {
       FailListing(Result, std::move(Result.Failure));
     }
+  } catch (const reader::EFileChanged& Error) {
+    // An open that met the change made no image: the file could not be read.
+    if (Image == nullptr) Result.Status = reader::TPeImageStatus::stError;
+    FailListing(Result, ErrorText(Error));
   } catch (const std::exception& Error) {
     FailListing(Result, ErrorText(Error));
   }
-  // A file cut shorter while it was read gave zeros for what it lost: whatever was listed or
-  // went wrong, that is the reason.
-  if (Image != nullptr && Image->FileChanged())
-    FailListing(Result, platform::Utf8ToUtf16(reader::EPeImageError::FileChanged().what()));
   return Result;
 }
 

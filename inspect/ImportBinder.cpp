@@ -7,6 +7,7 @@
 #include "platform/Utf8.h"
 #include "reader/ByteReader.h"
 #include "reader/ExportLookup.h"
+#include "reader/PeErrors.h"
 
 namespace lintwell::inspect {
 
@@ -17,6 +18,19 @@ constexpr std::size_t kLongestNoteText = 256;
 
 TBindFailure Broken(std::u16string Detail) {
   return {.Reason = TMissingReason::mrForwarderBroken, .Detail = std::move(Detail)};
+}
+
+// What Exports of File give for the import or forwarder target: an ordinal, else a name. A file
+// cut shorter meanwhile exports nothing, and is marked so.
+reader::TExportMatch Look(TModuleFile& File, const reader::TExportLookup& Exports,
+                          std::optional<std::uint16_t> Ordinal, std::u16string_view Name,
+                          std::optional<std::uint16_t> Hint = std::nullopt) {
+  try {
+    return Ordinal ? Exports.FindOrdinal(*Ordinal) : Exports.FindName(Name, Hint);
+  } catch (const reader::EFileChanged&) {
+    File.Changed = true;
+    return {};
+  }
 }
 
 }  // namespace
@@ -35,8 +49,10 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
   if (Exports == nullptr) {
     return TBindFailure{.Reason = TMissingReason::mrExportNotFound, .Detail = Current->ExportError};
   }
-  reader::TExportMatch Match = Function.ByOrdinal ? Exports->FindOrdinal(Function.Ordinal)
-                                                  : Exports->FindName(Function.Name, Function.Hint);
+  reader::TExportMatch Match =
+      Look(*Current, *Exports,
+           Function.ByOrdinal ? std::optional<std::uint16_t>(Function.Ordinal) : std::nullopt,
+           Function.Name, Function.Hint);
   // The forwarders met, each as the forwarding module and its text: one met twice is a loop.
   std::vector<std::pair<const TModuleFile*, std::u16string>> Met;
   std::u16string Chain;
@@ -65,12 +81,7 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
       // Whether the chain ends in an export is not known: the library is named as not checked.
       const std::optional<std::u16string> Name = LoaderFileName(Target->Library);
       const std::u16string& Library = Name ? *Name : Target->Library;
-      if (std::none_of(Out.NotChecked.begin(), Out.NotChecked.end(),
-                       [&](const std::u16string& Known) {
-                         return AsciiLower(Known) == AsciiLower(Library);
-                       })) {
-        Out.NotChecked.push_back(Library);
-      }
+      if (Out.NotCheckedKeys.insert(AsciiLower(Library)).second) Out.NotChecked.push_back(Library);
       return std::nullopt;
     }
     if (Next.File == nullptr) {
@@ -85,8 +96,7 @@ std::optional<TBindFailure> TImportBinder::Bind(TModuleFile& Library,
     if (Exports == nullptr) {
       return Broken(Chain + u": " + Current->Path + u": " + Current->ExportError);
     }
-    Match =
-        Target->Ordinal ? Exports->FindOrdinal(*Target->Ordinal) : Exports->FindName(Target->Name);
+    Match = Look(*Current, *Exports, Target->Ordinal, Target->Name);
   }
 }
 
@@ -108,7 +118,9 @@ TBinding TImportBinder::BindImports(TModuleFile& File, bool Delayed) {
     if (Target.File == nullptr) {
       if (!Missed.insert(AsciiLower(Library.Name)).second) continue;
       if (Target.NotChecked) {
-        Binding.NotChecked.push_back(Library.Name);
+        if (Binding.NotCheckedKeys.insert(AsciiLower(Library.Name)).second) {
+          Binding.NotChecked.push_back(Library.Name);
+        }
       } else {
         Keep({.Importer = {},
               .Library = Library.Name,

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct TBinding {
   // The libraries its imports, or their forwarders, lead to that could not be checked (no
   // system folder serves the importer's process), each once: they are in no entry of Missing.
   std::vector<std::u16string> NotChecked;
+  // Their names lower-cased in ASCII, each once.
+  std::unordered_set<std::u16string> NotCheckedKeys;
   // The pairs of modules an edge joins already.
   std::set<std::pair<const TModuleFile*, const TModuleFile*>> Linked;
 };

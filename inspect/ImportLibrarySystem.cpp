@@ -13,6 +13,7 @@
 #include "reader/CoffArchive.h"
 #include "reader/ExportLookup.h"
 #include "reader/ImportArchive.h"
+#include "reader/PeErrors.h"
 
 namespace lintwell::inspect {
 
@@ -68,12 +69,15 @@ TImportLibrarySystem::TIndex& TImportLibrarySystem::IndexOf(bool Is64) {
       if (Mapping.Open(Path).Outcome != platform::TMapOutcome::moOk) continue;
       reader::TImportArchive Archive;
       try {
-        Archive = reader::ReadImportArchive(Mapping.Bytes());
+        Archive =
+            reader::ReadImportArchive(reader::TByteReader(Mapping.Bytes(), Mapping.ChangeFlag()));
       } catch (const reader::EArchiveError&) {
         // An archive that cannot be read declares nothing.
         continue;
+      } catch (const reader::EFileChanged&) {
+        // Nor does one cut while it was read.
+        continue;
       }
-      if (Mapping.Changed()) continue;
       ++Index.Archives;
       for (const reader::TDeclaredLibrary& Library : Archive.Libraries) {
         if (!MachineOfWidth(Library.Machine, Is64)) continue;

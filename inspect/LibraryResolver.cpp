@@ -5,7 +5,9 @@
 
 #include "platform/FileSearch.h"
 #include "platform/PathParts.h"
+#include "platform/Utf8.h"
 #include "reader/OpenFailure.h"
+#include "reader/PeErrors.h"
 
 namespace lintwell::inspect {
 
@@ -139,7 +141,8 @@ const reader::TApiSetSchema* TLibraryResolver::SchemaFor(bool Is64, std::u16stri
       TModuleFile& File = FCache.Open(*Found);
       if (!File.Usable) {
         FSchemaProblem[Width] = u"the API-set schema " + *Found + u" is unreadable: " +
-                                reader::DescribeOpenFailure(*File.Image);
+                                (File.Changed ? platform::Utf8ToUtf16(reader::EFileChanged().what())
+                                              : reader::DescribeOpenFailure(*File.Image));
       } else {
         try {
           FSchema[Width] = reader::TApiSetSchema::FromImage(*File.Image);

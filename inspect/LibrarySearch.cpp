@@ -10,14 +10,12 @@ namespace lintwell::inspect {
 
 const reader::TPeExportFuncList* TLibrarySearch::ImportedModuleExports(
     const reader::TPeImage& Importer, const std::u16string& ModuleName) {
-  FLookupImage.SetFileName(LocateImportedModule(Importer, ModuleName));
-  if (!FLookupImage.StatusOK()) return nullptr;
+  // A library that cannot be read names nothing; one cut shorter while it was read neither.
   try {
+    FLookupImage.SetFileName(LocateImportedModule(Importer, ModuleName));
+    if (!FLookupImage.StatusOK()) return nullptr;
     reader::TPeImage* Library = NamingView(Importer);
-    if (Library == nullptr) return nullptr;
-    const reader::TPeExportFuncList& Exports = Library->ExportList();
-    // A library cut shorter while it was read names nothing: its names may be zeros.
-    return FLookupImage.FileChanged() ? nullptr : &Exports;
+    return Library != nullptr ? &Library->ExportList() : nullptr;
   } catch (const std::exception&) {
     return nullptr;
   }

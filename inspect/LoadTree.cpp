@@ -283,16 +283,16 @@ const TSystemDescription& TLoadTreeChecker::System() const { return F->Resolver.
 namespace {
 
 // Adds the libraries a binding could not check to those of the check, each once (by name,
-// without regard to ASCII case); one reached at load time too is not delayed.
-void AddNotChecked(const TBinding& Binding, bool Delayed, std::vector<TUncheckedLibrary>& Out) {
+// without regard to ASCII case: At holds each one's place in Out); one reached at load time too
+// is not delayed.
+void AddNotChecked(const TBinding& Binding, bool Delayed, std::vector<TUncheckedLibrary>& Out,
+                   std::unordered_map<std::u16string, std::size_t>& At) {
   for (const std::u16string& Library : Binding.NotChecked) {
-    const auto Known = std::find_if(Out.begin(), Out.end(), [&](const TUncheckedLibrary& Known) {
-      return AsciiLower(Known.Library) == AsciiLower(Library);
-    });
-    if (Known == Out.end()) {
+    const auto [Known, Fresh] = At.try_emplace(AsciiLower(Library), Out.size());
+    if (Fresh) {
       Out.push_back({.Library = Library, .Delayed = Delayed});
     } else if (!Delayed) {
-      Known->Delayed = false;
+      Out[Known->second].Delayed = false;
     }
   }
 }
@@ -312,9 +312,9 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName, TViewChoice V
     TModuleFile& Stored = F->Cache.Open(FileName);
     Result.Status = Stored.Image->Status();
     Result.Target = Stored.Image->Target();
+    // A file cut shorter while it was read: what was read of it cannot be trusted.
+    if (Stored.Changed) throw reader::EFileChanged();
     if (!Stored.Usable) {
-      // Headers read as zeros because the file was cut meanwhile are no fault of the file.
-      if (Stored.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
       Result.Failure = reader::DescribeOpenFailure(*Stored.Image);
       return Result;
     }
@@ -325,16 +325,16 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName, TViewChoice V
     if (EcView) Result.View = TImageView::ivEc;
     TModuleFile& Root = EcView ? F->Cache.Open(FileName, true) : Stored;
     F->Cache.ReadImports(Root);
-    if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
     if (!Root.ImportError.empty()) {
       Result.Failure = Root.ImportError;
       return Result;
     }
     TTreeBuilder Tree(Result);
     std::deque<std::size_t> Queue{Tree.AddRoot(Root)};
+    std::unordered_map<std::u16string, std::size_t> NotCheckedAt;
     const auto Apply = [&](const TBinding& Binding, const TModuleFile& Importer, bool Delayed) {
       RecordEdges(Binding, Importer, Delayed, F->EdgeFunctions, Tree, Queue, Result.Edges);
-      AddNotChecked(Binding, Delayed, Result.NotChecked);
+      AddNotChecked(Binding, Delayed, Result.NotChecked, NotCheckedAt);
       for (TMissingImport Missing : Binding.Missing) {
         Missing.Importer = Importer.Path;
         Result.Missing.push_back(std::move(Missing));
@@ -362,15 +362,12 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName, TViewChoice V
       }
       TModuleFile* File = Tree.FileAt(I);
       if (File == nullptr) continue;
-      // Found, but its open failed: the loader fails on it too.
-      if (!File->Usable) {
-        Result.Modules[I].Error = reader::DescribeOpenFailure(*File->Image);
-        continue;
-      }
-      F->Cache.ExportsOf(*File);
-      // A DLL cut shorter while it was read gave zeros for what it lost.
-      if (File->Image && File->Image->FileChanged()) {
+      if (File->Usable) F->Cache.ExportsOf(*File);
+      if (File->Changed) {
         Result.Modules[I].Error = u"it changed while it was read";
+      } else if (!File->Usable) {
+        // Found, but its open failed: the loader fails on it too.
+        Result.Modules[I].Error = reader::DescribeOpenFailure(*File->Image);
       } else if (!Result.Modules[I].Delayed && !File->ImportError.empty()) {
         Result.Modules[I].Error = u"its imports cannot be read: " + File->ImportError;
       } else if (!File->ExportError.empty()) {
@@ -378,8 +375,9 @@ TLoadCheck TLoadTreeChecker::Check(const std::u16string& FileName, TViewChoice V
       }
     }
     Result.Checked = true;
-    // The file cut shorter while it was read: what the walk found cannot be trusted.
-    if (Root.Image->FileChanged()) throw reader::EPeImageError::FileChanged();
+    // The file cut shorter while it was read (as the exports of a DLL of the tree, say): what
+    // the walk found cannot be trusted.
+    if (Root.Changed) throw reader::EFileChanged();
   } catch (const std::exception& Error) {
     Result.Checked = false;
     Result.Modules.clear();

@@ -6,6 +6,7 @@
 
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
+#include "reader/PeErrors.h"
 #include "reader/PeImports.h"
 
 namespace lintwell::inspect {
@@ -25,8 +26,14 @@ TModuleFile& TModuleCache::Open(const std::u16string& Path, bool EcView) {
   Slot = std::make_unique<TModuleFile>();
   Slot->Path = Path;
   Slot->FileName = platform::LastPathComponent(Path);
-  Slot->Image = reader::CreatePeImageForFile(Path);
-  Slot->View = EcView ? Slot->Image->EcView() : Slot->Image.get();
+  Slot->Image = std::make_unique<reader::TPeImage>();
+  try {
+    Slot->Image->SetFileName(Path);
+    Slot->View = EcView ? Slot->Image->EcView() : Slot->Image.get();
+  } catch (const reader::EFileChanged&) {
+    Slot->Changed = true;
+    Slot->View = nullptr;
+  }
   Slot->Usable = Slot->View != nullptr && Slot->View->StatusOK();
   if (Slot->View != nullptr) {
     Slot->Is64 = Slot->View->Target() == reader::TPeTarget::taWin64;
@@ -69,6 +76,7 @@ void TModuleCache::ReadImports(TModuleFile& File) {
   } catch (const std::exception& Error) {
     File.Imports.clear();
     File.ImportError = ReadErrorText(Error);
+    File.Changed = File.Changed || dynamic_cast<const reader::EFileChanged*>(&Error) != nullptr;
   }
 }
 
@@ -80,6 +88,7 @@ const reader::TExportLookup* TModuleCache::ExportsOf(TModuleFile& File) {
       File.Exports = std::make_unique<reader::TExportLookup>(*File.View);
     } catch (const std::exception& Error) {
       File.ExportError = ReadErrorText(Error);
+      File.Changed = File.Changed || dynamic_cast<const reader::EFileChanged*>(&Error) != nullptr;
     }
   }
   return File.Exports.get();

@@ -45,6 +45,10 @@ struct TModuleFile {
   // of its own, for x64 processes); null when that view cannot be made (or there is no image).
   reader::TPeImage* View = nullptr;
   bool Usable = false;
+  // Whether a read of the file met a change (it was cut shorter while it was read): nothing
+  // read from it can be trusted. Set by the cache and the binder where a read raises it; a
+  // file whose open met it is not usable.
+  bool Changed = false;
   bool Is64 = false;
   // The process the view is loaded into, which decides what its imports bind.
   reader::TProcessKind Process = reader::TProcessKind::pkNone;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace lintwell::platform {
+
+struct TFaultSlot;
 
 // moTooLarge: standard input held more than the limit it was read with.
 enum class TMapOutcome : std::uint8_t { moOk, moNotFound, moError, moTooLarge };
@@ -21,8 +24,8 @@ struct TMapResult {
 // A read-only mapping of a whole file, held until Close or destruction. The file is never
 // written. An empty file opens with no bytes and no mapping. A file that another program cuts
 // shorter while it is mapped does not end the program: the bytes it no longer holds read as
-// zeros, and Changed tells so (on Windows a mapped file cannot be cut: the open shares reading
-// only).
+// zeros, and ChangeFlag tells so (on Windows a mapped file cannot be cut: the open shares
+// reading only).
 class TFileMapping {
  public:
   TFileMapping() = default;
@@ -35,14 +38,16 @@ class TFileMapping {
   void Close();
 
   std::span<const std::uint8_t> Bytes() const { return {FData, FSize}; }
-  // Whether a read of the mapping found the file shorter than it was when mapped: what was
-  // read since cannot be trusted.
-  bool Changed() const;
+  // Set once a read of the mapping finds the file shorter than it was when mapped: what was
+  // read since cannot be trusted. It lives as long as the mapping; the reader's loads test it
+  // (reader/ByteReader.h).
+  const std::atomic<bool>& ChangeFlag() const;
 
  private:
   const std::uint8_t* FData = nullptr;
   std::size_t FSize = 0;
-  int FFaultSlot = -1;
+  // The guard's record of the mapping (POSIX only).
+  TFaultSlot* FFaultSlot = nullptr;
 };
 
 // The system's text for an error code, as shown in error messages.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "reader/PeErrors.h"
+
 namespace lintwell::reader {
 
 std::string_view TByteReader::CString(TFileOffset Offset) const {
@@ -15,6 +17,7 @@ std::string_view TByteReader::CString(TFileOffset Offset) const {
       Zero == nullptr
           ? Rest.size()
           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(Zero) - Rest.data());
+  RequireUnchanged();
   return {reinterpret_cast<const char*>(Rest.data()), Length};
 }
 
@@ -32,6 +35,9 @@ void TByteReader::CopyTo(TFileOffset Offset, std::span<std::uint8_t> Out) const 
   const auto Available =
       static_cast<std::size_t>(std::min<TFileOffset>(Out.size(), Size() - Offset));
   std::memcpy(Out.data(), FBytes.data() + Offset, Available);
+  RequireUnchanged();
 }
+
+void TByteReader::ThrowFileChanged() { throw EFileChanged(); }
 
 }  // namespace lintwell::reader

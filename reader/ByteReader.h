@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,10 +16,26 @@ using TFileOffset = std::uint64_t;
 // The one way the reader reads file bytes: every load is checked against the end of the mapped
 // file and is a fixed-width little-endian load. A load that would leave the file gives 0; callers
 // that must tell "absent" from "zero" ask Contains first.
+//
+// The bytes of a mapped file can change under the reader: another program may cut the file
+// shorter, and the pages it lost then read as zeros (see platform/FileMapping.h). A read that
+// meets such a change fails with EFileChanged, and so does every read after it: no result is
+// ever made of those zeros. The views CString and TerminatedString give are read again by their
+// user; whoever keeps one beyond the next read asks RequireUnchanged once done with it.
 class TByteReader {
  public:
   TByteReader() = default;
   explicit TByteReader(std::span<const std::uint8_t> Bytes) : FBytes(Bytes) {}
+  // The bytes of a mapping whose guard sets Changed when a read finds the file cut shorter.
+  TByteReader(std::span<const std::uint8_t> Bytes, const std::atomic<bool>& Changed)
+      : FBytes(Bytes), FChanged(&Changed) {}
+  // Length bytes from Offset, which the caller has checked lie inside, read as these are.
+  TByteReader Part(TFileOffset Offset, TFileOffset Length) const {
+    TByteReader Part(*this);
+    Part.FBytes =
+        FBytes.subspan(static_cast<std::size_t>(Offset), static_cast<std::size_t>(Length));
+    return Part;
+  }
 
   TFileOffset Size() const { return FBytes.size(); }
   bool Contains(TFileOffset Offset, TFileOffset Length) const {
@@ -45,7 +62,19 @@ class TByteReader {
   // Copies Out.size() bytes from Offset; the part that lies outside the file is zero-filled.
   void CopyTo(TFileOffset Offset, std::span<std::uint8_t> Out) const;
 
+  // Fails with EFileChanged when a read of the bytes, by a load or through a view, met a change
+  // of the file.
+  void RequireUnchanged() const {
+    // The reads before this one, which may have met the change, are not moved past it.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (FChanged->load(std::memory_order_relaxed)) [[unlikely]] {
+      ThrowFileChanged();
+    }
+  }
+
  private:
+  [[noreturn]] static void ThrowFileChanged();
+
   // Assembled byte by byte, lowest first, whatever the host's byte order.
   template <typename T>
   T Load(TFileOffset Offset) const {
@@ -55,10 +84,15 @@ class TByteReader {
     for (std::size_t I = 0; I < sizeof(T); ++I) {
       Value |= static_cast<T>(static_cast<T>(FBytes[Start + I]) << (8 * I));
     }
+    RequireUnchanged();
     return Value;
   }
 
+  // Bytes in memory never change.
+  static constexpr std::atomic<bool> kNeverChanged{false};
+
   std::span<const std::uint8_t> FBytes;
+  const std::atomic<bool>* FChanged = &kNeverChanged;
 };
 
 }  // namespace lintwell::reader

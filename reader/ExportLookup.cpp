@@ -92,6 +92,8 @@ TExportLookup::TExportLookup(const TPeImage& Image)
     }
     Index(Name, Slot);
   }
+  // The names were hashed and compared as views of the file.
+  Bytes.RequireUnchanged();
 }
 
 bool TExportLookup::KeepsAscending(std::string_view Name, std::uint32_t Slot) {
@@ -171,20 +173,24 @@ TExportMatch TExportLookup::AtSlot(std::uint32_t Slot) const {
   if (const std::optional<std::string_view> Text = Bytes.TerminatedString(*Offset)) {
     Match.Forwarder = platform::DecodeNameBytes(*Text);
     Match.LoaderForwarder = platform::AnsiBytesToText(*Text);
+    Bytes.RequireUnchanged();
   }
   return Match;
 }
 
 TExportMatch TExportLookup::FindName(std::u16string_view Name,
                                      std::optional<std::uint16_t> Hint) const {
+  std::optional<std::uint32_t> Slot;
   if (FAscending) {
-    const std::optional<std::uint32_t> Slot = FindAscending(Name, Hint);
-    return Slot ? AtSlot(*Slot) : TExportMatch{};
+    Slot = FindAscending(Name, Hint);
+  } else if (const std::optional<std::uint32_t> Found = FByText.Find(
+                 platform::HashName(Name),
+                 [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Name); })) {
+    Slot = FNamed[*Found].Slot;
   }
-  const std::optional<std::uint32_t> Found =
-      FByText.Find(platform::HashName(Name),
-                   [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Name); });
-  return Found ? AtSlot(FNamed[*Found].Slot) : TExportMatch{};
+  // The names compared are views of the file: a change met while they were read fails here.
+  if (FImage != nullptr) FImage->MappedAddress()->RequireUnchanged();
+  return Slot ? AtSlot(*Slot) : TExportMatch{};
 }
 
 TExportMatch TExportLookup::FindOrdinal(std::uint32_t Ordinal) const {

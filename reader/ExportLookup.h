@@ -27,7 +27,8 @@ struct TExportMatch {
 
 // An image's exports looked up as the loader looks them up: a name exactly (case matters), an
 // ordinal as the slot Ordinal - Base. A slot that holds RVA 0 is no export. The names are
-// indexed once, on construction; the image must stay open while the lookup is used.
+// indexed once, on construction; the image must stay open while the lookup is used. Every call
+// fails with EFileChanged once a read of the image has met a change of the file.
 class TExportLookup {
  public:
   // Fails with EPeImageError when the export tables cannot be trusted, or their names would

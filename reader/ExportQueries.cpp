@@ -24,6 +24,8 @@ bool CollectExportedNames(const std::u16string& FileName, TStringList& List) {
   }
   TUpdateScope Update(List);
   for (const TPeExportFuncItem* Item : CollectExportedItems(*Image)) List.Add(Item->Name().Text());
+  // The names were copied from views of the file.
+  Image->MappedAddress()->RequireUnchanged();
   return true;
 }
 
@@ -39,6 +41,7 @@ bool FindExportForward(const std::u16string& FileName, std::u16string_view Funct
     return false;
   }
   ForwardedName = Item->ForwardedName().Text();
+  Image->MappedAddress()->RequireUnchanged();
   return Item->IsForwarded();
 }
 

@@ -51,9 +51,7 @@ std::uint32_t TExportSlotNames::NameableSlotCount() const {
   return std::min(SlotCount(), layout::kOrdinalRange);
 }
 
-std::string_view TExportSlotNames::NameBytesAt(std::uint32_t Rva) const {
-  return Read(Rva, "An export name");
-}
+void TExportSlotNames::RequireUnchanged() const { FImage.MappedAddress()->RequireUnchanged(); }
 
 std::uint32_t TExportSlotNames::NameStartAt(std::uint32_t Rva) const {
   const std::optional<TFileOffset> Offset = FImage.RvaToVaInFile(Rva, "An export name");
@@ -81,8 +79,10 @@ bool TExportSlotNames::NamesMayRepeat() const { return FTables && !NameRvasRise(
 std::u16string TExportSlotNames::ForwardedName(std::uint32_t Slot) const {
   if (Slot >= SlotCount()) return {};
   const std::uint32_t Rva = FImage.MappedAddress()->U32(FTables->Functions + TFileOffset{Slot} * 4);
-  return FTables->IsForwarderRva(Rva) ? platform::DecodeNameBytes(Read(Rva, "A forwarder string"))
-                                      : std::u16string();
+  if (!FTables->IsForwarderRva(Rva)) return {};
+  std::u16string Text = platform::DecodeNameBytes(Read(Rva, "A forwarder string"));
+  RequireUnchanged();
+  return Text;
 }
 
 bool TExportSlotNames::MayBeForwarded(std::uint32_t Slot) const {

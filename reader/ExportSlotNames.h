@@ -25,11 +25,16 @@ class TExportSlotNames {
   // The RVA of the name that names Slot (of several name entries, the last); none when no entry
   // names it.
   std::optional<std::uint32_t> NameRva(std::uint32_t Slot) const;
-  // The bytes of the name at Rva, empty when it lies outside the file. The names and forwarder
-  // strings read through one object may hold no more text than the file could account for
-  // (NameTextAllowance): past that, names start inside one another or are read again and
-  // again, and the read fails with EPeImageError.
-  std::string_view NameBytesAt(std::uint32_t Rva) const;
+  // Lends Use the bytes of the name at Rva, empty when it lies outside the file; they are a view
+  // of the file, which fails with EFileChanged after Use when its reads met a change of the
+  // file. The names and forwarder strings read through one object may hold no more text than
+  // the file could account for (NameTextAllowance): past that, names start inside one another
+  // or are read again and again, and the read fails with EPeImageError.
+  template <typename TUse>
+  void WithNameBytesAt(std::uint32_t Rva, TUse&& Use) const {
+    Use(Read(Rva, "An export name"));
+    RequireUnchanged();
+  }
   // The first four bytes at Rva, the first in the lowest byte: zeros where the file ends or Rva
   // resolves to nothing. Cheap, for telling most names apart before their end is looked for.
   std::uint32_t NameStartAt(std::uint32_t Rva) const;
@@ -54,6 +59,7 @@ class TExportSlotNames {
  private:
   // The text at Rva, counted against what the file can hold; What names it in a failure.
   std::string_view Read(std::uint32_t Rva, std::string_view What) const;
+  void RequireUnchanged() const;
 
   const TPeImage& FImage;
   std::optional<TExportTables> FTables;

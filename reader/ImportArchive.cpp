@@ -257,12 +257,14 @@ std::optional<std::string> ShortImportExportName(std::string_view Symbol, std::u
 }
 
 TImportArchive ReadImportArchive(std::span<const std::uint8_t> Bytes) {
-  const TByteReader Archive(Bytes);
+  return ReadImportArchive(TByteReader(Bytes));
+}
+
+TImportArchive ReadImportArchive(const TByteReader& Archive) {
   TImportArchive Out;
   TArchiveReader Reader(Out);
   for (const TArchiveMember& Member : ReadArchiveMembers(Archive)) {
-    const TByteReader Contents(Bytes.subspan(static_cast<std::size_t>(Member.Offset),
-                                             static_cast<std::size_t>(Member.Size)));
+    const TByteReader Contents = Archive.Part(Member.Offset, Member.Size);
     if (IsShortImport(Contents)) {
       Reader.ReadShortImport(Contents);
       continue;
@@ -274,6 +276,8 @@ TImportArchive ReadImportArchive(std::span<const std::uint8_t> Bytes) {
     }
   }
   Reader.Finish();
+  // The names were copied from views of the archive.
+  Archive.RequireUnchanged();
   return Out;
 }
 

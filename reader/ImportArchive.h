@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "reader/ByteReader.h"
+
 namespace lintwell::reader {
 
 // One function (or datum) an import library says a DLL exports: by name, or by ordinal only.
@@ -34,7 +36,9 @@ struct TImportArchive {
 // an .idata$6 hint/name or an ordinal, tied to the head through .idata$7), and the short import
 // objects other linkers write (a 20-byte header, the symbol and the DLL name). Members that are
 // no import members (ordinary objects) are passed over. Fails with EArchiveError when the
-// archive itself cannot be read; a damaged import member is passed over and counted.
+// archive itself cannot be read; a damaged import member is passed over and counted. A mapped
+// archive whose file is cut meanwhile fails with EFileChanged.
+TImportArchive ReadImportArchive(const TByteReader& Archive);
 TImportArchive ReadImportArchive(std::span<const std::uint8_t> Bytes);
 
 // The name a short import object's symbol is exported under, by its name type: 1 the symbol as

@@ -10,7 +10,7 @@ namespace lintwell::reader {
 std::u16string ImportNameAt(const TByteReader& Bytes, std::optional<TFileOffset> Offset,
                             std::string_view What) {
   if (!Offset) return {};
-  return platform::DecodeNameBytes(StoredNameBytes(Bytes, *Offset, What));
+  return StoredNameAs(Bytes, *Offset, What, platform::DecodeNameBytes);
 }
 
 const std::u16string& TImportNamePool::NoName() {
@@ -34,6 +34,8 @@ const std::u16string& TImportNamePool::NameAt(const TLoadedImage& Image, std::ui
     const std::optional<std::string_view> Stored =
         MappedNameBytes(Image, Rva, "An imported function's name");
     std::u16string Name = Stored ? platform::DecodeNameBytes(*Stored) : std::u16string();
+    // Decoded from a view of the file.
+    Image.MappedAddress.RequireUnchanged();
     FTextRead += Name.size();
     if (FTextRead > NameTextAllowance(Image.MappedAddress.Size())) {
       throw EPeImageError::RepeatedText("import names");

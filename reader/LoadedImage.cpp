@@ -77,7 +77,7 @@ TLoadResult MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImag
     case platform::TMapOutcome::moOk:
       break;
   }
-  LoadedImage.MappedAddress = TByteReader(Mapping->Bytes());
+  LoadedImage.MappedAddress = TByteReader(Mapping->Bytes(), Mapping->ChangeFlag());
   LoadedImage.Mapping = std::move(Mapping);
   return CheckHeaders(LoadedImage);
 }

@@ -54,7 +54,7 @@ struct TLoadResult {
 // Maps the file and checks, once for every later step, that its DOS header, NT headers (with the
 // whole optional header the file header announces) and section table lie inside it, and decides
 // the image's machine and, by it, its width. The mapping is always read-only: the reader never
-// writes a file.
+// writes a file. Fails with EFileChanged when the file is cut shorter meanwhile.
 TLoadResult MapAndLoad(const std::u16string& ImageName, TLoadedImage& LoadedImage);
 
 // The same checks on an image held in memory (read from a pipe): the record keeps Bytes alive.

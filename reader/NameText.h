@@ -21,4 +21,20 @@ std::size_t NameTextAllowance(std::uint64_t FileSize);
 std::string_view StoredNameBytes(const TByteReader& Bytes, TFileOffset Offset,
                                  std::string_view What);
 
+// What Make (platform::DecodeNameBytes, say) makes of the bytes StoredNameBytes gives: Make reads
+// them again, so a change of the file that its reads meet fails with EFileChanged after it.
+template <typename TMake>
+auto StoredNameAs(const TByteReader& Bytes, TFileOffset Offset, std::string_view What,
+                  TMake&& Make) {
+  auto Text = Make(StoredNameBytes(Bytes, Offset, What));
+  Bytes.RequireUnchanged();
+  return Text;
+}
+
+// The bytes of the name stored at Offset, copied.
+inline std::string StoredNameCopy(const TByteReader& Bytes, TFileOffset Offset,
+                                  std::string_view What) {
+  return StoredNameAs(Bytes, Offset, What, [](std::string_view Name) { return std::string(Name); });
+}
+
 }  // namespace lintwell::reader

@@ -1,9 +1,13 @@
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/TextCompare.h"
 #include "reader/ModuleLocator.h"
+#include "reader/PeErrors.h"
 #include "reader/PeExports.h"
+#include "reader/PeImage.h"
 #include "reader/PeImports.h"
 
 namespace lintwell::reader {
@@ -41,6 +45,7 @@ void TPeImportList::ResolveOrdinalsFromLibrary(const TPeExportFuncList& Exports,
                                                const std::vector<TPeImportLibItem*>& Libraries) {
   // One copy of each export's name, however many imports name it.
   std::unordered_map<const TPeExportFuncItem*, const std::u16string*> Kept;
+  std::vector<std::pair<TPeImportFuncItem*, const std::u16string*>> Named;
   for (TPeImportLibItem* Library : Libraries) {
     const int Functions = Library->Count();
     for (int J = 0; J < Functions; ++J) {
@@ -50,9 +55,17 @@ void TPeImportList::ResolveOrdinalsFromLibrary(const TPeExportFuncList& Exports,
       if (Export == nullptr || Export->Name().empty()) continue;
       const std::u16string*& Name = Kept[Export];
       if (Name == nullptr) Name = &FFunctionNames.Keep(Export->Name().Text());
-      Function.ShareIndirectName(*Name);
+      Named.emplace_back(&Function, Name);
     }
   }
+  // The names were copied from views of the library's file: one cut shorter meanwhile names
+  // nothing.
+  try {
+    Exports.Image().MappedAddress()->RequireUnchanged();
+  } catch (const EFileChanged&) {
+    return;
+  }
+  for (const auto& [Function, Name] : Named) Function->ShareIndirectName(*Name);
 }
 
 }  // namespace lintwell::reader

@@ -40,8 +40,14 @@ class EPeImageError : public EPeError {
     return EPeImageError("The " + std::string(Names) + " repeat more text than the " +
                          (Files ? "files hold" : "file holds"));
   }
-  // The file was cut shorter while it was read: what was read past its new end were zeros.
-  static EPeImageError FileChanged() { return EPeImageError("the file changed while it was read"); }
+};
+
+// The file was cut shorter while it was read: a read met the pages it lost (they read as
+// zeros), and nothing read from it since it was opened can be trusted. Raised by that read and
+// by every one after it (see TByteReader).
+class EFileChanged : public EPeImageError {
+ public:
+  EFileChanged() : EPeImageError("the file changed while it was read") {}
 };
 
 // An index or count outside what a list holds.

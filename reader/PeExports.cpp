@@ -70,7 +70,7 @@ std::string TPeExportFuncItem::StoredName() const {
   const TByteReader& Bytes = *Image.MappedAddress();
   const std::uint32_t Rva = Bytes.U32(List.FNameTable + TFileOffset{FHint} * 4);
   const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, "An export name");
-  return Offset ? std::string(StoredNameBytes(Bytes, *Offset, "An export name"))
+  return Offset ? StoredNameCopy(Bytes, *Offset, "An export name")
                 : platform::EncodeNameBytes(Name().Text());
 }
 
@@ -78,9 +78,8 @@ std::string TPeExportFuncItem::StoredForwarder() const {
   if (!IsForwarded()) return {};
   const TPeImage& Image = FExportList->Image();
   const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(FAddress, "A forwarder string");
-  return Offset
-             ? std::string(StoredNameBytes(*Image.MappedAddress(), *Offset, "A forwarder string"))
-             : platform::EncodeNameBytes(ForwardedName().Text());
+  return Offset ? StoredNameCopy(*Image.MappedAddress(), *Offset, "A forwarder string")
+                : platform::EncodeNameBytes(ForwardedName().Text());
 }
 
 bool TPeExportFuncItem::IsExportedVariable() const {
@@ -163,6 +162,8 @@ void TPeExportFuncList::Build() {
         NameTexts.Place(Rva, [&] { return Keep(StoredBytesAt(PeImage, Rva, "An export name")); });
     Item.FHint = static_cast<std::uint16_t>(J);
   }
+  // The names were told ASCII or decoded from views of the file.
+  Bytes.RequireUnchanged();
 }
 
 TPeExportFuncItem* TPeExportFuncList::SmartFindName(std::u16string_view CompareName,

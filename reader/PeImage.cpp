@@ -53,7 +53,15 @@ void TPeImage::SetFileName(const std::u16string& Value) {
   if (FFileName.empty()) {
     return;
   }
-  ImageLoaded(MapAndLoad(FFileName, FLoadedImage));
+  try {
+    ImageLoaded(MapAndLoad(FFileName, FLoadedImage));
+  } catch (...) {
+    // An open that failed part-way (the file was cut meanwhile) leaves no image, and the name
+    // to be opened afresh.
+    ResetImage();
+    FFileName.clear();
+    throw;
+  }
 }
 
 void TPeImage::SetImageBytes(const std::u16string& Name,
@@ -101,8 +109,9 @@ void TPeImage::ImageLoaded(const TLoadResult& Result) {
 TPeImage* TPeImage::EcView() {
   if (!StatusOK() || Machine() != TMachine::maArm64X) return nullptr;
   if (FEcViewMade) return FEcView.get();
-  FEcViewMade = true;
+  // Made once the fixups are read: a read that fails (the file changed) fails every call.
   TEcViewBytes View = ApplyArm64XFixups(FLoadedImage);
+  FEcViewMade = true;
   if (View.Bytes == nullptr) {
     FEcViewFailure = u"no EC view: " + platform::Utf8ToUtf16(View.Damage);
     return nullptr;
@@ -178,10 +187,8 @@ void TPeImage::LoadSectionList() {
     }
     FImageSections.push_back({platform::DecodeNameBytes(Name), Header});
   }
-}
-
-bool TPeImage::FileChanged() const {
-  return FLoadedImage.Mapping != nullptr && FLoadedImage.Mapping->Changed();
+  // The names were decoded from views of the file.
+  Bytes.RequireUnchanged();
 }
 
 const TByteReader* TPeImage::MappedAddress() const {

@@ -56,6 +56,9 @@ struct TImageSectionHeader {
 
 // One PE file, opened by name and held as a read-only mapping of the whole file while the image
 // stays open. Addresses inside the mapping are file offsets, read through MappedAddress().
+// A file that another program cuts shorter while it is read is no image to trust: the read
+// that meets the change fails with EFileChanged, and so does every read after it, whichever
+// call makes it (SetFileName included, which then leaves the image closed).
 class TPeImage {
  public:
   TPeImage();
@@ -98,9 +101,6 @@ class TPeImage {
   void SetReadOnlyAccess(bool Value) { FReadOnlyAccess = Value; }
 
   const TLoadedImage& LoadedImage() const { return FLoadedImage; }
-  // Whether the file was found cut shorter while it was read: the bytes it no longer holds read
-  // as zeros, and nothing read from the image since it was opened can be trusted.
-  bool FileChanged() const;
   // The mapped file while Status is stOk, else null.
   const TByteReader* MappedAddress() const;
 

@@ -4,13 +4,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "inspect/FileListing.h"
 #include "inspect/LoadTree.h"
+#include "platform/FileMapping.h"
 #include "platform/Utf8.h"
+#include "reader/ExportLookup.h"
+#include "reader/PeErrors.h"
 #include "reader/PeExports.h"
 #include "reader/PeImage.h"
 #include "tests/support/PeBuilder.h"
@@ -49,19 +54,43 @@ bool FailsAsAShortFile(const std::u16string& Failure) {
 }
 
 // A file cut shorter after it was opened: the pages it lost read as zeros instead of ending the
-// program, and the image says it changed.
-TEST(ChangingFileTest, AFileCutAfterItWasOpenedIsReportedNotFatal) {
+// program, and the read that meets them fails with the change, whatever call makes it (a
+// lookup comparing names it keeps as views of the file too); so does every read after it, of
+// bytes the file still holds as well.
+TEST(ChangingFileTest, EveryReadFromTheOneThatMeetsACutFailsWithTheChange) {
   const testing::TTempFile File(ManyExports());
   const auto Image = reader::CreatePeImageForFile(File.Name());
   ASSERT_TRUE(Image->StatusOK());
-  EXPECT_FALSE(Image->FileChanged());
+  const reader::TExportLookup Lookup(*Image);
+  ASSERT_NE(Lookup.FindName(u"ExportedFunctionNumber19999").Kind,
+            reader::TExportMatch::TKind::ekNone);
   fs::resize_file(File.Path(), 4096);  // the headers stay; the tables are gone
-  try {
-    Image->ExportList();
-  } catch (const std::exception&) {
-    // Zeros may make a table fail: the change is what counts.
+  EXPECT_THROW(Lookup.FindName(u"ExportedFunctionNumber19999"), reader::EFileChanged);
+  EXPECT_THROW(Image->ExportList(), reader::EFileChanged);
+  EXPECT_THROW(Image->GetDirectories(0), reader::EFileChanged);
+}
+
+// However many files are mapped at once (a load tree of thousands of DLLs), a mapping whose file
+// is cut reads zeros and says so; the last one mapped no less than the first.
+TEST(ChangingFileTest, EveryMappingOfManyHeldAtOnceIsGuarded) {
+  const std::vector<std::uint8_t> Bytes(3 * 4096, 0xAB);
+  const testing::TTempFile File(Bytes);
+  std::vector<std::unique_ptr<platform::TFileMapping>> Mappings;
+  for (int I = 0; I < 1500; ++I) {
+    auto Mapping = std::make_unique<platform::TFileMapping>();
+    ASSERT_EQ(Mapping->Open(File.Name()).Outcome, platform::TMapOutcome::moOk);
+    Mappings.push_back(std::move(Mapping));
   }
-  EXPECT_TRUE(Image->FileChanged());
+  fs::resize_file(File.Path(), 4096);
+  for (const std::size_t At : {Mappings.size() - 1, std::size_t{0}}) {
+    const std::span<const std::uint8_t> Mapped = Mappings[At]->Bytes();
+    EXPECT_EQ(Mapped[0], 0xAB);
+    EXPECT_FALSE(Mappings[At]->ChangeFlag().load());
+    const volatile std::uint8_t* Lost = Mapped.data() + 2 * 4096;
+    EXPECT_EQ(*Lost, 0);
+    EXPECT_TRUE(Mappings[At]->ChangeFlag().load());
+  }
+  EXPECT_FALSE(Mappings[1]->ChangeFlag().load());
 }
 
 // The file shrinks and is written again while it is listed, over and over: every listing is

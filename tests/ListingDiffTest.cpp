@@ -8,6 +8,7 @@
 #include "inspect/ReadableNames.h"
 #include "platform/Utf8.h"
 #include "tests/support/ExportModel.h"
+#include "tests/support/HostileImages.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/PlantedChanges.h"
@@ -149,6 +150,26 @@ TEST(ListingDiffTest, UnreadableFilesCompareNothing) {
       EXPECT_TRUE(Diff.Changes.empty());
     }
   }
+}
+
+// Changes whose lines and sides would repeat one long forwarder string far more often than
+// the two files hold are not given (nor shown by the viewer's comparison): the diff fails as a
+// listing of such a file does, either way round. A few such exports are compared as usual.
+TEST(ListingDiffTest, ChangesRepeatingMoreTextThanTheFilesHoldFail) {
+  const TTempFile Good(BuildExportImage(TPeKind::Pe32Plus, SmallModel()), "good.dll");
+  const TTempFile Many(testing::MakeSharedForwarder(4096, 65536), "many.dll");
+  for (const auto& [Old, New] :
+       {std::pair{Good.Name(), Many.Name()}, std::pair{Many.Name(), Good.Name()}}) {
+    const TListingDiff Diff = DiffFiles(Old, New, TInspectMode::imExports);
+    EXPECT_EQ(Diff.Outcome(), TDiffOutcome::doUnreadable);
+    EXPECT_TRUE(Diff.Changes.empty());
+    EXPECT_EQ(Diff.Failure, u"The changes repeat more text than the files hold");
+    EXPECT_EQ(Diff.Old.Outcome, TInspectionOutcome::ioListed);
+  }
+  const TTempFile Few(testing::MakeSharedForwarder(16, 65536), "few.dll");
+  const TListingDiff Diff = DiffFiles(Good.Name(), Few.Name(), TInspectMode::imExports);
+  EXPECT_TRUE(Diff.Failure.empty());
+  EXPECT_EQ(Diff.Outcome(), TDiffOutcome::doBreaking);
 }
 
 // Imports compare by library (whatever its case), table and binding: what NEW needs that OLD

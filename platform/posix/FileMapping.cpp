@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "platform/BoundedStreamRead.h"
 #include "platform/OpenErrorCodes.h"
@@ -30,7 +31,7 @@ TFileMapping::~TFileMapping() { Close(); }
 
 void TFileMapping::Close() {
   TMappingFaults::Unregister(FFaultSlot);
-  FFaultSlot = -1;
+  FFaultSlot = nullptr;
   if (FData != nullptr) {
     ::munmap(const_cast<std::uint8_t*>(FData), FSize);
   }
@@ -38,7 +39,9 @@ void TFileMapping::Close() {
   FSize = 0;
 }
 
-bool TFileMapping::Changed() const { return TMappingFaults::Changed(FFaultSlot); }
+const std::atomic<bool>& TFileMapping::ChangeFlag() const {
+  return TMappingFaults::ChangeFlag(FFaultSlot);
+}
 
 TMapResult TFileMapping::Open(const std::u16string& FileName) {
   Close();
@@ -73,9 +76,15 @@ TMapResult TFileMapping::Open(const std::u16string& FileName) {
   if (Data == MAP_FAILED) {
     return Failure(Code);
   }
+  try {
+    FFaultSlot = TMappingFaults::Register(Data, Size);
+  } catch (const std::bad_alloc&) {
+    // No mapping is read unguarded.
+    ::munmap(Data, Size);
+    return Failure(ENOMEM);
+  }
   FData = static_cast<const std::uint8_t*>(Data);
   FSize = Size;
-  FFaultSlot = TMappingFaults::Register(FData, FSize);
   return {};
 }
 

@@ -33,7 +33,10 @@ bool IsFolder(const std::u16string& FileName) {
 TFileMapping::~TFileMapping() { Close(); }
 
 // The file was opened sharing reading only: no other program can cut it while it is mapped.
-bool TFileMapping::Changed() const { return false; }
+const std::atomic<bool>& TFileMapping::ChangeFlag() const {
+  static constexpr std::atomic<bool> kNeverChanged{false};
+  return kNeverChanged;
+}
 
 void TFileMapping::Close() {
   if (FData != nullptr) {
