@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,12 +39,19 @@ class TNullBuffer : public std::streambuf {
 };
 
 // The per-process folder the files are written to (each run is made in it, as its current
-// folder), with standard output on /dev/null and standard error dropped.
+// folder; removed at exit), with standard output on /dev/null and standard error dropped.
 const fs::path& Folder() {
   static const fs::path Path = [] {
     const fs::path Base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     fs::path Made = Base / ("lintwell-fuzz-commands-" + std::to_string(::getpid()));
     fs::create_directories(Made);
+    // Gone with the process (a fork-mode run starts many): a copy that outlives the statics
+    // the exit takes apart first.
+    static const fs::path* const Removed = new fs::path(Made);
+    std::atexit([] {
+      std::error_code Ignored;
+      fs::remove_all(*Removed, Ignored);
+    });
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     static TNullBuffer Null;
     std::cerr.rdbuf(&Null);

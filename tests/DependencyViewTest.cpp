@@ -157,6 +157,26 @@ TEST_F(DependencyViewTest, OpeningAModuleListsItsExportsAndBackReturnsToTheTree)
   // Copy Path: the module's file.
   Core.CopyModulePath(Shown(1));
   EXPECT_EQ(View.Clipboard, testing::PathText(Folder / "lwfront.dll"));
+  // The node's menu offers Open Module for a module found, not for one found nowhere; the
+  // tables' rows copy as the main table's do; a cut cell of the tree or a table tips its text.
+  const auto Offers = [&](std::size_t Node) {
+    std::vector<bool> Enabled;
+    for (const TNodeMenuItem& Item : Core.DependencyNodeMenu(Node)) Enabled.push_back(Item.Enabled);
+    return Enabled;
+  };
+  EXPECT_EQ(Offers(Shown(1)), (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(Offers(Shown(2)), (std::vector<bool>{false, false, true}));
+  View.Clipboard.clear();
+  Core.DependencyNodeAction(Shown(1), TNodeAction::naCopyPath);
+  EXPECT_EQ(View.Clipboard, testing::PathText(Folder / "lwfront.dll"));
+  Core.RowAction(TTableId::tiImports, TRowAction::raCopyName, {0, 1}, {});
+  EXPECT_EQ(View.Clipboard,
+            Column(View.DepImports, 0, 0) + u"\n" + Column(View.DepImports, 0, 1) + u"\n");
+  EXPECT_EQ(Core.CellTip(TTableId::tiImports, 1, 5, true).substr(0, 16), u"export not found");
+  const std::u16string NodeTip = Core.DependencyCellTip(Shown(2), TTreeColumn::tcModule, false);
+  EXPECT_FALSE(NodeTip.empty());
+  EXPECT_EQ(Core.DependencyCellTip(Shown(2), TTreeColumn::tcModule, true),
+            u"lwgone.dll\n" + NodeTip);
   // Another file opened drops the way back.
   Core.DependencyNodeOpened(Shown(1));
   View.ApplyRun(Core);

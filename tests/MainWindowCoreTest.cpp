@@ -9,16 +9,21 @@
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "platform/FileSearch.h"
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
+#ifndef _WIN32
+#include "tests/support/CliRun.h"
+#endif
 #include "tests/support/ExportModel.h"
 #include "tests/support/FakeMainView.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
 #include "viewer/AboutWindowCore.h"
+#include "viewer/ColumnWidths.h"
 #include "viewer/MainWindowCore.h"
 #include "viewer/MakerLinks.h"
 
@@ -756,30 +761,62 @@ TEST_F(MainWindowCoreTest, TableKeepsItsSortAndFilterOverRunsAndEmptiesWithoutAL
 
 // Ctrl+C copies the selected rows as tab-separated text after a header line; View > Table
 // switches the list area.
-TEST_F(MainWindowCoreTest, CopyGivesTheSelectedRowsAsTsvAndTheViewMenuSwitches) {
-  Core.CopyTableRows();  // no table: nothing is copied
-  EXPECT_EQ(View.Clipboard, u"");
-  const testing::TTempFile File(Dll(), "lib.dll");
+std::vector<std::uint8_t> MangledDll() {
+  return testing::BuildExportImage(testing::TPeKind::Pe32,
+                                   {{"?Foo@Bar@@QAEXXZ", 1, "", false}, {"plain", 2, "", false}});
+}
+
+// The rows' context menu offers what the selected rows have; each item copies its column's
+// cells, Copy Row (Ctrl+C) the columns shown, in the order shown, under their titles; Select
+// All (Ctrl+A) selects every row. The View menu switches between the text list and the table.
+TEST_F(MainWindowCoreTest, RowMenuCopiesCellsAndTheShownColumnsInTheirOrder) {
+  using enum TRowAction;
+  for (const TRowMenuItem& Item : Core.RowMenu(TTableId::tiMain, {0})) EXPECT_FALSE(Item.Enabled);
+  Core.RowAction(TTableId::tiMain, raCopyRow, {0}, {});
+  EXPECT_EQ(View.Clipboard, u"");  // no table: nothing is copied
+  const testing::TTempFile File(MangledDll(), "lib.dll");
   Core.InspectFile(File.Name());
   View.ApplyRun(Core);
   Core.TableHeaderClicked(ColumnOf(Core, u"Name"));
-  View.Selected = {0, 2, 7};  // a place past the rows is passed over
-  Core.CopyTableRows();
-  const auto Line = [](const TCells& Cells) {
-    std::u16string Text;
-    for (std::size_t I = 0; I < Cells.size(); ++I) Text += (I == 0 ? u"" : u"\t") + Cells[I];
-    return Text + u"\n";
+  ASSERT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Bar::Foo", u"plain"}));
+
+  const auto Offered = [&](const std::vector<std::size_t>& Selected) {
+    std::vector<TRowAction> Enabled;
+    for (const TRowMenuItem& Item : Core.RowMenu(TTableId::tiMain, Selected)) {
+      if (Item.Enabled) Enabled.push_back(Item.Action);
+    }
+    return Enabled;
   };
-  TCells Titles;
+  EXPECT_EQ(Offered({0}),
+            (std::vector{raCopyName, raCopyStoredName, raCopySignature, raCopyRow, raSelectAll}));
+  // A plain name has no signature; no row selected, only Select All.
+  EXPECT_EQ(Offered({1}), (std::vector{raCopyName, raCopyStoredName, raCopyRow, raSelectAll}));
+  EXPECT_EQ(Offered({}), (std::vector{raSelectAll}));
+
+  const auto Copied = [&](TRowAction Action, const std::vector<std::size_t>& Selected,
+                          const std::vector<std::size_t>& Columns = {}) {
+    View.Clipboard.clear();
+    Core.RowAction(TTableId::tiMain, Action, Selected, Columns);
+    return View.Clipboard;
+  };
+  EXPECT_EQ(Copied(raCopyName, {1}), u"plain");                    // one cell: no line end
+  EXPECT_EQ(Copied(raCopyName, {0, 1, 7}), u"Bar::Foo\nplain\n");  // past the rows: passed over
+  EXPECT_EQ(Copied(raCopyStoredName, {0}), u"?Foo@Bar@@QAEXXZ");
+  const std::u16string Signature = Copied(raCopySignature, {0, 1});
+  EXPECT_NE(Signature.find(u"Bar::Foo("), std::u16string::npos);
+  EXPECT_EQ(Signature.find(u'\n'), std::u16string::npos) << "the plain name has none";
+  // The columns as shown: Name dragged before Ordinal, the others hidden.
+  EXPECT_EQ(Copied(raCopyRow, {1, 0}, {ColumnOf(Core, u"Name"), ColumnOf(Core, u"Ordinal")}),
+            u"Name\tOrdinal\nplain\t2\nBar::Foo\t1\n");
+  // No columns given: every one, in table order.
+  std::u16string Titles;
   for (const inspect::TColumnInfo& Info : Core.TableOrder().Table()->Columns()) {
-    Titles.emplace_back(Info.Title);
+    Titles += (Titles.empty() ? u"" : u"\t") + std::u16string(Info.Title);
   }
-  EXPECT_EQ(View.Clipboard, Line(Titles) + Line(View.TableRows[0]) + Line(View.TableRows[2]));
-  EXPECT_EQ(View.TableRows[2][ColumnOf(Core, u"Name")], u"Foo");
-  View.Clipboard.clear();
-  View.Selected.clear();
-  Core.CopyTableRows();
-  EXPECT_EQ(View.Clipboard, u"");
+  EXPECT_TRUE(Copied(raCopyRow, {1}).starts_with(Titles + u"\n2\tplain\t")) << "in table order";
+  EXPECT_EQ(Copied(raCopyRow, {}), u"");
+  Core.RowAction(TTableId::tiMain, raSelectAll, {}, {});
+  EXPECT_EQ(View.AllSelected, std::vector{TTableId::tiMain});
 
   EXPECT_FALSE(Core.TableShown());
   Core.ViewTableToggled();
@@ -787,6 +824,89 @@ TEST_F(MainWindowCoreTest, CopyGivesTheSelectedRowsAsTsvAndTheViewMenuSwitches) 
   EXPECT_EQ(View.TableVisible, true);
   Core.ViewTableToggled();
   EXPECT_EQ(View.TableVisible, false);
+}
+
+// A cell the view cuts has its whole text as its tip, before what the row's tip adds (a cut
+// signature is the row's tip already); a cell shown whole has the row's tip.
+TEST_F(MainWindowCoreTest, ACutCellHasItsWholeTextAsItsTip) {
+  const testing::TTempFile File(MangledDll(), "lib.dll");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  Core.TableHeaderClicked(ColumnOf(Core, u"Name"));
+  const std::size_t Name = ColumnOf(Core, u"Name");
+  const std::u16string Row = Core.TableRowTip(0);
+  ASSERT_TRUE(Row.starts_with(u"Stored name: ?Foo@Bar@@QAEXXZ\nSignature: "));
+  EXPECT_EQ(Core.CellTip(TTableId::tiMain, 0, Name, false), Row);
+  EXPECT_EQ(Core.CellTip(TTableId::tiMain, 0, Name, true), u"Bar::Foo\n" + Row);
+  EXPECT_EQ(Core.CellTip(TTableId::tiMain, 0, ColumnOf(Core, u"Signature"), true), Row);
+  EXPECT_EQ(Core.CellTip(TTableId::tiMain, 1, ColumnOf(Core, u"Ordinal"), true),
+            u"2\nStored name: plain");
+  EXPECT_EQ(Core.CellTip(TTableId::tiMain, 2, Name, true), u"");
+
+  // How wide the columns are first shown: names and signatures as their widest cells, capped.
+  EXPECT_EQ(WidestCells(*Core.TableOrder().Table(), Name, 1), TCells{u"Bar::Foo"});
+  const TColumnWidth Names = FirstColumnWidth(inspect::TTableColumn::tcName);
+  EXPECT_TRUE(Names.FitsContent);
+  EXPECT_EQ(ContentWidth(Names, 10), Names.Width);
+  EXPECT_EQ(ContentWidth(Names, Names.Width + 7), Names.Width + 7);
+  EXPECT_EQ(ContentWidth(Names, 100000), Names.Cap);
+  EXPECT_FALSE(FirstColumnWidth(inspect::TTableColumn::tcRva).FitsContent);
+}
+
+// Save As offers the table as CSV and TSV beside the text list, and writes it as the command
+// line's --format does, byte for byte; the name's extension decides over the type chosen. A
+// comparison has no table: only the list is offered.
+TEST_F(MainWindowCoreTest, SaveAsWritesTheTableAsTheCommandLineDoes) {
+  const testing::TTempFile File(MangledDll(), "lib.dll");
+  for (const int Mode : {0, 2}) {
+    View.Mode = Mode;
+    Core.InspectFile(File.Name());
+    View.ApplyRun(Core);
+    Core.TableHeaderClicked(0);  // the view's order is not the file's
+    // Each kind of table keeps its columns apart.
+    EXPECT_EQ(Core.TableKind(), Mode == 0 ? u"Exports" : u"Dependencies");
+    const std::string Command = Mode == 0 ? "exports" : "deps";
+    for (const auto& [Name, Type, Format] :
+         {std::tuple{"table.CSV", std::size_t{0}, "csv"}, {"table", std::size_t{2}, "tsv"}}) {
+      const fs::path Chosen = UserFolder / (Command + "-" + Name);
+      View.ChosenSave = U16(Chosen);
+      View.ChosenSaveType = Type;
+      Core.SaveAs1Click();
+      ASSERT_EQ(View.SaveTypesOffered.size(), 3u);
+      EXPECT_EQ(View.SaveTypesOffered[1].Format, TSaveFormat::sfCsv);
+      EXPECT_EQ(View.SaveTypesOffered[2].Format, TSaveFormat::sfTsv);
+#ifndef _WIN32
+      const testing::TCliRun Cli =
+          testing::RunCli(Command + " --format " + Format + " " + testing::Quoted(File.Path()));
+      ASSERT_EQ(Cli.ExitCode, 0) << Cli.Err;
+      const std::string Expected = Cli.Out;
+#else
+      // The Windows tests run no command-line tool: the writer it uses, on the table's rows.
+      const inspect::TListingTable& Table = *Core.TableOrder().Table();
+      std::vector<std::size_t> Rows(Table.RowCount());
+      for (std::size_t Row = 0; Row < Rows.size(); ++Row) Rows[Row] = Row;
+      std::string Expected;
+      platform::AppendUtf8(Expected, inspect::TableText(Table, Rows,
+                                                        std::string(Format) == "csv"
+                                                            ? inspect::TTableFormat::tfCsv
+                                                            : inspect::TTableFormat::tfTsv));
+#endif
+      EXPECT_EQ(ReadAll(Chosen), Expected) << Command << " " << Format;
+      EXPECT_EQ(View.Status, u"Status: Saved " + U16(Chosen) + u".");
+    }
+  }
+  View.Mode = 0;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  const testing::TTempFile Other(Dll(), "other.dll");
+  View.Chosen = Other.Name();
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  View.ChosenSave.reset();
+  Core.SaveAs1Click();
+  EXPECT_EQ(Core.TableKind(), u"Compare");
+  ASSERT_EQ(View.SaveTypesOffered.size(), 1u);
+  EXPECT_EQ(View.SaveTypesOffered[0].Format, TSaveFormat::sfList);
 }
 
 // A row's tip, and a line's of the text list, give the name as stored and the signature. A

@@ -8,6 +8,8 @@
 #include "inspect/ListingTable.h"
 #include "viewer/DependencyTree.h"
 #include "viewer/ListingWorker.h"
+#include "viewer/RowActions.h"
+#include "viewer/SaveTypes.h"
 
 namespace lintwell::viewer {
 
@@ -37,9 +39,10 @@ class TMainView {
   // Keeps the folder of the last file inspected where the next run of the program finds it
   // (the Linux viewer's settings); a front-end that keeps it for the run alone does nothing.
   virtual void KeepLastFolder(const std::u16string& Folder) = 0;
-  // The save dialog of File > Save As..., offering Suggested (a full file name); none when
-  // cancelled.
-  virtual std::optional<std::u16string> AskForSaveFile(const std::u16string& Suggested) = 0;
+  // The save dialog of File > Save As..., offering Suggested (a full file name) and the file
+  // types Types (the first chosen); none when cancelled.
+  virtual std::optional<TSaveChoice> AskForSaveFile(const std::u16string& Suggested,
+                                                    const std::vector<TSaveType>& Types) = 0;
   // File > Recent Files shows Files (the most recent first); KeepRecentFiles keeps them where
   // the next run of the program finds them.
   virtual void SetRecentFiles(const std::vector<std::u16string>& Files) = 0;
@@ -74,8 +77,8 @@ class TMainView {
   virtual void SetTableCountLine(const std::u16string& Text) = 0;
   // The list area shows the table (true) or the text list (false); the View menu's check mark.
   virtual void ShowTable(bool Table) = 0;
-  // The shown places (0-based, in the order shown) of the selected rows, in order.
-  virtual std::vector<std::size_t> SelectedTableRows() const = 0;
+  // Selects every row of a table (Ctrl+A, Select All).
+  virtual void SelectAllRows(TTableId Table) = 0;
   // Puts Text on the clipboard.
   virtual void CopyToClipboard(const std::u16string& Text) = 0;
 

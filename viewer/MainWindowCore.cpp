@@ -1,6 +1,8 @@
 #include "viewer/MainWindowCore.h"
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -33,6 +35,25 @@ std::u16string FailedStatus(std::u16string Why) {
     Why.pop_back();
   }
   return u"Status: Not listed: " + Why + u".";
+}
+
+// Writes every row of Table, in its own order, as the command line's --format writes one file's
+// table: UTF-8, a header line first. False when writing failed; then nothing is left behind.
+bool WriteTableFile(const std::u16string& FileName, const inspect::TListingTable& Table,
+                    inspect::TTableFormat Format) {
+  std::vector<std::size_t> Rows(Table.RowCount());
+  for (std::size_t Row = 0; Row < Rows.size(); ++Row) Rows[Row] = Row;
+  std::string Bytes;
+  platform::AppendUtf8(Bytes, inspect::TableText(Table, Rows, Format));
+  const std::filesystem::path Path = platform::NativePath(FileName);
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  if (!Out.is_open()) return false;
+  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+  Out.close();
+  if (Out) return true;
+  std::error_code Ignored;
+  std::filesystem::remove(Path, Ignored);
+  return false;
 }
 
 }  // namespace
@@ -321,18 +342,29 @@ void TMainWindowCore::SaveAs1Click() {
   if (FView.MemoLineCount() == 0 || ListingPending()) return;
   const std::u16string Mode =
       FComparedWith.empty() ? FView.ModeText() : FView.ModeText() + u"-Diff";
-  const std::optional<std::u16string> Chosen =
-      FView.AskForSaveFile(inspect::SavedListFileName(FSavePlace.Folder, FCurrentFileName, Mode));
-  if (!Chosen || Chosen->empty() || ListingPending()) return;
+  // A listing's table is offered too; a comparison has none.
+  const std::shared_ptr<const inspect::TListingTable> Table =
+      FComparedWith.empty() ? FTable.Order().Table() : nullptr;
+  const std::vector<TSaveType> Types = SaveTypes(Table != nullptr);
+  const std::optional<TSaveChoice> Chosen = FView.AskForSaveFile(
+      inspect::SavedListFileName(FSavePlace.Folder, FCurrentFileName, Mode), Types);
+  if (!Chosen || Chosen->File.empty() || ListingPending()) return;
   bool Saved = false;
   try {
-    Saved = inspect::WriteListFile(*Chosen, FView.MemoLines());
+    const TSaveFormat Format = FormatOfSave(*Chosen, Types);
+    if (Format == TSaveFormat::sfList || !Table) {
+      Saved = inspect::WriteListFile(Chosen->File, FView.MemoLines());
+    } else {
+      Saved = WriteTableFile(Chosen->File, *Table,
+                             Format == TSaveFormat::sfCsv ? inspect::TTableFormat::tfCsv
+                                                          : inspect::TTableFormat::tfTsv);
+    }
   } catch (const std::exception&) {
   }
   FSaveReported = true;
-  FView.SetStatusLine(Saved ? u"Status: Saved " + *Chosen + u"."
-                            : u"Status: Could not save " + platform::LastPathComponent(*Chosen) +
-                                  u".");
+  FView.SetStatusLine(Saved ? u"Status: Saved " + Chosen->File + u"."
+                            : u"Status: Could not save " +
+                                  platform::LastPathComponent(Chosen->File) + u".");
 }
 
 void TMainWindowCore::OpenTarget(const std::u16string& Target) {

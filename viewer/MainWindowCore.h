@@ -14,6 +14,8 @@
 #include "viewer/ListingWorker.h"
 #include "viewer/MainView.h"
 #include "viewer/RecentFiles.h"
+#include "viewer/RowActions.h"
+#include "viewer/SaveTypes.h"
 #include "viewer/TableState.h"
 
 namespace lintwell::viewer {
@@ -77,8 +79,10 @@ class TMainWindowCore {
   void ViewTableToggled();                      // View > Table and Ctrl+T: switch text list / table
   void TableHeaderClicked(std::size_t Column);  // sort by it; the same column again: the other way
   void TableFilterChanged(std::u16string Text);  // the filter field, as typed
-  void CopyTableRows();  // Ctrl+C in the table: the selected rows, tsv with a header line
   bool TableShown() const { return FTable.Shown(); }
+  // What kind of table the list area's is: "Exports", "Imports", "Dependencies" (the run's mode),
+  // "Compare"; the view keeps the columns of each kind apart.
+  std::u16string_view TableKind() const;
   const inspect::TTableOrder& TableOrder() const { return FTable.Order(); }
   // Tool tips: the stored name and signature of the row at a shown place of the table, or of a
   // line of the text list (empty where there is nothing to add).
@@ -91,6 +95,10 @@ class TMainWindowCore {
   // its module in the Exports mode; Back returns to the tree, the node selected again.
   void DependencyNodeSelected(std::size_t Node);
   void DependencyNodeOpened(std::size_t Node);  // double-click, Enter, Open Module
+  // The context menu of a node: Open Module (a module found), Go to First Showing (a module
+  // met again), Copy Path; and what its items do.
+  std::vector<TNodeMenuItem> DependencyNodeMenu(std::size_t Node) const;
+  void DependencyNodeAction(std::size_t Node, TNodeAction Action);
   // A module met again: selects the node that shows it expanded.
   void GoToFirstShowing(std::size_t Node);
   void CopyModulePath(std::size_t Node);
@@ -98,8 +106,6 @@ class TMainWindowCore {
   void DependencyExportsHeaderClicked(std::size_t Column);
   void DependencyImportsFilterChanged(std::u16string Text);
   void DependencyExportsFilterChanged(std::u16string Text);
-  // Ctrl+C in one of the two tables: its rows at the shown places given, tsv with a header line.
-  void CopyDependencyRows(bool Exports, const std::vector<std::size_t>& Shown);
   void Back1Click();
   bool CanGoBack() const { return !FBack.empty(); }
   bool DependencyViewShown() const;
@@ -112,6 +118,20 @@ class TMainWindowCore {
   std::u16string DependencyExportTip(std::size_t Shown) const { return FDepExports.RowTip(Shown); }
   // The list area shows the text list: View > Text List is checked.
   bool TextListShown() const;
+
+  // The rows of the tables (MainWindowCoreRows.cpp): the context menu of their rows and its
+  // actions, Ctrl+C (Copy Row) and Ctrl+A (Select All) among them. Selected: the shown places
+  // of the selected rows; Columns: the table's places of the columns shown, in the order shown.
+  std::vector<TRowMenuItem> RowMenu(TTableId Table, const std::vector<std::size_t>& Selected) const;
+  void RowAction(TTableId Table, TRowAction Action, const std::vector<std::size_t>& Selected,
+                 const std::vector<std::size_t>& Columns);
+  const inspect::TTableOrder& OrderOf(TTableId Table) const;
+  // The tool tip of a cell: its whole text where the view cuts it (Cut), then what the row's tip
+  // adds (the stored name, the signature); empty where there is nothing to add.
+  std::u16string CellTip(TTableId Table, std::size_t Shown, std::size_t Column, bool Cut) const;
+  // The same for a cell of the dependency tree: the whole text where it is cut, then the node's
+  // tip.
+  std::u16string DependencyCellTip(std::size_t Node, TTreeColumn Column, bool Cut) const;
 
   // The folder the open dialog starts in; the front-end sets the one kept from an earlier run.
   void SetLastFolder(std::u16string Folder) { FLastFolder = std::move(Folder); }

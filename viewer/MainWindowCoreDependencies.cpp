@@ -99,6 +99,28 @@ void TMainWindowCore::Back1Click() {
   FView.SetBackEnabled(!FBack.empty());
 }
 
+std::vector<TNodeMenuItem> TMainWindowCore::DependencyNodeMenu(std::size_t Node) const {
+  const bool Have = FDepTree && Node < FDepTree->NodeCount();
+  return {{TNodeAction::naOpenModule, u"&Open Module", Have && !FDepTree->PathOf(Node).empty()},
+          {TNodeAction::naGoToFirst, u"&Go to First Showing",
+           Have && FDepTree->Node(Node).SeenAbove != kNoNode},
+          {TNodeAction::naCopyPath, u"Copy &Path", Have}};
+}
+
+void TMainWindowCore::DependencyNodeAction(std::size_t Node, TNodeAction Action) {
+  switch (Action) {
+    case TNodeAction::naOpenModule:
+      DependencyNodeOpened(Node);
+      break;
+    case TNodeAction::naGoToFirst:
+      GoToFirstShowing(Node);
+      break;
+    case TNodeAction::naCopyPath:
+      CopyModulePath(Node);
+      break;
+  }
+}
+
 void TMainWindowCore::CopyModulePath(std::size_t Node) {
   if (!FDepTree || Node >= FDepTree->NodeCount()) return;
   const std::u16string& Path = FDepTree->PathOf(Node);
@@ -127,11 +149,6 @@ void TMainWindowCore::DependencyExportsFilterChanged(std::u16string Text) {
   FDepExports.SetFilter(std::move(Text));
   FView.SetDependencyExports(FDepExports.Order(),
                              FDepTree ? FDepTree->ExportsHeading(FDepSelected) : std::u16string());
-}
-
-void TMainWindowCore::CopyDependencyRows(bool Exports, const std::vector<std::size_t>& Shown) {
-  const std::u16string Text = (Exports ? FDepExports : FDepImports).CopyText(Shown);
-  if (!Text.empty()) FView.CopyToClipboard(Text);
 }
 
 std::u16string TMainWindowCore::DependencyNodeTip(std::size_t Node) const {

@@ -9,6 +9,18 @@ void TMainWindowCore::TakeTable(std::shared_ptr<const inspect::TListingTable> Ta
   ShowTableRows();
 }
 
+std::u16string_view TMainWindowCore::TableKind() const {
+  if (!FComparedWith.empty()) return u"Compare";
+  switch (FRunMode) {
+    case 1:
+      return u"Imports";
+    case kDependenciesMode:
+      return u"Dependencies";
+    default:
+      return u"Exports";
+  }
+}
+
 void TMainWindowCore::ShowTableRows() {
   FView.SetTableRows(FTable.Order());
   FView.SetTableCountLine(FTable.CountLine());
@@ -30,11 +42,6 @@ void TMainWindowCore::TableHeaderClicked(std::size_t Column) {
 void TMainWindowCore::TableFilterChanged(std::u16string Text) {
   FTable.SetFilter(std::move(Text));
   ShowTableRows();
-}
-
-void TMainWindowCore::CopyTableRows() {
-  const std::u16string Text = FTable.CopyText(FView.SelectedTableRows());
-  if (!Text.empty()) FView.CopyToClipboard(Text);
 }
 
 std::u16string TMainWindowCore::ListLineTip(std::size_t Line) const {

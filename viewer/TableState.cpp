@@ -34,20 +34,23 @@ std::u16string TTableState::CountLine() const {
   return FOrder.Table() ? FOrder.CountText() : std::u16string();
 }
 
-std::u16string TTableState::CopyText(const std::vector<std::size_t>& Shown) const {
-  if (!FOrder.Table()) return {};
-  std::vector<std::size_t> Rows;
-  Rows.reserve(Shown.size());
-  for (const std::size_t Place : Shown) {
-    if (Place < FOrder.Count()) Rows.push_back(FOrder.RowAt(Place));
-  }
-  if (Rows.empty()) return {};
-  return inspect::TableText(*FOrder.Table(), Rows, inspect::TTableFormat::tfTsv);
-}
-
 std::u16string TTableState::RowTip(std::size_t Shown) const {
   if (!FOrder.Table() || Shown >= FOrder.Count()) return {};
   return TipOfTableRow(FOrder.RowAt(Shown));
+}
+
+std::u16string TTableState::CellTip(std::size_t Shown, std::size_t Column, bool Cut) const {
+  if (!FOrder.Table() || Shown >= FOrder.Count()) return {};
+  const std::u16string Row = RowTip(Shown);
+  if (!Cut || Column >= FOrder.Table()->Columns().size()) return Row;
+  const std::u16string Whole = FOrder.Table()->Cell(FOrder.RowAt(Shown), Column);
+  // The row's tip shows a stored name and a signature whole already.
+  const inspect::TTableColumn Kind = FOrder.Table()->Columns()[Column].Column;
+  if (Row.empty() || Whole.empty() || Kind == inspect::TTableColumn::tcStoredName ||
+      Kind == inspect::TTableColumn::tcSignature) {
+    return Row.empty() ? Whole : Row;
+  }
+  return Whole + u'\n' + Row;
 }
 
 std::u16string TTableState::ListLineTip(std::size_t Line, std::size_t LineCount) const {

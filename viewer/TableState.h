@@ -30,12 +30,12 @@ class TTableState {
 
   // "n of m"; empty without a table.
   std::u16string CountLine() const;
-  // The tab-separated text of the rows at the given shown places, after a header line; places
-  // past the shown rows are passed over. Empty when no row is given.
-  std::u16string CopyText(const std::vector<std::size_t>& Shown) const;
   // The tool tip of the row at a shown place: the name as the file stores it and the signature,
   // each on a line of its own where the row has one.
   std::u16string RowTip(std::size_t Shown) const;
+  // The tool tip of the cell at a shown place and a column: where the view cuts it (Cut), its
+  // whole text, and then the row's tip where that adds something.
+  std::u16string CellTip(std::size_t Shown, std::size_t Column, bool Cut) const;
   // The same for a line of the text list of LineCount lines, when it lists the table's rows
   // (exports and imports: the rows the list does not leave out, in table order); empty for a
   // list of other lines.

@@ -18,7 +18,9 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
@@ -636,6 +638,194 @@ class ViewerWiringTest : public QObject {
     QTRY_VERIFY(!Next.Core().ListingPending());
     QSettings("lintwell", "lintwell").remove("Table");  // the next tests' columns as first shown
     fs::remove_all(Folder);
+  }
+
+  // The rows' context menu copies what the core says, Ctrl+A selects every row and Ctrl+C
+  // copies the columns as shown (one dragged to the front, one hidden); a cell cut by its column
+  // has its whole text as its tip; the names' column is as wide as its widest name, the last
+  // column reaches the edge; Save As offers the table as CSV and TSV; the table, once chosen,
+  // is shown in the next run; every menu's items have keys of their own.
+  void RowMenuSelectAllCutCellsAndSaveAsTable() {
+    using lintwell::viewer::qt::TTablePane;
+    const fs::path Folder = lintwell::testing::MakeTempDirectory();
+    const lintwell::testing::TTempFile File(Dll(), "sample.dll");
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+    Window.resize(1400, 500);
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(File.Name());
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    Window.ViewTable->trigger();
+    TTablePane& Pane = *Window.TablePane;
+    QAbstractItemModel& Model = *Pane.View->model();
+    QHeaderView& Header = *Pane.View->horizontalHeader();
+    const auto Section = [&](const QString& Title) {
+      for (int At = 0; At < Model.columnCount(); ++At) {
+        if (Model.headerData(At, Qt::Horizontal).toString() == Title) return At;
+      }
+      return -1;
+    };
+    const int Name = Section("Name");
+    const int Stored = Section("Stored Name");
+    QVERIFY(Name >= 0 && Stored >= 0);
+    QTRY_VERIFY(Pane.View->isVisible());
+    // Names as wide as the widest, within bounds; the last column to the view's right edge.
+    const int Widest = Pane.View->fontMetrics().horizontalAdvance("Unit.Proc") + 12;
+    QCOMPARE(Header.sectionSize(Name), std::max(Widest, 80));
+    const int Last = Header.logicalIndex(Header.count() - 1);
+    QCOMPARE(Header.sectionViewportPosition(Last) + Header.sectionSize(Last),
+             Pane.View->viewport()->width());
+
+    // The menu on the third row (Unit.Proc, in table order): Copy Stored Name.
+    const QRect Third = Pane.View->visualRect(Model.index(2, Name));
+    QTimer::singleShot(0, [&] {
+      if (QWidget* Menu = QApplication::activePopupWidget()) {
+        QStringList Items;
+        for (QAction* Item : Menu->actions()) {
+          if (!Item->isSeparator()) Items << Item->text();
+        }
+        QCOMPARE(Items, QStringList({"Copy &Name", "Copy &Stored Name", "Copy Si&gnature",
+                                     "&Copy Row", "Select &All"}));
+        for (QAction* Item : Menu->actions()) {
+          if (Item->text() == "Copy &Stored Name") Item->trigger();
+        }
+        Menu->close();
+      }
+    });
+    Pane.ShowRowMenu(Third.center());
+    QCOMPARE(QApplication::clipboard()->text(), QString("@Unit@Proc$qqrv"));
+    QCOMPARE(Pane.SelectedRows(), std::vector<std::size_t>{2});
+
+    // Ctrl+A, then Ctrl+C with Stored Name dragged to the front and Signature hidden.
+    Pane.View->setFocus();
+    QTest::keyClick(Pane.View, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(Pane.SelectedRows(), (std::vector<std::size_t>{0, 1, 2}));
+    Header.moveSection(Header.visualIndex(Stored), 0);
+    Header.setSectionHidden(Section("Signature"), true);
+    QTest::keyClick(Pane.View, Qt::Key_C, Qt::ControlModifier);
+    const QStringList Lines = QApplication::clipboard()->text().split('\n');
+    QVERIFY(Lines[0].startsWith("Stored Name\tOrdinal\tName\tRVA\t"));
+    QVERIFY(!Lines[0].contains("Signature"));
+    QVERIFY(Lines[3].startsWith("@Unit@Proc$qqrv\t3\tUnit.Proc\t"));
+    Header.setSectionHidden(Section("Signature"), false);
+    Header.moveSection(0, Header.visualIndex(Stored) + 0);
+
+    // A cut cell's tip is its whole text, then the row's; a whole one has the row's alone.
+    const auto TipAt = [&](int Row, int Column) {
+      QToolTip::hideText();
+      const QPoint At = Pane.View->visualRect(Model.index(Row, Column)).center();
+      QHelpEvent Help(QEvent::ToolTip, At, Pane.View->viewport()->mapToGlobal(At));
+      QApplication::sendEvent(Pane.View->viewport(), &Help);
+      return QToolTip::text();
+    };
+    QTRY_COMPARE(TipAt(2, Name), QString("Stored name: @Unit@Proc$qqrv"));
+    Header.resizeSection(Name, 20);
+    QTRY_VERIFY(TipAt(2, Name).startsWith("Unit.Proc\nStored name: @Unit@Proc$qqrv"));
+    QToolTip::hideText();
+
+    // Save As: the text list, or the table as CSV or TSV.
+    const fs::path Csv = Folder / "table.csv";
+    Window.SetNextSaveFile(FromQ(Text(Csv)), 1);
+    Window.SaveAs->trigger();
+    QCOMPARE(Window.SaveDialogTypes().size(), std::size_t{3});
+    std::ifstream In(Csv, std::ios::binary);
+    const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    QVERIFY(QString::fromStdString(Bytes).startsWith("Ordinal,Name,Signature,RVA,"));
+    QVERIFY(Bytes.ends_with("\r\n"));
+
+    // The table is shown in the next run.
+    TMainWindow Next(FolderText(Folder), FolderText(Folder / "user"));
+    QVERIFY(Next.ViewTable->isChecked());
+    QVERIFY(Next.Core().TableShown());
+    Next.ViewTextList->trigger();
+    QVERIFY(!lintwell::viewer::qt::Settings().value(lintwell::viewer::qt::kTableShownKey).toBool());
+
+    // Every menu, the context menus' items among them, gives each item a key of its own.
+    std::vector<QMenu*> Menus;
+    for (QAction* Top : Window.menuBar()->actions()) {
+      if (Top->menu() != nullptr) Menus.push_back(Top->menu());
+    }
+    for (std::size_t At = 0; At < Menus.size(); ++At) {
+      for (QAction* Item : Menus[At]->actions()) {
+        if (Item->menu() != nullptr) Menus.push_back(Item->menu());
+      }
+    }
+    const auto Keys = [](const QStringList& Texts) {
+      QStringList Found;
+      for (const QString& Item : Texts) {
+        const int Amp = Item.indexOf(QRegularExpression("&[^&]"));
+        if (Amp >= 0) Found << Item.mid(Amp + 1, 1).toLower();
+      }
+      return Found;
+    };
+    QStringList Bar;
+    for (QAction* Top : Window.menuBar()->actions()) Bar << Top->text();
+    std::vector<QStringList> All{Bar};
+    for (QMenu* Menu : Menus) {
+      QStringList Texts;
+      for (QAction* Item : Menu->actions()) {
+        if (!Item->isSeparator() && Menu != Window.RecentMenu) Texts << Item->text();
+      }
+      All.push_back(Texts);
+    }
+    QStringList Rows;
+    for (const auto& Item : Window.Core().RowMenu(lintwell::viewer::TTableId::tiMain, {}))
+      Rows << ToQ(std::u16string(Item.Text)).section('\t', 0, 0);
+    All.push_back(Rows);
+    QStringList Nodes;
+    for (const auto& Item : Window.Core().DependencyNodeMenu(0))
+      Nodes << ToQ(std::u16string(Item.Text));
+    All.push_back(Nodes);
+    for (const QStringList& Texts : All) {
+      const QStringList Found = Keys(Texts);
+      const QByteArray Menu = Texts.join(", ").toUtf8();
+      QVERIFY2(Found.size() == Texts.size(), Menu.constData());  // every item has a key
+      QVERIFY2(QSet<QString>(Found.begin(), Found.end()).size() == Found.size(), Menu.constData());
+    }
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    QSettings("lintwell", "lintwell").remove("Table");
+    fs::remove_all(Folder);
+  }
+
+  // With LINTWELL_SCREENSHOT_DIR set, on a screen of a window system (xcb): the whole screen
+  // with the tip of a cut name, and with the rows' context menu open.
+  void RowMenuAndCellTipPictures() {
+    const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR");
+    if (Shots == nullptr || QGuiApplication::platformName() != "xcb") {
+      QSKIP("no pictures asked for, or no screen to take them from");
+    }
+    const lintwell::testing::TTempFile File(Dll(), "sample.dll");
+    TMainWindow Window(u"/nonexistent/", u"");
+    Window.resize(1100, 560);
+    Window.move(40, 40);
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(File.Name());
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    Window.ViewTable->trigger();
+    QTableView& View = *Window.TablePane->View;
+    QAbstractItemModel& Model = *View.model();
+    int Name = 0;
+    for (int At = 0; At < Model.columnCount(); ++At) {
+      if (Model.headerData(At, Qt::Horizontal).toString() == "Name") Name = At;
+    }
+    View.horizontalHeader()->resizeSection(Name, 40);
+    QTest::qWait(100);
+    const QPoint At = View.visualRect(Model.index(2, Name)).center();
+    QTest::mouseMove(View.viewport(), At);
+    QHelpEvent Help(QEvent::ToolTip, At, View.viewport()->mapToGlobal(At));
+    QApplication::sendEvent(View.viewport(), &Help);
+    QTest::qWait(700);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString(Shots) + "/qt-cell-tip.png");
+    QToolTip::hideText();
+    View.horizontalHeader()->resizeSection(Name, 120);
+    Window.Core().TableHeaderClicked(0);  // sorted by ordinal, smallest first: the arrow up
+    QTimer::singleShot(600, [&] {
+      QGuiApplication::primaryScreen()->grabWindow(0).save(QString(Shots) + "/qt-row-menu.png");
+      if (QWidget* Menu = QApplication::activePopupWidget()) Menu->close();
+    });
+    View.selectRow(1);
+    Window.TablePane->ShowRowMenu(View.visualRect(Model.index(1, Name)).center());
   }
 
   // With LINTWELL_SCREENSHOT_DIR set: the table of the long list at 1200 x 800, sorted by RVA,

@@ -39,9 +39,12 @@ class TFakeView : public TMainView {
     return Chosen;
   }
   void KeepLastFolder(const std::u16string& Folder) override { Kept = Folder; }
-  std::optional<std::u16string> AskForSaveFile(const std::u16string& Suggested) override {
+  std::optional<TSaveChoice> AskForSaveFile(const std::u16string& Suggested,
+                                            const std::vector<TSaveType>& Types) override {
     SuggestedSave = Suggested;
-    return ChosenSave;
+    SaveTypesOffered = Types;
+    if (!ChosenSave) return std::nullopt;
+    return TSaveChoice{*ChosenSave, ChosenSaveType};
   }
   void SetRecentFiles(const std::vector<std::u16string>& Files) override { RecentMenu = Files; }
   void KeepRecentFiles(const std::vector<std::u16string>& Files) override { RecentKept = Files; }
@@ -75,7 +78,7 @@ class TFakeView : public TMainView {
   }
   void SetTableCountLine(const std::u16string& Text) override { TableCount = Text; }
   void ShowTable(bool Table) override { TableVisible = Table; }
-  std::vector<std::size_t> SelectedTableRows() const override { return Selected; }
+  void SelectAllRows(TTableId Table) override { AllSelected.push_back(Table); }
   void CopyToClipboard(const std::u16string& Text) override { Clipboard = Text; }
   void SetDependencyTree(std::shared_ptr<const TDependencyTree> Tree) override {
     DepTree = std::move(Tree);
@@ -133,6 +136,9 @@ class TFakeView : public TMainView {
 
   std::u16string FileName, FileSize, Status, Count, AskedIn, Kept, Caption, SuggestedSave;
   std::optional<std::u16string> ChosenSave;
+  std::size_t ChosenSaveType = 0;
+  std::vector<TSaveType> SaveTypesOffered;
+  std::vector<TTableId> AllSelected;
   std::vector<std::u16string> RecentMenu, RecentKept;
   bool ShellOpens = true;
   std::vector<std::u16string> Memo;
@@ -146,7 +152,6 @@ class TFakeView : public TMainView {
   std::vector<std::vector<std::u16string>> TableRows;
   std::u16string TableCount, Clipboard;
   std::optional<bool> TableVisible;
-  std::vector<std::size_t> Selected;
   std::shared_ptr<const TDependencyTree> DepTree;
   inspect::TTableOrder DepImports, DepExports;
   std::u16string DepImportsHeading, DepExportsHeading;

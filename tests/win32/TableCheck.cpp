@@ -287,7 +287,8 @@ std::string FirstDifference(const std::u16string& Got, const std::u16string& Wan
 }  // namespace
 
 void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
-                const inspect::TRunOptions& Options, const std::function<void()>& Pause) {
+                const inspect::TRunOptions& Options,
+                const std::function<void(const char*)>& Pause) {
   const auto Control = [Main](int Id) { return ::GetDlgItem(Main, Id); };
   auto Listing = std::make_shared<const inspect::TInspection>(
       inspect::Inspect(File, inspect::TInspectMode::imExports, Options));
@@ -429,7 +430,7 @@ void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
     return "count \"" + Utf8(TextOf(Control(idTableCount))) + "\", " +
            std::to_string(List.Count()) + " rows";
   });
-  Pause();
+  Pause("table");
   ShowsOrder("the filtered table");
   Passed("Ctrl+F and \"" + Utf8(Filter) + "\" typed into the filter narrow the rows: \"" +
          Utf8(Order.CountText()) + "\"");
@@ -441,6 +442,97 @@ void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
   if (Copied != Wanted) Fail("the selected rows copied differ: " + FirstDifference(Copied, Wanted));
   Passed("Ctrl+C puts the selected rows on the clipboard (" + std::to_string(Some) + " of " +
          std::to_string(Order.Count()) + ")");
+
+  // Ctrl+A selects every row; the rows' context menu, opened from the keyboard, copies their
+  // names with its Copy Name (N), a line each.
+  ::SetForegroundWindow(Main);
+  List.ClickFirstRow();
+  WaitFor("the first row selected", [&] { return List.SelectedCount() == 1; });
+  PressKeys({VK_CONTROL, 'A'});
+  WaitFor(
+      "Ctrl+A to select every row", [&] { return List.SelectedCount() == List.Count(); },
+      [&] { return std::to_string(List.SelectedCount()) + " selected"; });
+  EmptyTheClipboard();
+  ::PostMessageW(Main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List.List()), -1);
+  WaitFor("the rows' context menu", [] {
+    HWND Menu = ::FindWindowW(L"#32768", nullptr);
+    return Menu != nullptr && ::IsWindowVisible(Menu);
+  });
+  Pause("row-menu");
+  PressKeys({'N'});
+  std::u16string Names;
+  WaitFor("the names copied with the context menu's Copy Name", [&] {
+    Names = ClipboardText();
+    return !Names.empty();
+  });
+  std::u16string WantedNames;
+  std::size_t NameCount = 0;
+  for (std::size_t Place = 0; Place < Order.Count(); ++Place) {
+    const std::u16string Cell = Table.Cell(Order.RowAt(Place), *Name);
+    if (Cell.empty()) continue;
+    WantedNames += Cell + u"\n";
+    ++NameCount;
+  }
+  if (NameCount == 1) WantedNames.pop_back();
+  if (Names != WantedNames) Fail("Copy Name copied: " + FirstDifference(Names, WantedNames));
+  Passed("Ctrl+A selects every row; the rows' context menu's Copy Name copies their names (" +
+         std::to_string(NameCount) + ")");
+
+  // The header's menu hides a column (its third, Signature) and shows it again.
+  const auto HeaderCount = [&] {
+    return static_cast<std::size_t>(::SendMessageW(List.Header(), HDM_GETITEMCOUNT, 0, 0));
+  };
+  const auto ToggleThirdColumn = [&](std::size_t Expected) {
+    RECT Place{};
+    ::GetWindowRect(List.Header(), &Place);
+    ::SetForegroundWindow(Main);
+    ::PostMessageW(Main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List.Header()),
+                   MAKELPARAM(Place.left + 20, Place.top + 5));
+    WaitFor("the header's menu of columns", [] {
+      HWND Menu = ::FindWindowW(L"#32768", nullptr);
+      return Menu != nullptr && ::IsWindowVisible(Menu);
+    });
+    PressKeys({VK_DOWN});
+    PressKeys({VK_DOWN});
+    PressKeys({VK_DOWN});
+    PressKeys({VK_RETURN});
+    WaitFor(
+        "the table with " + std::to_string(Expected) + " columns",
+        [&] { return HeaderCount() == Expected; },
+        [&] { return std::to_string(HeaderCount()) + " columns"; });
+  };
+  ToggleThirdColumn(Table.Columns().size() - 1);
+  ToggleThirdColumn(Table.Columns().size());
+  Passed("the header's menu hides a column and shows it again");
+
+  // The mouse resting on a name cut by a narrowed column (its tip shows it whole, for a picture).
+  {
+    const int Before = static_cast<int>(::SendMessageW(List.List(), LVM_GETCOLUMNWIDTH, *Name, 0));
+    ::SendMessageW(List.List(), LVM_SETCOLUMNWIDTH, *Name, MAKELPARAM(24, 0));
+    int Left = 0;
+    for (std::size_t Column = 0; Column < *Name; ++Column) {
+      Left += static_cast<int>(::SendMessageW(List.List(), LVM_GETCOLUMNWIDTH, Column, 0));
+    }
+    RECT Header{};
+    ::GetClientRect(List.Header(), &Header);
+    POINT At{Left + 12, Header.bottom + 8};
+    ::ClientToScreen(List.List(), &At);
+    ::SetForegroundWindow(Main);
+    // Moved as a mouse moves it, so that the list's tip sees it come to rest.
+    const auto MoveTo = [](int X, int Y) {
+      INPUT Move{};
+      Move.type = INPUT_MOUSE;
+      Move.mi.dx = ::MulDiv(X, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+      Move.mi.dy = ::MulDiv(Y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+      Move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      ::SendInput(1, &Move, sizeof Move);
+    };
+    MoveTo(At.x - 6, At.y);
+    ::Sleep(100);
+    MoveTo(At.x, At.y);
+    Pause("cell-tip");
+    ::SendMessageW(List.List(), LVM_SETCOLUMNWIDTH, *Name, MAKELPARAM(Before, 0));
+  }
 
   // Ctrl+T again: the text list is back.
   PressKeys({VK_CONTROL, 'T'});

@@ -14,8 +14,10 @@ namespace lintwell::check {
 // characters typed into the filter narrow its rows and the count beside the filter says how
 // many, Ctrl+C puts the selected rows on the clipboard as tab-separated text, Ctrl+T shows the
 // text list again. Viewer is the viewer's process, whose memory the list's messages are given
-// their arguments in. Pause holds the table on screen, sorted and filtered, for a picture.
+// their arguments in. Pause holds the table on screen for a picture, with what it is named:
+// "table" sorted and filtered, "cell-tip" the mouse on a cut cell, "row-menu" the rows' context
+// menu open.
 void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
-                const inspect::TRunOptions& Options, const std::function<void()>& Pause);
+                const inspect::TRunOptions& Options, const std::function<void(const char*)>& Pause);
 
 }  // namespace lintwell::check

@@ -381,19 +381,12 @@ int wmain(int argc, wchar_t** argv) {
         viewer::LoadVerdict(Check)};
     Driver.ChooseMode(2);
     Driver.WaitForListing("dependencies listed after switching modes", Dependencies);
-    // The dependency view on planted files; then the file again, in the same mode. The 32-bit
-    // check leaves them out: under emulated Wine its viewer's process runs out of room on a
-    // later tree ("cannot be read: Not enough memory"), which is yet to be explained; the
-    // 64-bit check drives the view.
-    if constexpr (sizeof(void*) == 8) {
-      CheckDependencyView(
-          Process.hProcess, Main, [&](const std::u16string& Program) { Choose(Program, false); },
-          Pause);
-      Choose(File, false);
-      Driver.WaitForListing("the file listed again in the Dependencies mode", Dependencies);
-    } else {
-      Passed("the planted dependency view: left to the 64-bit check");
-    }
+    // The dependency view on planted files; then the file again, in the same mode.
+    CheckDependencyView(
+        Process.hProcess, Main, [&](const std::u16string& Program) { Choose(Program, false); },
+        Pause);
+    Choose(File, false);
+    Driver.WaitForListing("the file listed again in the Dependencies mode", Dependencies);
   }
   Driver.ChooseMode(0);
   Driver.WaitForListing("exports listed again", Exports);
@@ -491,7 +484,7 @@ int wmain(int argc, wchar_t** argv) {
   {
     inspect::TRunOptions Options;
     Options.SetIdentifyForwarders(false);
-    CheckTable(Process.hProcess, Main, File, Options, [&] { Pause("table"); });
+    CheckTable(Process.hProcess, Main, File, Options, Pause);
   }
 
   // F5 lists the file again, as it now is: no longer a PE image.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QToolTip>
 #include <QTreeView>
 
 #include "viewer/qt/DependencyModel.h"
@@ -62,6 +63,7 @@ TDependencyPane::TDependencyPane(QWidget* Parent, TDependencyPaneEvents Events)
     Tree->header()->resizeSection(static_cast<int>(Column), Width);
   }
   Tree->installEventFilter(this);
+  Tree->viewport()->installEventFilter(this);
   connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& Current) {
             const std::size_t Node = TDependencyModel::NodeOf(Current);
@@ -82,12 +84,17 @@ TDependencyPane::TDependencyPane(QWidget* Parent, TDependencyPaneEvents Events)
         [this, IsExports](std::u16string Text) {
           if (FEvents.FilterChanged) FEvents.FilterChanged(IsExports, std::move(Text));
         },
-        [this, IsExports] {
-          if (FEvents.Copy)
-            FEvents.Copy(IsExports, (IsExports ? Exports : Imports)->SelectedRows());
+        [this, IsExports](const std::vector<std::size_t>& Selected) {
+          return FEvents.RowMenu ? FEvents.RowMenu(IsExports, Selected)
+                                 : std::vector<TRowMenuItem>();
         },
-        [this, IsExports](std::size_t Shown) {
-          return FEvents.RowTip ? FEvents.RowTip(IsExports, Shown) : std::u16string();
+        [this, IsExports](TRowAction Action, const std::vector<std::size_t>& Selected,
+                          const std::vector<std::size_t>& Columns) {
+          if (FEvents.RowAction) FEvents.RowAction(IsExports, Action, Selected, Columns);
+        },
+        [this, IsExports](std::size_t Shown, std::size_t Column, bool Cut) {
+          return FEvents.CellTip ? FEvents.CellTip(IsExports, Shown, Column, Cut)
+                                 : std::u16string();
         }};
   };
   ImportsHeading = Heading(this);
@@ -156,18 +163,41 @@ std::size_t TDependencyPane::CurrentNode() const {
 
 void TDependencyPane::ShowTreeMenu(const QPoint& At) {
   const std::size_t Node = TDependencyModel::NodeOf(Tree->indexAt(At));
-  if (Node == kNoNode || !FModel->Tree()) return;
+  if (Node == kNoNode || !FModel->Tree() || !FEvents.NodeMenu || !FEvents.NodeAction) return;
   QMenu Menu(this);
-  QAction* Open = Menu.addAction("&Open Module", this, [this, Node] { FEvents.Opened(Node); });
-  Open->setEnabled(!FModel->Tree()->PathOf(Node).empty());
-  QAction* First =
-      Menu.addAction("&Go to First Showing", this, [this, Node] { FEvents.GoToFirst(Node); });
-  First->setEnabled(FModel->Tree()->Node(Node).SeenAbove != kNoNode);
-  Menu.addAction("Copy &Path", this, [this, Node] { FEvents.CopyPath(Node); });
+  for (const TNodeMenuItem& Item : FEvents.NodeMenu(Node)) {
+    QAction* Action =
+        Menu.addAction(ToQString(std::u16string(Item.Text)), this,
+                       [this, Node, Chosen = Item.Action] { FEvents.NodeAction(Node, Chosen); });
+    Action->setEnabled(Item.Enabled);
+  }
   Menu.exec(Tree->viewport()->mapToGlobal(At));
 }
 
+bool TDependencyPane::ShowNodeTip(QEvent* Event) {
+  const auto* Help = static_cast<QHelpEvent*>(Event);
+  const QModelIndex Index = Tree->indexAt(Help->pos());
+  const std::size_t Node = TDependencyModel::NodeOf(Index);
+  if (Node == kNoNode || !FEvents.NodeTip) {
+    QToolTip::hideText();
+    return true;
+  }
+  const QRect Cell = Tree->visualRect(Index);
+  const int Icon = Index.data(Qt::DecorationRole).isValid() ? Tree->iconSize().width() + 4 : 0;
+  const bool Cut =
+      Tree->fontMetrics().horizontalAdvance(Index.data().toString()) + Icon + 8 > Cell.width();
+  const QString Tip =
+      ToQString(FEvents.NodeTip(Node, static_cast<TTreeColumn>(Index.column()), Cut));
+  if (Tip.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(Help->globalPos(), Tip, Tree->viewport(), Cell);
+  }
+  return true;
+}
+
 bool TDependencyPane::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == Tree->viewport() && Event->type() == QEvent::ToolTip) return ShowNodeTip(Event);
   if (Watched == Tree && Event->type() == QEvent::KeyPress) {
     const auto* Key = static_cast<QKeyEvent*>(Event);
     const std::size_t Node = CurrentNode();

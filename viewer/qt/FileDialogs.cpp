@@ -26,15 +26,33 @@ std::optional<std::u16string> AskToOpen(QWidget* Parent, const std::u16string& S
   return FromQString(Dialog.selectedFiles().front());
 }
 
-std::optional<std::u16string> AskToSave(QWidget* Parent, const std::u16string& Suggested) {
+std::optional<TSaveChoice> AskToSave(QWidget* Parent, const std::u16string& Suggested,
+                                     const std::vector<TSaveType>& Types) {
   QFileDialog Dialog(Parent, "Save the List As");
-  Dialog.setNameFilters({"Lists (*.LOG *.log *.txt)", "All files (*)"});
+  QStringList Filters;
+  for (const TSaveType& Type : Types) {
+    // Qt's dialog matches names with case on Linux: the lower-case pattern is offered too.
+    const QString Pattern = ToQString(std::u16string(Type.Pattern));
+    Filters << ToQString(std::u16string(Type.Name)).section(" (", 0, 0) + " (" + Pattern + " " +
+                   Pattern.toLower() + ")";
+  }
+  Filters << "All files (*)";
+  Dialog.setNameFilters(Filters);
   Dialog.setFileMode(QFileDialog::AnyFile);
   Dialog.setAcceptMode(QFileDialog::AcceptSave);
   Dialog.setSizeGripEnabled(true);
+  if (!Types.empty()) Dialog.setDefaultSuffix(ToQString(std::u16string(Types.front().Extension)));
+  QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog, [&](const QString& Filter) {
+    const auto Chosen = static_cast<std::size_t>(Filters.indexOf(Filter));
+    if (Chosen < Types.size()) {
+      Dialog.setDefaultSuffix(ToQString(std::u16string(Types[Chosen].Extension)));
+    }
+  });
   if (!Suggested.empty()) Dialog.selectFile(ToQString(Suggested));
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return FromQString(Dialog.selectedFiles().front());
+  const auto Chosen = static_cast<std::size_t>(Filters.indexOf(Dialog.selectedNameFilter()));
+  return TSaveChoice{FromQString(Dialog.selectedFiles().front()),
+                     Chosen < Types.size() ? Chosen : 0};
 }
 
 }  // namespace lintwell::viewer::qt

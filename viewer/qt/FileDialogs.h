@@ -3,6 +3,9 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "viewer/SaveTypes.h"
 
 class QWidget;
 
@@ -15,7 +18,9 @@ QStringList OpenDialogFilters();
 // The open dialog ("Select a PE File"), started in StartFolder (empty: the system's choice).
 std::optional<std::u16string> AskToOpen(QWidget* Parent, const std::u16string& StartFolder);
 
-// The save dialog of Save As..., offering Suggested; it asks before replacing a file.
-std::optional<std::u16string> AskToSave(QWidget* Parent, const std::u16string& Suggested);
+// The save dialog of Save As..., offering Suggested and the file types Types (then all files);
+// it asks before replacing a file, and a name typed without an extension gets the type's.
+std::optional<TSaveChoice> AskToSave(QWidget* Parent, const std::u16string& Suggested,
+                                     const std::vector<TSaveType>& Types);
 
 }  // namespace lintwell::viewer::qt

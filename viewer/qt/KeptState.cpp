@@ -66,6 +66,7 @@ void TMainWindow::RestoreKeptState() {
   // The options go to the core through their menu items, before any file is listed.
   ResolveMangled->setChecked(Kept.value(kResolveMangledKey, true).toBool());
   IdentifyForwarders->setChecked(Kept.value(kIdentifyForwardersKey, true).toBool());
+  if (Kept.value(kTableShownKey, false).toBool() && !FCore->TableShown()) FCore->ViewTableToggled();
   std::vector<std::u16string> Recent;
   for (const QString& File : Kept.value(kRecentFilesKey).toStringList()) {
     Recent.push_back(FromQString(File));

@@ -165,7 +165,7 @@ void TMainWindow::BuildMenu() {
   });
   SaveAs = File->addAction("Save &As...", this, [this] { FCore->SaveAs1Click(); });
   SaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  CompareWith = File->addAction("&Compare with...", this, [this] { FCore->CompareWith1Click(); });
+  CompareWith = File->addAction("Co&mpare with...", this, [this] { FCore->CompareWith1Click(); });
   File->addSeparator();
   Find = File->addAction("&Find...", this, [this] {
     if (FindInTable()) return;
@@ -345,15 +345,17 @@ std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& Star
   return AskToOpen(this, StartFolder);
 }
 
-std::optional<std::u16string> TMainWindow::AskForSaveFile(const std::u16string& Suggested) {
+std::optional<TSaveChoice> TMainWindow::AskForSaveFile(const std::u16string& Suggested,
+                                                       const std::vector<TSaveType>& Types) {
   FSaveSuggestion = Suggested;
+  FSaveTypes = Types;
   if (FNextSaveFile) {
     std::optional<std::u16string> File = std::move(FNextSaveFile);
     FNextSaveFile.reset();
     if (File->empty()) return std::nullopt;
-    return File;
+    return TSaveChoice{std::move(*File), FNextSaveType};
   }
-  return AskToSave(this, Suggested);
+  return AskToSave(this, Suggested, Types);
 }
 
 void TMainWindow::KeepLastFolder(const std::u16string& Folder) {

@@ -54,7 +54,8 @@ class TMainWindow : public QMainWindow, public TMainView {
   std::u16string ModeText() const override;
   std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override;
   void KeepLastFolder(const std::u16string& Folder) override;
-  std::optional<std::u16string> AskForSaveFile(const std::u16string& Suggested) override;
+  std::optional<TSaveChoice> AskForSaveFile(const std::u16string& Suggested,
+                                            const std::vector<TSaveType>& Types) override;
   void SetRecentFiles(const std::vector<std::u16string>& Files) override;
   void KeepRecentFiles(const std::vector<std::u16string>& Files) override;
   void SetCaption(const std::u16string& Text) override;
@@ -70,7 +71,7 @@ class TMainWindow : public QMainWindow, public TMainView {
   void SetTableRows(const inspect::TTableOrder& Order) override;
   void SetTableCountLine(const std::u16string& Text) override;
   void ShowTable(bool Table) override;
-  std::vector<std::size_t> SelectedTableRows() const override;
+  void SelectAllRows(TTableId Table) override;
   void CopyToClipboard(const std::u16string& Text) override;
   void SetDependencyTree(std::shared_ptr<const TDependencyTree> Tree) override;
   void SetDependencyImports(const inspect::TTableOrder& Order,
@@ -85,9 +86,13 @@ class TMainWindow : public QMainWindow, public TMainView {
 
   // For tests and scripted runs: the file the next "Inspect PE File..." takes instead of asking.
   void SetNextFile(std::u16string File) { FNextFile = std::move(File); }
-  // The same for the save dialog of "Save As...": the file it takes instead of asking (an
-  // empty name: cancelled); what it was offered.
-  void SetNextSaveFile(std::u16string File) { FNextSaveFile = std::move(File); }
+  // The same for the save dialog of "Save As...": the file and the type it takes instead of
+  // asking (an empty name: cancelled); what it was offered.
+  void SetNextSaveFile(std::u16string File, std::size_t Type = 0) {
+    FNextSaveFile = std::move(File);
+    FNextSaveType = Type;
+  }
+  const std::vector<TSaveType>& SaveDialogTypes() const { return FSaveTypes; }
   const std::u16string& SaveDialogSuggestion() const { return FSaveSuggestion; }
 
   QPushButton* Button1 = nullptr;
@@ -158,6 +163,8 @@ class TMainWindow : public QMainWindow, public TMainView {
   std::u16string FFileNameText;
   std::optional<std::u16string> FNextSaveFile;
   std::u16string FSaveSuggestion;
+  std::size_t FNextSaveType = 0;
+  std::vector<TSaveType> FSaveTypes;
   std::u16string FDialogFolder;
   QWidget* FClient = nullptr;
   std::vector<std::u16string> FMemoLines;

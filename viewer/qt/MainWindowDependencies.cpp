@@ -14,31 +14,41 @@ namespace lintwell::viewer::qt {
 
 void TMainWindow::BuildDependencyView() {
   DependencyPane = new TDependencyPane(
-      FClient, {[this](std::size_t Node) { FCore->DependencyNodeSelected(Node); },
-                [this](std::size_t Node) { FCore->DependencyNodeOpened(Node); },
-                [this](std::size_t Node) { FCore->GoToFirstShowing(Node); },
-                [this](std::size_t Node) { FCore->CopyModulePath(Node); },
-                [this](bool Exports, std::size_t Column) {
-                  if (Exports) {
-                    FCore->DependencyExportsHeaderClicked(Column);
-                  } else {
-                    FCore->DependencyImportsHeaderClicked(Column);
-                  }
-                },
-                [this](bool Exports, std::u16string Text) {
-                  if (Exports) {
-                    FCore->DependencyExportsFilterChanged(std::move(Text));
-                  } else {
-                    FCore->DependencyImportsFilterChanged(std::move(Text));
-                  }
-                },
-                [this](bool Exports, const std::vector<std::size_t>& Shown) {
-                  FCore->CopyDependencyRows(Exports, Shown);
-                },
-                [this](bool Exports, std::size_t Shown) {
-                  return Exports ? FCore->DependencyExportTip(Shown)
-                                 : FCore->DependencyImportTip(Shown);
-                }});
+      FClient,
+      {[this](std::size_t Node) { FCore->DependencyNodeSelected(Node); },
+       [this](std::size_t Node) { FCore->DependencyNodeOpened(Node); },
+       [this](std::size_t Node) { FCore->CopyModulePath(Node); },
+       [this](std::size_t Node) { return FCore->DependencyNodeMenu(Node); },
+       [this](std::size_t Node, TNodeAction Action) { FCore->DependencyNodeAction(Node, Action); },
+       [this](bool Exports, std::size_t Column) {
+         if (Exports) {
+           FCore->DependencyExportsHeaderClicked(Column);
+         } else {
+           FCore->DependencyImportsHeaderClicked(Column);
+         }
+       },
+       [this](bool Exports, std::u16string Text) {
+         if (Exports) {
+           FCore->DependencyExportsFilterChanged(std::move(Text));
+         } else {
+           FCore->DependencyImportsFilterChanged(std::move(Text));
+         }
+       },
+       [this](bool Exports, const std::vector<std::size_t>& Selected) {
+         return FCore->RowMenu(Exports ? TTableId::tiExports : TTableId::tiImports, Selected);
+       },
+       [this](bool Exports, TRowAction Action, const std::vector<std::size_t>& Selected,
+              const std::vector<std::size_t>& Columns) {
+         FCore->RowAction(Exports ? TTableId::tiExports : TTableId::tiImports, Action, Selected,
+                          Columns);
+       },
+       [this](bool Exports, std::size_t Shown, std::size_t Column, bool Cut) {
+         return FCore->CellTip(Exports ? TTableId::tiExports : TTableId::tiImports, Shown, Column,
+                               Cut);
+       },
+       [this](std::size_t Node, TTreeColumn Column, bool Cut) {
+         return FCore->DependencyCellTip(Node, Column, Cut);
+       }});
   DependencyPane->setGeometry(Memo1->geometry());
   DependencyPane->hide();
 }

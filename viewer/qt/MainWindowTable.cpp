@@ -9,10 +9,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
+#include "viewer/qt/DependencyPane.h"
 #include "viewer/qt/FindBar.h"
 #include "viewer/qt/ListLineTips.h"
 #include "viewer/qt/MainWindow.h"
 #include "viewer/qt/QtText.h"
+#include "viewer/qt/Settings.h"
 #include "viewer/qt/TablePane.h"
 
 namespace lintwell::viewer::qt {
@@ -21,8 +23,16 @@ void TMainWindow::BuildTable() {
   TablePane = new TTablePane(
       FClient, {[this](std::size_t Column) { FCore->TableHeaderClicked(Column); },
                 [this](std::u16string Text) { FCore->TableFilterChanged(std::move(Text)); },
-                [this] { FCore->CopyTableRows(); },
-                [this](std::size_t Shown) { return FCore->TableRowTip(Shown); }});
+                [this](const std::vector<std::size_t>& Selected) {
+                  return FCore->RowMenu(TTableId::tiMain, Selected);
+                },
+                [this](TRowAction Action, const std::vector<std::size_t>& Selected,
+                       const std::vector<std::size_t>& Columns) {
+                  FCore->RowAction(TTableId::tiMain, Action, Selected, Columns);
+                },
+                [this](std::size_t Shown, std::size_t Column, bool Cut) {
+                  return FCore->CellTip(TTableId::tiMain, Shown, Column, Cut);
+                }});
   TablePane->setGeometry(Memo1->geometry());
   TablePane->hide();
   new TListLineTips(Memo1, [this](std::size_t Line) {
@@ -37,11 +47,14 @@ void TMainWindow::BuildViewMenu(QMenuBar* Bar) {
   auto* Group = new QActionGroup(this);
   Group->setExclusive(true);
   // Each item shows its way of listing; choosing the one shown changes nothing.
+  // The list area's choice (outside the Dependencies mode) is kept for the next run.
   ViewTextList = View->addAction("Te&xt List", this, [this] {
     if (!FCore->TextListShown()) FCore->ViewTableToggled();
+    Settings().setValue(kTableShownKey, FCore->TableShown());
   });
   ViewTable = View->addAction("&Table\tCtrl+T", this, [this] {
     if (FCore->TextListShown()) FCore->ViewTableToggled();
+    Settings().setValue(kTableShownKey, FCore->TableShown());
   });
   for (QAction* Item : {ViewTextList, ViewTable}) {
     Item->setCheckable(true);
@@ -52,7 +65,10 @@ void TMainWindow::BuildViewMenu(QMenuBar* Bar) {
   ToggleTable = new QAction(this);
   ToggleTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   ToggleTable->setShortcutContext(Qt::WindowShortcut);
-  connect(ToggleTable, &QAction::triggered, this, [this] { FCore->ViewTableToggled(); });
+  connect(ToggleTable, &QAction::triggered, this, [this] {
+    FCore->ViewTableToggled();
+    Settings().setValue(kTableShownKey, FCore->TableShown());
+  });
   addAction(ToggleTable);
   View->addSeparator();
   // The three modes, as the mode box offers them (the box keeps the choice for the next run).
@@ -82,7 +98,11 @@ bool TMainWindow::FindInTable() {
   return true;
 }
 
-void TMainWindow::SetTableRows(const inspect::TTableOrder& Order) { TablePane->SetRows(Order); }
+void TMainWindow::SetTableRows(const inspect::TTableOrder& Order) {
+  // Each mode's table keeps its own columns.
+  TablePane->SetKind(ToQString(std::u16string(FCore->TableKind())));
+  TablePane->SetRows(Order);
+}
 
 void TMainWindow::SetTableCountLine(const std::u16string& Text) { TablePane->SetCountLine(Text); }
 
@@ -104,8 +124,18 @@ void TMainWindow::ShowTable(bool Table) {
   }
 }
 
-std::vector<std::size_t> TMainWindow::SelectedTableRows() const {
-  return TablePane->SelectedRows();
+void TMainWindow::SelectAllRows(TTableId Table) {
+  switch (Table) {
+    case TTableId::tiMain:
+      TablePane->SelectAll();
+      break;
+    case TTableId::tiImports:
+      DependencyPane->Imports->SelectAll();
+      break;
+    case TTableId::tiExports:
+      DependencyPane->Exports->SelectAll();
+      break;
+  }
 }
 
 void TMainWindow::CopyToClipboard(const std::u16string& Text) {

@@ -7,10 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QSettings>
+#include <QStyleOptionHeader>
 #include <QTableView>
+#include <QToolTip>
 #include <algorithm>
 
+#include "viewer/ColumnWidths.h"
 #include "viewer/qt/QtText.h"
 #include "viewer/qt/Settings.h"
 #include "viewer/qt/TableModel.h"
@@ -19,21 +23,24 @@ namespace lintwell::viewer::qt {
 
 namespace {
 
-// A column's width before the user sets one: names and paths get room, numbers little.
-int FirstWidth(const inspect::TColumnInfo& Info) {
-  using inspect::TTableColumn;
-  if (Info.Numeric) return 80;
-  switch (Info.Column) {
-    case TTableColumn::tcName:
-    case TTableColumn::tcSignature:
-    case TTableColumn::tcStoredName:
-    case TTableColumn::tcModule:
-    case TTableColumn::tcFoundIn:
-      return 260;
-    default:
-      return 110;
+// The header's sort arrow points up while the smallest comes first, as the Windows list's
+// does; Qt's own header says "down" for that.
+class TSortArrowStyle final : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                     const QWidget* Widget) const override {
+    if (const auto* Header = qstyleoption_cast<const QStyleOptionHeader*>(Option);
+        Element == PE_IndicatorHeaderArrow && Header != nullptr &&
+        Header->sortIndicator != QStyleOptionHeader::None) {
+      QProxyStyle::drawPrimitive(Header->sortIndicator == QStyleOptionHeader::SortDown
+                                     ? PE_IndicatorArrowUp
+                                     : PE_IndicatorArrowDown,
+                                 Option, Painter, Widget);
+      return;
+    }
+    QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
   }
-}
+};
 
 }  // namespace
 
@@ -46,7 +53,9 @@ TTablePane::TTablePane(QWidget* Parent, TTablePaneEvents Events, QString Setting
   CountLine->setMinimumWidth(120);
   CountLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  FModel = new TTableModel(this, FEvents.RowTip);
+  FModel = new TTableModel(this, [this](std::size_t Shown) {
+    return FEvents.CellTip ? FEvents.CellTip(Shown, 0, false) : std::u16string();
+  });
   View = new QTableView(this);
   View->setModel(FModel);
   View->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -55,6 +64,10 @@ TTablePane::TTablePane(QWidget* Parent, TTablePaneEvents Events, QString Setting
   View->setWordWrap(false);
   View->setAlternatingRowColors(true);
   View->installEventFilter(this);
+  View->viewport()->installEventFilter(this);
+  View->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(View, &QTableView::customContextMenuRequested, this,
+          [this](const QPoint& At) { ShowRowMenu(At); });
   // Rows of one height, so that a hundred thousand of them cost no measuring.
   QHeaderView* Rows = View->verticalHeader();
   Rows->hide();
@@ -65,7 +78,11 @@ TTablePane::TTablePane(QWidget* Parent, TTablePaneEvents Events, QString Setting
   Header->setSortIndicatorShown(true);
   Header->setSortIndicator(-1, Qt::AscendingOrder);
   Header->setHighlightSections(false);
-  Header->setStretchLastSection(false);
+  Header->setStretchLastSection(true);
+  Header->setSectionsMovable(true);
+  auto* Arrows = new TSortArrowStyle;
+  Arrows->setParent(Header);
+  Header->setStyle(Arrows);
   Header->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Header, &QHeaderView::sectionClicked, this, [this](int Section) {
     if (Section >= 0 && FEvents.HeaderClicked) {
@@ -114,8 +131,14 @@ void TTablePane::SetRows(const inspect::TTableOrder& Order) {
   }
 }
 
-QString TTablePane::WidthKey(const QString& Title) const { return FGroup + "/Width/" + Title; }
-QString TTablePane::HiddenKey(const QString& Title) const { return FGroup + "/Hidden/" + Title; }
+void TTablePane::SetKind(const QString& Kind) { FKind = Kind; }
+
+QString TTablePane::WidthKey(const QString& Title) const {
+  return FGroup + (FKind.isEmpty() ? QString() : "/" + FKind) + "/Width/" + Title;
+}
+QString TTablePane::HiddenKey(const QString& Title) const {
+  return FGroup + (FKind.isEmpty() ? QString() : "/" + FKind) + "/Hidden/" + Title;
+}
 
 void TTablePane::SetCountLine(const std::u16string& Text) { CountLine->setText(ToQString(Text)); }
 
@@ -127,6 +150,66 @@ std::vector<std::size_t> TTablePane::SelectedRows() const {
   }
   std::sort(Rows.begin(), Rows.end());
   return Rows;
+}
+
+std::vector<std::size_t> TTablePane::ShownColumns() const {
+  const QHeaderView* Header = View->horizontalHeader();
+  std::vector<std::size_t> Columns;
+  for (int Visual = 0; Visual < Header->count(); ++Visual) {
+    const int Logical = Header->logicalIndex(Visual);
+    if (Logical >= 0 && !Header->isSectionHidden(Logical)) {
+      Columns.push_back(static_cast<std::size_t>(Logical));
+    }
+  }
+  return Columns;
+}
+
+void TTablePane::SelectAll() { View->selectAll(); }
+
+void TTablePane::ShowRowMenu(const QPoint& At) {
+  if (!FEvents.RowMenu || !FEvents.RowAction) return;
+  // A click on a row that is not selected selects it alone first, as in a file manager.
+  const QModelIndex Under = View->indexAt(At);
+  if (Under.isValid() && !View->selectionModel()->isRowSelected(Under.row(), QModelIndex())) {
+    View->selectRow(Under.row());
+  }
+  const std::vector<std::size_t> Selected = SelectedRows();
+  QMenu Menu(this);
+  for (const TRowMenuItem& Item : FEvents.RowMenu(Selected)) {
+    if (Item.Action == TRowAction::raSelectAll) Menu.addSeparator();
+    const QString Text = ToQString(std::u16string(Item.Text));
+    QAction* Action = Menu.addAction(Text.section('\t', 0, 0));
+    if (Text.contains('\t')) Action->setShortcut(QKeySequence(Text.section('\t', 1)));
+    Action->setEnabled(Item.Enabled);
+    connect(Action, &QAction::triggered, this, [this, Selected, Chosen = Item.Action] {
+      FEvents.RowAction(Chosen, Selected, ShownColumns());
+    });
+  }
+  Menu.exec(View->viewport()->mapToGlobal(At));
+}
+
+bool TTablePane::ShowCellTip(QEvent* Event) {
+  const auto* Help = static_cast<QHelpEvent*>(Event);
+  const QModelIndex Index = View->indexAt(Help->pos());
+  if (!Index.isValid() || !FEvents.CellTip) {
+    QToolTip::hideText();
+    return true;
+  }
+  // Cut: the text and the cell's margins need more than the column gives it.
+  const QString Text = Index.data().toString();
+  const int Margin =
+      2 * (View->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, View) + 1);
+  const int Room = View->visualRect(Index).width() - Margin -
+                   (Index.data(Qt::DecorationRole).isValid() ? View->iconSize().width() + 4 : 0);
+  const bool Cut = View->fontMetrics().horizontalAdvance(Text) > Room;
+  const QString Tip = ToQString(FEvents.CellTip(static_cast<std::size_t>(Index.row()),
+                                                static_cast<std::size_t>(Index.column()), Cut));
+  if (Tip.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(Help->globalPos(), Tip, View->viewport(), View->visualRect(Index));
+  }
+  return true;
 }
 
 void TTablePane::ShowColumnMenu(const QPoint& At) {
@@ -146,10 +229,17 @@ void TTablePane::ShowColumnMenu(const QPoint& At) {
 }
 
 bool TTablePane::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == View && Event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Copy)) {
-    if (FEvents.Copy) FEvents.Copy();
-    return true;
+  if (Watched == View->viewport() && Event->type() == QEvent::ToolTip) return ShowCellTip(Event);
+  if (Watched == View && Event->type() == QEvent::KeyPress && FEvents.RowAction) {
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    if (Key->matches(QKeySequence::Copy)) {
+      FEvents.RowAction(TRowAction::raCopyRow, SelectedRows(), ShownColumns());
+      return true;
+    }
+    if (Key->matches(QKeySequence::SelectAll)) {
+      FEvents.RowAction(TRowAction::raSelectAll, {}, {});
+      return true;
+    }
   }
   return QWidget::eventFilter(Watched, Event);
 }
@@ -164,12 +254,30 @@ void TTablePane::ApplyColumnSettings() {
     const QString Title = ColumnTitle(Section);
     Header->setSectionHidden(Section, Kept.value(HiddenKey(Title), false).toBool());
     const int Width = Kept.value(WidthKey(Title), 0).toInt();
-    Header->resizeSection(
-        Section, Width > 0
-                     ? Width
-                     : FirstWidth(Order.Table()->Columns()[static_cast<std::size_t>(Section)]));
+    Header->resizeSection(Section, Width > 0 ? Width : FirstWidth(Section));
   }
   FApplying = false;
+}
+
+int TTablePane::FirstWidth(int Section) {
+  const inspect::TListingTable& Table = *FModel->Order().Table();
+  const auto Place = static_cast<std::size_t>(Section);
+  const TColumnWidth Rule = FirstColumnWidth(Table.Columns()[Place].Column);
+  if (!Rule.FitsContent) return Rule.Width;
+  // As wide as the widest cell and the cell's margins, within the rule's bounds; measured once
+  // per table, not at every sort or filter.
+  if (FMeasured != FModel->Order().Table()) {
+    FMeasured = FModel->Order().Table();
+    FContentWidths.clear();
+  }
+  if (const auto Known = FContentWidths.find(Section); Known != FContentWidths.end()) {
+    return Known->second;
+  }
+  int Widest = 0;
+  for (const std::u16string& Cell : WidestCells(Table, Place)) {
+    Widest = std::max(Widest, View->fontMetrics().horizontalAdvance(ToQString(Cell)));
+  }
+  return FContentWidths[Section] = ContentWidth(Rule, Widest + 12);
 }
 
 void TTablePane::KeepColumnShown(int Section, bool Shown) {
@@ -183,8 +291,11 @@ void TTablePane::KeepColumnShown(int Section, bool Shown) {
 }
 
 void TTablePane::KeepColumnWidth(int Section, int Width) {
-  // A hidden section is resized to 0: that is no width to keep.
+  // A hidden section is resized to 0: that is no width to keep; the last one shown takes what
+  // room the view has, which is no width the user chose either.
   if (FApplying || Width <= 0) return;
+  const std::vector<std::size_t> Shown = ShownColumns();
+  if (!Shown.empty() && Shown.back() == static_cast<std::size_t>(Section)) return;
   Settings().setValue(WidthKey(ColumnTitle(Section)), Width);
 }
 

@@ -57,10 +57,10 @@ enum TMenuId : int {
   idBack = 254,         // View > Back (Alt+Left): the tree a module was opened from
   // View > Exports, Imports, Dependencies (Ctrl+1, Ctrl+2, Ctrl+3): the mode box's three.
   idModeFirst = 255,
-  // The tree's context menu.
-  idOpenModule = 261,
-  idGoToFirst = 262,
-  idCopyPath = 263,
+  // The tree's context menu: its items in the core's order from the first.
+  idNodeMenuFirst = 261,
+  // A table's row menu: its items in the core's order from the first.
+  idRowMenuFirst = 271,
 };
 
 enum TAboutControlId : int {

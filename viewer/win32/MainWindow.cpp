@@ -100,6 +100,7 @@ TMainWindow::TMainWindow(HINSTANCE Instance, std::u16string ProgramFolder,
   CreateFileNameTip();
   CreateTable();
   CreateDependencyView();
+  CreateCellTips();
   ::DragAcceptFiles(FWindow, TRUE);
   FAbout = std::make_unique<TAboutWindow>(Instance, FWindow, FProgramFolder);
   FCore = std::make_unique<TMainWindowCore>(*this, FProgramFolder, std::move(UserFolder));
@@ -121,7 +122,7 @@ void TMainWindow::CreateMainMenu() {
   ::AppendMenuW(FFileMenu, MF_STRING, idInspectFile, L"&Inspect PE File...\tCtrl+O");
   ::AppendMenuW(FFileMenu, MF_STRING, idSaveToFile, L"&Save to File...\tCtrl+S");
   ::AppendMenuW(FFileMenu, MF_STRING, idSaveAs, L"Save &As...\tCtrl+Shift+S");
-  ::AppendMenuW(FFileMenu, MF_STRING, idCompareWith, L"&Compare with...");
+  ::AppendMenuW(FFileMenu, MF_STRING, idCompareWith, L"Co&mpare with...");
   ::AppendMenuW(FFileMenu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(FFileMenu, MF_STRING, idFind, L"&Find...\tCtrl+F");
   ::AppendMenuW(FFileMenu, MF_STRING, idListAgain, L"&List Again\tF5");
@@ -314,12 +315,14 @@ LRESULT TMainWindow::HandleMessage(UINT Message, WPARAM W, LPARAM L) {
       return 0;
     case WM_NOTIFY: {
       const auto* Notice = reinterpret_cast<const NMHDR*>(L);
+      if (FCore && OnCellTipNotify(*Notice)) return 0;
       if (FTable && FCore && Notice->hwndFrom == FTable->List()) return OnTableNotify(*Notice);
       if (LRESULT Answer = 0; FCore && OnDependencyNotify(*Notice, Answer)) return Answer;
       break;
     }
     case WM_CONTEXTMENU: {
       if (FCore && OnDependencyContextMenu(reinterpret_cast<HWND>(W), L)) return 0;
+      if (FCore && OnRowContextMenu(reinterpret_cast<HWND>(W), L)) return 0;
       break;
     }
     case WM_INITMENUPOPUP:

@@ -52,7 +52,8 @@ class TMainWindow final : public TMainView {
   std::u16string ModeText() const override;
   std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override;
   void KeepLastFolder(const std::u16string& Folder) override;
-  std::optional<std::u16string> AskForSaveFile(const std::u16string& Suggested) override;
+  std::optional<TSaveChoice> AskForSaveFile(const std::u16string& Suggested,
+                                            const std::vector<TSaveType>& Types) override;
   void SetRecentFiles(const std::vector<std::u16string>& Files) override;
   void KeepRecentFiles(const std::vector<std::u16string>& Files) override;
   void SetCaption(const std::u16string& Text) override;
@@ -68,7 +69,7 @@ class TMainWindow final : public TMainView {
   void SetTableRows(const inspect::TTableOrder& Order) override;
   void SetTableCountLine(const std::u16string& Text) override;
   void ShowTable(bool Table) override;
-  std::vector<std::size_t> SelectedTableRows() const override;
+  void SelectAllRows(TTableId Table) override;
   void CopyToClipboard(const std::u16string& Text) override;
   void SetDependencyTree(std::shared_ptr<const TDependencyTree> Tree) override;
   void SetDependencyImports(const inspect::TTableOrder& Order,
@@ -120,6 +121,14 @@ class TMainWindow final : public TMainView {
   bool OnDependencyCommand(int Id, int Notification);
   bool OnDependencyContextMenu(HWND Window, LPARAM At);
   bool PreTranslateDependency(const MSG& Message);
+  // The rows of the three tables (MainWindowRows.cpp): the table a list shows (none: not one of
+  // them), Ctrl+C and Ctrl+A in it, its rows' context menu (and its header's, of columns).
+  TTableView* TableOf(HWND List, TTableId& Table) const;
+  void OnRowKey(HWND List, WORD Key);
+  bool OnRowContextMenu(HWND List, LPARAM At);
+  // The cells' tips of the three tables, and their requests for text.
+  void CreateCellTips();
+  bool OnCellTipNotify(const NMHDR& Notice);
 
   HINSTANCE FInstance;
   std::u16string FProgramFolder;

@@ -7,24 +7,15 @@
 
 #include <algorithm>
 
+#include "platform/win32/WideText.h"
 #include "viewer/win32/ControlIds.h"
 
 namespace lintwell::viewer::win32 {
 
-namespace {
-
-// Copies Text into a buffer the list or tree gave for a tip.
-void FillTip(const std::u16string& Text, wchar_t* Buffer, int Size) {
-  if (Buffer == nullptr || Size <= 0) return;
-  const std::size_t Length = std::min(Text.size(), static_cast<std::size_t>(Size - 1));
-  std::copy_n(Text.data(), Length, reinterpret_cast<char16_t*>(Buffer));
-  Buffer[Length] = L'\0';
-}
-
-}  // namespace
-
 void TMainWindow::CreateDependencyView() {
   FDeps = std::make_unique<TDependencyView>(FWindow, FInstance, FFont.Handle());
+  FDeps->Imports().SetKind(u"DependencyImports", &FKept);
+  FDeps->Exports().SetKind(u"DependencyExports", &FKept);
   RECT Client{};
   ::GetClientRect(FWindow, &Client);
   LayOutControls(Client.right, Client.bottom);
@@ -78,8 +69,9 @@ bool TMainWindow::OnDependencyNotify(const NMHDR& Notice, LRESULT& Answer) {
         return true;
       case LVN_COLUMNCLICK: {
         const auto& Click = reinterpret_cast<const NMLISTVIEW&>(Notice);
-        if (Click.iSubItem < 0) return true;
-        const auto Column = static_cast<std::size_t>(Click.iSubItem);
+        const std::optional<std::size_t> Place = Table.PlaceOfColumn(Click.iSubItem);
+        if (!Place) return true;
+        const std::size_t Column = *Place;
         if (Exports) {
           FCore->DependencyExportsHeaderClicked(Column);
         } else {
@@ -87,21 +79,9 @@ bool TMainWindow::OnDependencyNotify(const NMHDR& Notice, LRESULT& Answer) {
         }
         return true;
       }
-      case LVN_GETINFOTIPW: {
-        auto& Tip = *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&Notice));
-        if (Tip.iItem < 0) return true;
-        const auto Shown = static_cast<std::size_t>(Tip.iItem);
-        FillTip(Exports ? FCore->DependencyExportTip(Shown) : FCore->DependencyImportTip(Shown),
-                Tip.pszText, Tip.cchTextMax);
+      case LVN_KEYDOWN:
+        OnRowKey(Notice.hwndFrom, reinterpret_cast<const NMLVKEYDOWN&>(Notice).wVKey);
         return true;
-      }
-      case LVN_KEYDOWN: {
-        const auto& Key = reinterpret_cast<const NMLVKEYDOWN&>(Notice);
-        if (Key.wVKey == 'C' && ::GetKeyState(VK_CONTROL) < 0) {
-          FCore->CopyDependencyRows(Exports, Table.SelectedRows());
-        }
-        return true;
-      }
       default:
         return true;
     }
@@ -148,19 +128,20 @@ bool TMainWindow::OnDependencyContextMenu(HWND Window, LPARAM At) {
     if (Node != kNoNode) FDeps->Select(Node);
   }
   if (Node == kNoNode) return true;
-  const TDependencyTree& Tree = *FCore->DependencyTree();
+  const std::vector<TNodeMenuItem> Items = FCore->DependencyNodeMenu(Node);
   HMENU Menu = ::CreatePopupMenu();
-  ::AppendMenuW(Menu, MF_STRING | (Tree.PathOf(Node).empty() ? MF_GRAYED : 0), idOpenModule,
-                L"&Open Module");
-  ::AppendMenuW(Menu, MF_STRING | (Tree.Node(Node).SeenAbove == kNoNode ? MF_GRAYED : 0),
-                idGoToFirst, L"&Go to First Showing");
-  ::AppendMenuW(Menu, MF_STRING, idCopyPath, L"Copy &Path");
+  for (std::size_t I = 0; I < Items.size(); ++I) {
+    ::AppendMenuW(Menu, MF_STRING | (Items[I].Enabled ? 0 : MF_GRAYED),
+                  static_cast<UINT_PTR>(idNodeMenuFirst + I),
+                  platform::WidePointer(std::u16string(Items[I].Text)));
+  }
   const int Chosen = ::TrackPopupMenu(Menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, Point.x, Point.y, 0,
                                       FWindow, nullptr);
   ::DestroyMenu(Menu);
-  if (Chosen == idOpenModule) FCore->DependencyNodeOpened(Node);
-  if (Chosen == idGoToFirst) FCore->GoToFirstShowing(Node);
-  if (Chosen == idCopyPath) FCore->CopyModulePath(Node);
+  if (Chosen >= idNodeMenuFirst && Chosen < idNodeMenuFirst + static_cast<int>(Items.size())) {
+    FCore->DependencyNodeAction(Node,
+                                Items[static_cast<std::size_t>(Chosen - idNodeMenuFirst)].Action);
+  }
   return true;
 }
 

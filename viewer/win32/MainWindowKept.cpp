@@ -96,21 +96,37 @@ void TMainWindow::ShowFileNameText() {
   }
 }
 
-std::optional<std::u16string> TMainWindow::AskForSaveFile(const std::u16string& Suggested) {
+std::optional<TSaveChoice> TMainWindow::AskForSaveFile(const std::u16string& Suggested,
+                                                       const std::vector<TSaveType>& Types) {
   std::wstring Buffer(32768, L'\0');
   Suggested.copy(reinterpret_cast<char16_t*>(Buffer.data()), Buffer.size() - 1);
+  // The types offered, each a name and a pattern; then "All files".
+  std::u16string Filter;
+  for (const TSaveType& Type : Types) {
+    Filter += Type.Name;
+    Filter += u'\0';
+    Filter += Type.Pattern;
+    Filter += u'\0';
+  }
+  Filter += u"All files";
+  Filter += u'\0';
+  Filter += u"*.*";
+  Filter += u'\0';
+  const std::u16string Extension(Types.empty() ? u"LOG" : Types.front().Extension);
   OPENFILENAMEW Dialog{};
   Dialog.lStructSize = sizeof Dialog;
   Dialog.hwndOwner = FWindow;
-  Dialog.lpstrFilter = L"Lists (*.LOG)\0*.LOG\0All files\0*.*\0";
+  Dialog.lpstrFilter = platform::WidePointer(Filter);
   Dialog.nFilterIndex = 1;
   Dialog.lpstrFile = Buffer.data();
   Dialog.nMaxFile = static_cast<DWORD>(Buffer.size());
   Dialog.lpstrTitle = L"Save the List As";
-  Dialog.lpstrDefExt = L"LOG";
+  // A name typed without an extension gets the chosen type's.
+  Dialog.lpstrDefExt = platform::WidePointer(Extension);
   Dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
   if (!::GetSaveFileNameW(&Dialog)) return std::nullopt;
-  return platform::FromWide(Buffer.c_str(), std::wcslen(Buffer.c_str()));
+  return TSaveChoice{platform::FromWide(Buffer.c_str(), std::wcslen(Buffer.c_str())),
+                     Dialog.nFilterIndex > 0 ? Dialog.nFilterIndex - 1 : 0};
 }
 
 void TMainWindow::SetRecentFiles(const std::vector<std::u16string>& Files) {
@@ -153,6 +169,11 @@ SIZE TMainWindow::KeptWindowSize(SIZE Designed) const {
 }
 
 void TMainWindow::KeepWindowSize() {
+  if (FTable) FTable->KeepColumns();
+  if (FDeps) {
+    FDeps->Imports().KeepColumns();
+    FDeps->Exports().KeepColumns();
+  }
   // A maximised or minimised window keeps the size it has when restored.
   WINDOWPLACEMENT Placement{};
   Placement.length = sizeof Placement;
@@ -175,6 +196,7 @@ void TMainWindow::RestoreKeptState() {
   };
   Option(idResolveMangled, L"ResolveMangledNames", &TMainWindowCore::ResolveMangledNamesToggled);
   Option(idIdentifyForwarders, L"IdentifyForwarders", &TMainWindowCore::IdentifyForwardersToggled);
+  if (FKept.Number(L"TableShown", 0) != 0 && !FCore->TableShown()) FCore->ViewTableToggled();
   FCore->SetLastFolder(FKept.Text(L"LastFolder"));
   FCore->SetRecentFiles(FKept.List(L"RecentFile"));
 }

@@ -36,12 +36,15 @@ void TMainWindow::OnTableCommand(int Id, int Notification) {
   switch (Id) {
     case idViewTextList:
       if (!FCore->TextListShown()) FCore->ViewTableToggled();
+      FKept.SetNumber(L"TableShown", FCore->TableShown() ? 1 : 0);
       break;
     case idViewTable:
       if (FCore->TextListShown()) FCore->ViewTableToggled();
+      FKept.SetNumber(L"TableShown", FCore->TableShown() ? 1 : 0);
       break;
     case idToggleTable:
       FCore->ViewTableToggled();
+      FKept.SetNumber(L"TableShown", FCore->TableShown() ? 1 : 0);
       break;
     case idTableFilter:
       if (Notification == EN_CHANGE) FCore->TableFilterChanged(FTable->FilterText());
@@ -60,26 +63,13 @@ LRESULT TMainWindow::OnTableNotify(const NMHDR& Notice) {
       return -1;  // typing in the list finds nothing rather than jumping to the first row
     case LVN_COLUMNCLICK: {
       const auto& Click = reinterpret_cast<const NMLISTVIEW&>(Notice);
-      if (Click.iSubItem >= 0) FCore->TableHeaderClicked(static_cast<std::size_t>(Click.iSubItem));
+      if (const auto Place = FTable->PlaceOfColumn(Click.iSubItem))
+        FCore->TableHeaderClicked(*Place);
       return 0;
     }
-    case LVN_GETINFOTIPW: {
-      // Resting on a row shows the name as the file stores it and its whole signature.
-      auto& Tip = *reinterpret_cast<NMLVGETINFOTIPW*>(const_cast<NMHDR*>(&Notice));
-      if (Tip.iItem >= 0 && Tip.pszText != nullptr && Tip.cchTextMax > 0) {
-        const std::u16string Text = FCore->TableRowTip(static_cast<std::size_t>(Tip.iItem));
-        const std::size_t Length =
-            std::min(Text.size(), static_cast<std::size_t>(Tip.cchTextMax - 1));
-        std::copy_n(Text.data(), Length, reinterpret_cast<char16_t*>(Tip.pszText));
-        Tip.pszText[Length] = L'\0';
-      }
+    case LVN_KEYDOWN:
+      OnRowKey(Notice.hwndFrom, reinterpret_cast<const NMLVKEYDOWN&>(Notice).wVKey);
       return 0;
-    }
-    case LVN_KEYDOWN: {
-      const auto& Key = reinterpret_cast<const NMLVKEYDOWN&>(Notice);
-      if (Key.wVKey == 'C' && ::GetKeyState(VK_CONTROL) < 0) FCore->CopyTableRows();
-      return 0;
-    }
     default:
       return 0;
   }
@@ -98,7 +88,11 @@ bool TMainWindow::FindInTable() {
   return true;
 }
 
-void TMainWindow::SetTableRows(const inspect::TTableOrder& Order) { FTable->SetRows(Order); }
+void TMainWindow::SetTableRows(const inspect::TTableOrder& Order) {
+  // Each mode's table keeps its own columns.
+  FTable->SetKind(std::u16string(FCore->TableKind()), &FKept);
+  FTable->SetRows(Order);
+}
 
 void TMainWindow::SetTableCountLine(const std::u16string& Text) { FTable->SetCountLine(Text); }
 
@@ -118,8 +112,6 @@ void TMainWindow::ShowTable(bool Table) {
   if (Table && ::GetActiveWindow() == FWindow && !FocusInTable) ::SetFocus(FTable->List());
   if (!Table && FocusInTable) ::SetFocus(FMemo1);
 }
-
-std::vector<std::size_t> TMainWindow::SelectedTableRows() const { return FTable->SelectedRows(); }
 
 void TMainWindow::CopyToClipboard(const std::u16string& Text) { PutOnClipboard(FWindow, Text); }
 
