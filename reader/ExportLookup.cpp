@@ -73,10 +73,10 @@ TExportLookup::TExportLookup(const TPeImage& Image)
   FAscending = true;
   for (std::uint32_t J = 0; J < FTables->NameCount; ++J) {
     const std::uint32_t Slot = Bytes.U16(FTables->Ordinals + TFileOffset{J} * 2);
-    const std::optional<TFileOffset> Offset =
-        Image.RvaToVaInFile(Bytes.U32(FTables->Names + TFileOffset{J} * 4), "An export name");
-    if (!Offset) continue;
-    const std::string_view Name = StoredNameBytes(Bytes, *Offset, "An export name");
+    const std::optional<std::string_view> Stored =
+        Image.NameBytesAt(Bytes.U32(FTables->Names + TFileOffset{J} * 4), "An export name");
+    if (!Stored) continue;
+    const std::string_view Name = *Stored;
     TextRead += Name.size();
     if (TextRead > Allowance) throw EPeImageError::RepeatedText("export names");
     if (FAscending) {

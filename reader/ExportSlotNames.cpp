@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/NameBytes.h"
+#include "reader/MappedReads.h"
 #include "reader/NameText.h"
 #include "reader/PeErrors.h"
 #include "reader/PeImage.h"
@@ -12,10 +13,10 @@ namespace lintwell::reader {
 
 namespace {
 
-// The text at Rva as bytes; empty where no section holds it. Fails when the file ends before it.
+// The text at Rva as bytes; empty where the loader maps nothing. Fails when the file ends inside
+// it.
 std::string_view BytesAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
-  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, What);
-  return Offset ? StoredNameBytes(*Image.MappedAddress(), *Offset, What) : std::string_view();
+  return Image.NameBytesAt(Rva, What).value_or(std::string_view());
 }
 
 }  // namespace
@@ -54,15 +55,7 @@ std::uint32_t TExportSlotNames::NameableSlotCount() const {
 void TExportSlotNames::RequireUnchanged() const { FImage.MappedAddress()->RequireUnchanged(); }
 
 std::uint32_t TExportSlotNames::NameStartAt(std::uint32_t Rva) const {
-  const std::optional<TFileOffset> Offset = FImage.RvaToVaInFile(Rva, "An export name");
-  if (!Offset) return 0;
-  const TByteReader& Bytes = *FImage.MappedAddress();
-  if (Bytes.Contains(*Offset, 4)) return Bytes.U32(*Offset);
-  std::uint32_t Start = 0;
-  for (TFileOffset I = 0; I < 4; ++I) {
-    Start |= std::uint32_t{Bytes.U8(*Offset + I)} << (8 * I);
-  }
-  return Start;
+  return static_cast<std::uint32_t>(MappedBytesOrZeros(FImage.LoadedImage(), Rva, 4));
 }
 
 std::string_view TExportSlotNames::Read(std::uint32_t Rva, std::string_view What) const {

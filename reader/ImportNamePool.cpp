@@ -34,6 +34,7 @@ const std::u16string& TImportNamePool::NameAt(const TLoadedImage& Image, std::ui
     const std::optional<std::string_view> Stored =
         MappedNameBytes(Image, Rva, "An imported function's name");
     std::u16string Name = Stored ? platform::DecodeNameBytes(*Stored) : std::u16string();
+    Image.MappedAddress.RequireUnchanged();
     // Decoded from a view of the file.
     Image.MappedAddress.RequireUnchanged();
     FTextRead += Name.size();

@@ -65,6 +65,18 @@ std::uint8_t TMappedReader::Byte(std::uint64_t Rva) {
   return 0;
 }
 
+std::uint64_t MappedBytesOrZeros(const TLoadedImage& Image, std::uint64_t Rva, std::uint64_t Size) {
+  std::uint64_t Value = 0;
+  const TMemoryRun* Run = nullptr;
+  for (std::uint64_t I = 0; I < Size; ++I) {
+    if (Run == nullptr || Rva + I >= Run->End) Run = MemoryRunAt(Image.ImageMemory, Rva + I);
+    if (Run == nullptr || Run->Fill == TMemoryFill::mfZeros) continue;
+    const TFileOffset At = Run->File + (Rva + I - Run->Start);
+    Value |= std::uint64_t{Image.MappedAddress.U8(At)} << (8 * I);
+  }
+  return Value;
+}
+
 std::optional<std::string_view> MappedNameBytes(const TLoadedImage& Image, std::uint64_t Rva,
                                                 std::string_view What) {
   const TMemoryRun* Run = MemoryRunAt(Image.ImageMemory, Rva);

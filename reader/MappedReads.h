@@ -41,6 +41,10 @@ class TMappedReader {
   const TMemoryRun* FRun = nullptr;
 };
 
+// The little-endian value of the Size (1 to 8) bytes at Rva as the loader maps them, zeros where
+// the file ends or the loader maps nothing: never fails, for quick looks ahead of a real read.
+std::uint64_t MappedBytesOrZeros(const TLoadedImage& Image, std::uint64_t Rva, std::uint64_t Size);
+
 // The bytes of the name stored at Rva, up to its terminating zero, which may be the first zero
 // the loader maps past the file's bytes: a view of the file. Empty when Rva lies in zeros, none
 // when the loader maps nothing there. A name the file ends inside fails as cut short; one that

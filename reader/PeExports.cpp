@@ -12,11 +12,10 @@ namespace lintwell::reader {
 
 namespace {
 
-// The bytes stored at Rva; empty where no section holds them. Fails when the file ends before
-// their end.
+// The bytes stored at Rva, read as the loader maps the image; empty where it maps nothing.
+// Fails when the file ends before their end.
 std::string_view StoredBytesAt(const TPeImage& Image, std::uint32_t Rva, std::string_view What) {
-  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, What);
-  return Offset ? StoredNameBytes(*Image.MappedAddress(), *Offset, What) : std::string_view();
+  return Image.NameBytesAt(Rva, What).value_or(std::string_view());
 }
 
 // Texts found by the RVA they were read at, so that slots pointing at one string share one
@@ -69,17 +68,21 @@ std::string TPeExportFuncItem::StoredName() const {
   const TPeImage& Image = List.Image();
   const TByteReader& Bytes = *Image.MappedAddress();
   const std::uint32_t Rva = Bytes.U32(List.FNameTable + TFileOffset{FHint} * 4);
-  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(Rva, "An export name");
-  return Offset ? StoredNameCopy(Bytes, *Offset, "An export name")
-                : platform::EncodeNameBytes(Name().Text());
+  const std::optional<std::string_view> Stored = Image.NameBytesAt(Rva, "An export name");
+  if (!Stored) return platform::EncodeNameBytes(Name().Text());
+  std::string Copy(*Stored);
+  Bytes.RequireUnchanged();
+  return Copy;
 }
 
 std::string TPeExportFuncItem::StoredForwarder() const {
   if (!IsForwarded()) return {};
   const TPeImage& Image = FExportList->Image();
-  const std::optional<TFileOffset> Offset = Image.RvaToVaInFile(FAddress, "A forwarder string");
-  return Offset ? StoredNameCopy(*Image.MappedAddress(), *Offset, "A forwarder string")
-                : platform::EncodeNameBytes(ForwardedName().Text());
+  const std::optional<std::string_view> Stored = Image.NameBytesAt(FAddress, "A forwarder string");
+  if (!Stored) return platform::EncodeNameBytes(ForwardedName().Text());
+  std::string Copy(*Stored);
+  Image.MappedAddress()->RequireUnchanged();
+  return Copy;
 }
 
 bool TPeExportFuncItem::IsExportedVariable() const {

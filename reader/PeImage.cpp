@@ -7,6 +7,7 @@
 #include "reader/Arm64XFixups.h"
 #include "reader/HeaderDamage.h"
 #include "reader/ImageAddresses.h"
+#include "reader/MappedReads.h"
 #include "reader/OpenFailure.h"
 #include "reader/PeErrors.h"
 #include "reader/PeExports.h"
@@ -291,6 +292,12 @@ std::optional<std::uint32_t> TPeImage::DirectoryStart(std::uint16_t Directory) c
   const std::uint32_t Rva = GetDirectories(Directory).VirtualAddress;
   if (Rva == 0 || MemoryRunAt(FLoadedImage.ImageMemory, Rva) == nullptr) return std::nullopt;
   return Rva;
+}
+
+std::optional<std::string_view> TPeImage::NameBytesAt(std::uint32_t Rva,
+                                                      std::string_view What) const {
+  if (!StatusOK()) return std::nullopt;
+  return MappedNameBytes(FLoadedImage, Rva, What);
 }
 
 bool TPeImage::RvaHoldsData(std::uint32_t Rva) const {

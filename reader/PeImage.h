@@ -120,6 +120,10 @@ class TPeImage {
   // (see MappedReads.h): none when the image has no such directory or the loader maps nothing
   // there.
   std::optional<std::uint32_t> DirectoryStart(std::uint16_t Directory) const;
+  // The bytes of the name stored at Rva, read as the loader maps the image (see
+  // MappedNameBytes): none where it maps nothing. Fails with EPeImageError, whose message
+  // starts with What, where the file ends inside it.
+  std::optional<std::string_view> NameBytesAt(std::uint32_t Rva, std::string_view What) const;
 
   // For tables and texts the file must hold. The start of a data directory's table, as
   // DirectoryEntryToData gives it, with its first entry of EntrySize bytes inside the file; and

@@ -54,6 +54,7 @@ TPeImportList::TLibraryName& TPeImportList::LibraryNameAt(std::optional<std::uin
             Rva ? MappedNameBytes(Image().LoadedImage(), *Rva, kLibraryNameWhat) : std::nullopt) {
       Made->Name = platform::DecodeNameBytes(*Stored);
       Made->LoaderName = platform::AnsiBytesToText(*Stored);
+      Image().MappedAddress()->RequireUnchanged();
       // Both were read from a view of the file.
       Image().MappedAddress()->RequireUnchanged();
     }

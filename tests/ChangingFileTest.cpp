@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -162,6 +164,57 @@ TEST(ChangingFileTest, LoadTreesOfAFileRewrittenMeanwhileAreWholeOrFail) {
   }
   Done.store(true);
   Writer.join();
+  std::error_code Ignored;
+  fs::remove_all(Folder, Ignored);
+}
+
+// A DLL of the tree rewritten meanwhile: the tree is whole, or says what happened to that DLL
+// (it changed while it was read, its tables are cut short, or it is not found while it is too
+// short to be one), never a silent miss of the imports it serves.
+TEST(ChangingFileTest, LoadTreesWhoseDllIsRewrittenMeanwhileSayWhatBecameOfIt) {
+  const fs::path Source = testing::FixtureDirectory() / "win64";
+  const fs::path Folder = testing::MakeTempDirectory();
+  const fs::path Program = Folder / "importer.exe";
+  fs::copy_file(Source / "importer.exe", Program);
+  const fs::path Dll = Folder / "ordlib.dll";
+  std::ifstream In(Source / "ordlib.dll", std::ios::binary);
+  const std::vector<std::uint8_t> Bytes{std::istreambuf_iterator<char>(In),
+                                        std::istreambuf_iterator<char>()};
+  Write(Dll, Bytes);
+  const TLoadCheck Whole =
+      TLoadTreeChecker(TLoadTreeOptions::Default()).Check(testing::PathText(Program));
+  ASSERT_TRUE(Whole.Checked);
+  const std::vector<std::uint8_t> Short(Bytes.begin(), Bytes.begin() + 1024);
+  std::atomic<bool> Done{false};
+  std::thread Writer([&] {
+    while (!Done.load()) {
+      Write(Dll, Short);
+      Write(Dll, Bytes);
+      // Some checks meet the file whole.
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  int Told = 0;
+  int Untouched = 0;
+  for (int Run = 0; Run < 100; ++Run) {
+    const TLoadCheck Check =
+        TLoadTreeChecker(TLoadTreeOptions::Default()).Check(testing::PathText(Program));
+    ASSERT_TRUE(Check.Checked) << platform::Utf16ToUtf8(Check.Failure);
+    const auto Module =
+        std::find_if(Check.Modules.begin(), Check.Modules.end(),
+                     [](const TLoadModule& M) { return M.Library == u"OrdLib.dll"; });
+    if (Module == Check.Modules.end() || Module->Path.empty() || !Module->Error.empty()) {
+      ++Told;
+      continue;
+    }
+    ++Untouched;
+    EXPECT_EQ(Check.Missing.size(), Whole.Missing.size());
+    EXPECT_EQ(Check.Modules.size(), Whole.Modules.size());
+  }
+  Done.store(true);
+  Writer.join();
+  RecordProperty("told", Told);
+  RecordProperty("untouched", Untouched);
   std::error_code Ignored;
   fs::remove_all(Folder, Ignored);
 }

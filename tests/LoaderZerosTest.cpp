@@ -47,8 +47,11 @@ struct TImportImage {
   std::vector<std::uint8_t> EndingInZeros;
 };
 
+// Value's bytes, little-endian, then zeros up to Width bytes.
 void Put(std::vector<std::uint8_t>& Out, std::uint64_t Value, int Width) {
-  for (int I = 0; I < Width; ++I) Out.push_back(static_cast<std::uint8_t>(Value >> (8 * I)));
+  for (int I = 0; I < Width; ++I) {
+    Out.push_back(I < 8 ? static_cast<std::uint8_t>(Value >> (8 * I)) : std::uint8_t{0});
+  }
 }
 
 // One library, KERNEL32.dll, importing Sleep by name, its tables laid out so that Tail comes
@@ -249,6 +252,33 @@ TEST(ZerosEndTableTest, HostileSizesNeitherRunAwayNorReadMemoryThatIsNotThere) {
     const TInspection Result = Inspect(File.Name(), TInspectMode::imImports);
     EXPECT_EQ(Result.Failure, Case.Failure);
     EXPECT_EQ(Lines(Result).size(), Case.Lines);
+  }
+}
+
+// Export names and forwarder strings read as the loader maps them too: the last string of the
+// section ends in the zeros past its raw data, the file ending before them.
+TEST(ZerosEndTableTest, ExportStringsEndInZerosToo) {
+  for (const bool Forwarder : {false, true}) {
+    SCOPED_TRACE(Forwarder ? "forwarder string" : "export name");
+    TPeBuilder Builder(TPeKind::Pe32Plus);
+    const int Section = Builder.AddSection(".edata");
+    testing::TExportLayout Layout{1, {{0x9000}, {0x9010}}, {{"Alpha", 0}, {"OmegaFunction", 1}}};
+    if (Forwarder) Layout = {1, {{0x9000}, {0, "OTHER.OmegaFunction"}}, {{"Alpha", 0}}};
+    const std::uint32_t End = testing::AddExports(Builder, Section, Layout).End;
+    const std::vector<std::uint8_t> Whole = Builder.Build();
+    // The raw data ends right before the last string's zero byte; the virtual size covers it.
+    std::vector<std::uint8_t> Bytes = Whole;
+    const std::uint32_t Raw = End - 1 - 0x1000;
+    PatchU32(Bytes, FirstSectionHeader(Bytes) + 16, Raw);
+    Bytes.resize(kFileOffsetOfHeaders + Raw);
+    const TTempFile WholeFile(Whole);
+    const TTempFile Zeros(Bytes);
+    const TInspection Expected = Inspect(WholeFile.Name(), TInspectMode::imExports);
+    const TInspection Result = Inspect(Zeros.Name(), TInspectMode::imExports);
+    ASSERT_EQ(Expected.Outcome, TInspectionOutcome::ioListed);
+    EXPECT_EQ(Result.Outcome, TInspectionOutcome::ioListed)
+        << platform::Utf16ToUtf8(Result.Failure);
+    EXPECT_EQ(Lines(Result), Lines(Expected));
   }
 }
 

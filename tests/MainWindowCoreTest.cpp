@@ -137,6 +137,8 @@ TEST_F(MainWindowCoreTest, AnArm64XFileOffersItsViewsAndTheCountLineSaysWhichIsS
   EXPECT_EQ(View.Count, u"[0] Missing Imports (ARM64X, EC view)");
   EXPECT_EQ(View.Status.rfind(u"Status: Loads: every import resolves.", 0), 0u)
       << platform::Utf16ToUtf8(View.Status);
+  // The checked file's own exports beside the tree are its EC view's.
+  EXPECT_EQ(View.DepExportsHeading, u"Exports of hybrid.dll: 6");
   // Its native view, as an ARM64 process loads it: no system folder to check KERNEL32 against.
   Core.ViewChoiceSelected(0);
   Listed();

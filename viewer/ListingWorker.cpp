@@ -59,9 +59,13 @@ std::shared_ptr<const TDependencyTree> MakeDependencyTree(
   auto Exports = [Check,
                   Shown](std::size_t Module) -> std::shared_ptr<const inspect::TListingTable> {
     if (Module >= Check->Modules.size() || Check->Modules[Module].Path.empty()) return nullptr;
+    // The checked file's exports are those of the view checked.
+    const inspect::TViewChoice View = Module == 0 && Check->View == inspect::TImageView::ivEc
+                                          ? inspect::TViewChoice::vcEc
+                                          : inspect::TViewChoice::vcDefault;
     try {
-      const auto Listing = std::make_shared<const inspect::TInspection>(
-          inspect::Inspect(Check->Modules[Module].Path, inspect::TInspectMode::imExports, *Shown));
+      const auto Listing = std::make_shared<const inspect::TInspection>(inspect::Inspect(
+          Check->Modules[Module].Path, inspect::TInspectMode::imExports, *Shown, nullptr, View));
       if (Listing->Outcome != inspect::TInspectionOutcome::ioListed) return nullptr;
       return SnapshotTable(*inspect::MakeListingTable(Listing, inspect::TInspectMode::imExports));
     } catch (const std::exception&) {
