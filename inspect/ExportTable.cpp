@@ -53,6 +53,9 @@ class TExportTable final : public TListingTable {
   const std::vector<TColumnInfo>& Columns() const override { return ExportColumns(); }
   std::size_t RowCount() const override { return FRows.size(); }
   bool Unlisted(std::size_t Row) const override { return FRows[Row].Unlisted; }
+  bool EmptySlot(std::size_t Row) const override {
+    return FRows[Row].Entry->Export()->Address() == 0;
+  }
 
   std::optional<std::uint64_t> Number(std::size_t Row, std::size_t Column) const override {
     if (Column >= kColumnCount) return std::nullopt;

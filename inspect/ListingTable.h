@@ -33,13 +33,24 @@ enum class TTableColumn : std::uint8_t {
   tcVia,
   tcMissing,  // why an import or library does not resolve; empty for a module that does
   tcUsed,     // an export the importer shown beside it uses: "yes"; else empty
+  // A comparison's: what changed, the old and the new ordinal, RVA and forwarder target, and
+  // whether the change breaks programs ("yes", "no").
+  tcChange,
+  tcOldOrdinal,
+  tcNewOrdinal,
+  tcOldRva,
+  tcNewRva,
+  tcOldTarget,
+  tcNewTarget,
+  tcBreaking,
 };
 
 struct TColumnInfo {
   TTableColumn Column;
   // The header's text: "Ordinal", "Name", "Signature", "RVA", "Hint", "Forwarder", "Kind",
   // "Scheme", "Stored Name", "Library", "Named from Library", "Module", "Found in", "Via",
-  // "Missing", "Used".
+  // "Missing", "Used"; a comparison's "Change", "Old Ordinal", "New Ordinal", "Old RVA",
+  // "New RVA", "Old Target", "New Target", "Breaking".
   std::u16string_view Title;
   // Sorts by number (ordinal, RVA, hint); every other column sorts as text.
   bool Numeric = false;
@@ -65,6 +76,8 @@ class TListingTable {
   virtual bool Unlisted(std::size_t Row) const = 0;
   // A row the viewers show as a fault, in red with a mark: an import that does not resolve.
   virtual bool Marked(std::size_t /*Row*/) const { return false; }
+  // An export slot that holds no address: a gap in the export table, which exports nothing.
+  virtual bool EmptySlot(std::size_t /*Row*/) const { return false; }
 };
 
 // The table of a listed inspection in its mode: the entries and what the listing left out. It
@@ -90,11 +103,18 @@ class TTableOrder {
   bool Ascending() const { return FAscending; }
   void SetFilter(std::u16string Text);
   const std::u16string& Filter() const { return FFilter; }
+  // Leaves the table's empty slots out of the shown rows (the filter and the sort stay), or
+  // shows them again.
+  void SetHideEmptySlots(bool Hide);
+  bool HidesEmptySlots() const { return FHideEmptySlots; }
+  // The empty slots of the table while they are left out; 0 while they are shown.
+  std::size_t HiddenCount() const { return FHidden; }
 
   // The shown rows: their count and the table row at a shown place.
   std::size_t Count() const { return FRows.size(); }
   std::size_t RowAt(std::size_t Shown) const { return FRows[Shown]; }
-  // "n of m": rows shown, rows in the table.
+  // "n of m": rows shown, rows in the table; and the empty slots left out, where there are
+  // some ("15 of 16, 1 empty slot hidden").
   std::u16string CountText() const;
 
  private:
@@ -107,6 +127,8 @@ class TTableOrder {
   std::optional<std::size_t> FSortColumn;
   bool FAscending = true;
   std::u16string FFilter;
+  bool FHideEmptySlots = false;
+  std::size_t FHidden = 0;
   // The filter in lower case, as cells are compared with it.
   std::u16string FLowerFilter;
   // Every row in the sort's order: a new filter needs no new sort.

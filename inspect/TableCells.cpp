@@ -37,6 +37,22 @@ TColumnInfo InfoOf(TTableColumn Column) {
       return {.Column = Column, .Title = u"Via", .Numeric = false, .Filtered = false};
     case TTableColumn::tcUsed:
       return {.Column = Column, .Title = u"Used", .Numeric = false, .Filtered = false};
+    case TTableColumn::tcChange:
+      return {.Column = Column, .Title = u"Change", .Numeric = false, .Filtered = true};
+    case TTableColumn::tcOldOrdinal:
+      return {.Column = Column, .Title = u"Old Ordinal", .Numeric = true, .Filtered = false};
+    case TTableColumn::tcNewOrdinal:
+      return {.Column = Column, .Title = u"New Ordinal", .Numeric = true, .Filtered = false};
+    case TTableColumn::tcOldRva:
+      return {.Column = Column, .Title = u"Old RVA", .Numeric = true, .Filtered = false};
+    case TTableColumn::tcNewRva:
+      return {.Column = Column, .Title = u"New RVA", .Numeric = true, .Filtered = false};
+    case TTableColumn::tcOldTarget:
+      return {.Column = Column, .Title = u"Old Target", .Numeric = false, .Filtered = true};
+    case TTableColumn::tcNewTarget:
+      return {.Column = Column, .Title = u"New Target", .Numeric = false, .Filtered = true};
+    case TTableColumn::tcBreaking:
+      return {.Column = Column, .Title = u"Breaking", .Numeric = false, .Filtered = false};
     case TTableColumn::tcMissing:
       break;
   }

@@ -140,8 +140,21 @@ void TTableOrder::SetFilter(std::u16string Text) {
   }
 }
 
+void TTableOrder::SetHideEmptySlots(bool Hide) {
+  if (Hide == FHideEmptySlots) return;
+  FHideEmptySlots = Hide;
+  ApplyFilter(FSorted);
+}
+
 std::u16string TTableOrder::CountText() const {
-  return DecimalText(FRows.size()) + u" of " + DecimalText(FTable ? FTable->RowCount() : 0);
+  std::u16string Text =
+      DecimalText(FRows.size()) + u" of " + DecimalText(FTable ? FTable->RowCount() : 0);
+  if (FHidden > 0) {
+    Text += u", ";
+    Text += DecimalText(FHidden);
+    Text += FHidden == 1 ? u" empty slot hidden" : u" empty slots hidden";
+  }
+  return Text;
 }
 
 void TTableOrder::Rebuild() {
@@ -205,6 +218,13 @@ void TTableOrder::ApplyFilter(const std::vector<std::size_t>& Candidates) {
           break;
         }
       }
+    }
+  }
+  FHidden = 0;
+  if (FHideEmptySlots && FTable) {
+    std::erase_if(Shown, [this](std::size_t Row) { return FTable->EmptySlot(Row); });
+    for (std::size_t Row = 0; Row < FTable->RowCount(); ++Row) {
+      if (FTable->EmptySlot(Row)) ++FHidden;
     }
   }
   FRows = std::move(Shown);

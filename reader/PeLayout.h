@@ -12,8 +12,11 @@ constexpr std::uint64_t kDosLfanew = 0x3C;
 constexpr std::uint32_t kNtSignature = 0x00004550;  // "PE\0\0"
 constexpr std::uint64_t kNtMachine = 4;
 constexpr std::uint64_t kNtNumberOfSections = 6;
+constexpr std::uint64_t kNtTimeDateStamp = 8;
 constexpr std::uint64_t kNtSizeOfOptionalHeader = 20;
 constexpr std::uint64_t kNtOptionalHeader = 24;
+constexpr std::uint64_t kNtCharacteristics = 22;
+constexpr std::uint16_t kFileDll = 0x2000;  // IMAGE_FILE_DLL
 
 // Machines the reader reads (the file header's Machine field). An ARM64EC image's header says
 // AMD64 and an ARM64X image's ARM64: 0xA641 and 0xA64E are their object files' values.
@@ -38,6 +41,9 @@ constexpr std::uint64_t kOptMagic = 0;
 constexpr std::uint64_t kOptSectionAlignment = 32;
 constexpr std::uint64_t kOptSizeOfImage = 56;
 constexpr std::uint64_t kOptSizeOfHeaders = 60;
+constexpr std::uint64_t kOptSubsystem = 68;
+constexpr std::uint64_t kOptDllCharacteristics = 70;
+constexpr std::uint16_t kDllWdmDriver = 0x2000;  // IMAGE_DLLCHARACTERISTICS_WDM_DRIVER
 constexpr std::uint64_t kOpt32NumberOfRvaAndSizes = 92;
 constexpr std::uint64_t kOpt64NumberOfRvaAndSizes = 108;
 constexpr std::uint64_t kOpt32DataDirectory = 96;
@@ -62,6 +68,7 @@ constexpr std::uint16_t kDirectoryImport = 1;
 constexpr std::uint16_t kDirectoryLoadConfig = 10;
 constexpr std::uint16_t kDirectoryBoundImport = 11;
 constexpr std::uint16_t kDirectoryDelayImport = 13;
+constexpr std::uint16_t kDirectoryClrHeader = 14;
 
 // Section flags.
 constexpr std::uint32_t kSectionCode = 0x00000020;     // IMAGE_SCN_CNT_CODE

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "inspect/FileFacts.h"
 #include "inspect/FileListing.h"
 #include "inspect/InspectMode.h"
 #include "inspect/ListingDiff.h"
@@ -48,6 +49,7 @@ TEST(EnumWordsTest, EveryTableNamesEachValueOnce) {
   ExpectWholeTable(inspect::kModuleKindWords);
   ExpectWholeTable(inspect::kChangeKindWords);
   ExpectWholeTable(inspect::kDiffOutcomeWords);
+  ExpectWholeTable(inspect::kFileRoleWords);
 }
 
 TEST(EnumWordsTest, TheModeBoxAndTheModesAgree) {

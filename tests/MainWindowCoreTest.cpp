@@ -11,6 +11,7 @@
 #include <thread>
 #include <tuple>
 
+#include "inspect/FileFacts.h"
 #include "platform/FileSearch.h"
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
@@ -19,6 +20,7 @@
 #endif
 #include "tests/support/ExportModel.h"
 #include "tests/support/FakeMainView.h"
+#include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
 #include "tests/support/TestPlatform.h"
@@ -69,9 +71,12 @@ TEST_F(MainWindowCoreTest, InspectionShowsProcessingThenTheListAndTheCount) {
   View.Chosen = File.Name();
   Core.Button1Click();
   EXPECT_EQ(View.FileName, u"File Name: " + File.Name());
-  EXPECT_EQ(View.FileSize,
-            u"File Size: " + platform::Utf8ToUtf16(std::to_string(fs::file_size(File.Path()))));
+  const std::u16string Size =
+      u"File Size: " + inspect::GroupedNumber(fs::file_size(File.Path())) + u" bytes";
+  EXPECT_EQ(View.FileSize, Size);
   View.ApplyRun(Core);
+  // The run tells what the file is.
+  EXPECT_EQ(View.FileSize, Size + u" \u00B7 x64 (64-bit) DLL");
   EXPECT_EQ(View.Timer2, 1);
   Core.Timer2Timer();
   EXPECT_EQ(View.Status, u"Status: Processing Exports...");
@@ -206,11 +211,11 @@ TEST_F(MainWindowCoreTest, FailedRunSaysWhyAndShowsNoCount) {
     std::u16string Status;
   };
   std::vector<TCase> Cases = {
-      {U16(Folder / "gone.dll"), u"File Size: 0", u"Status: Not listed: not found."},
-      {Text.Name(), u"File Size: 100", u"Status: Not listed: not a PE image."}};
+      {U16(Folder / "gone.dll"), u"File Size:", u"Status: Not listed: not found."},
+      {Text.Name(), u"File Size: 100 bytes", u"Status: Not listed: not a PE image."}};
   if (!CanRead) {
     Cases.push_back(
-        {U16(Unreadable), u"File Size: 1234", u"Status: Not listed: permission denied."});
+        {U16(Unreadable), u"File Size: 1,234 bytes", u"Status: Not listed: permission denied."});
   }
   for (const TCase& Case : Cases) {
     View.Chosen = Case.File;
@@ -241,6 +246,8 @@ TEST_F(MainWindowCoreTest, FailedRunSaysWhyAndShowsNoCount) {
   Core.Timer1Timer();
   EXPECT_EQ(View.Status, u"Status: Not listed: The export name table does not fit in the file.");
   EXPECT_EQ(View.Count, u"");
+  // Its headers can be read: the size line tells what it is.
+  EXPECT_TRUE(View.FileSize.ends_with(u" bytes \u00B7 x64 (64-bit) DLL"));
   const testing::TTempFile File(Dll());
   View.Chosen = File.Name();
   Core.Button1Click();
@@ -276,19 +283,20 @@ TEST_F(MainWindowCoreTest, ANewRunDropsWhatTheLastHasYetToShow) {
 }
 
 // The size is read again for every run (F5 lists the file as it is now), and shown whole, past
-// 4 GiB too.
+// 4 GiB too, its digits grouped; a file that is not there has none.
 TEST_F(MainWindowCoreTest, FileSizeIsTheWholeSizeReadAgainForEveryRun) {
   const fs::path File = Folder / "big.bin";
   { std::ofstream(File) << "x"; }
   View.Chosen = U16(File);
   Core.Button1Click();
   View.ApplyRun(Core);
-  EXPECT_EQ(View.FileSize, u"File Size: 1");
+  EXPECT_EQ(View.FileSize, u"File Size: 1 byte");
   const std::pair<std::uint64_t, std::u16string> Sizes[] = {
-      {(std::uint64_t{1} << 32) + 16, u"File Size: 4294967312"},
-      {std::uint64_t{1} << 32, u"File Size: 4294967296"},
-      {(std::uint64_t{5} << 32) + 7, u"File Size: 21474836487"},
-      {1234, u"File Size: 1234"}};
+      {(std::uint64_t{1} << 32) + 16, u"File Size: 4,294,967,312 bytes"},
+      {std::uint64_t{1} << 32, u"File Size: 4,294,967,296 bytes"},
+      {(std::uint64_t{5} << 32) + 7, u"File Size: 21,474,836,487 bytes"},
+      {1234, u"File Size: 1,234 bytes"},
+      {0, u"File Size: 0 bytes"}};
   for (const auto& [Size, Shown] : Sizes) {
     testing::ResizeFile(File, Size);  // sparse: no disk space taken
     Core.CBSelect();                  // F5
@@ -298,7 +306,46 @@ TEST_F(MainWindowCoreTest, FileSizeIsTheWholeSizeReadAgainForEveryRun) {
   fs::remove(File);
   Core.CBSelect();
   View.ApplyRun(Core);
-  EXPECT_EQ(View.FileSize, u"File Size: 0");
+  EXPECT_EQ(View.FileSize, u"File Size:");
+}
+
+// The facts of a file stay on the size line over F5 (no flicker while the run goes on) and go
+// with another file, which shows its own once listed.
+TEST_F(MainWindowCoreTest, TheSizeLineTellsWhatTheShownFileIs) {
+  testing::TPeBuilder Builder(testing::TPeKind::Pe32);
+  Builder.AddSection(".text");
+  std::vector<std::uint8_t> Program = Builder.Build();
+  testing::PatchU16(Program, testing::TPeBuilder::kNtOffset + 22, 0x0102);  // no DLL flag
+  testing::PatchU32(Program, testing::TPeBuilder::kNtOffset + 8, 1700000000);
+  testing::PatchU16(Program, testing::TPeBuilder::kNtOffset + 24 + 68, 2);  // Windows GUI
+  const testing::TTempFile Exe(Program, "tool.exe");
+  const testing::TTempFile Lib(Dll(), "lib.dll");
+  const std::u16string ExeSize =
+      u"File Size: " + inspect::GroupedNumber(fs::file_size(Exe.Path())) + u" bytes";
+  const std::u16string ExeFacts =
+      ExeSize + u" \u00B7 x86 (32-bit) EXE \u00B7 Windows GUI \u00B7 linked 2023-11-14 22:13 UTC";
+  Core.InspectFile(Exe.Name());
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.FileSize, ExeFacts);
+  for (const int Mode : {0, 1, kDependenciesMode}) {
+    View.Mode = Mode;
+    Core.CBSelect();
+    EXPECT_EQ(View.FileSize, ExeFacts) << Mode;
+    View.ApplyRun(Core);
+    EXPECT_EQ(View.FileSize, ExeFacts) << Mode;
+  }
+  View.Mode = 0;
+  Core.InspectFile(Lib.Name());
+  EXPECT_EQ(View.FileSize,
+            u"File Size: " + inspect::GroupedNumber(fs::file_size(Lib.Path())) + u" bytes");
+  View.ApplyRun(Core);
+  EXPECT_TRUE(View.FileSize.ends_with(u" bytes \u00B7 x64 (64-bit) DLL"));
+  // A comparison leaves the shown file's line as it was.
+  const std::u16string LibLine = View.FileSize;
+  View.Chosen = Exe.Name();
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.FileSize, LibLine);
 }
 
 // The caption names the file shown; File > Recent Files holds the last ten inspected, the most
@@ -488,6 +535,15 @@ TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
   EXPECT_EQ(View.CompareEnabled, false);
   Core.CompareWith1Click();
   EXPECT_EQ(View.Asked, 0);
+  // Nor is a file that was not listed compared.
+  const testing::TTempFile Notes(std::vector<std::uint8_t>(300, 'x'), "readme.txt");
+  Core.InspectFile(Notes.Name());
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  Core.File1Click();
+  EXPECT_EQ(View.CompareEnabled, false);
+  Core.CompareWith1Click();
+  EXPECT_EQ(View.Asked, 0);
 
   const testing::TTempFile Old(
       testing::BuildExportImage(testing::TPeKind::Pe32Plus,
@@ -504,8 +560,10 @@ TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
   Core.File1Click();
   EXPECT_EQ(View.CompareEnabled, true);
 
+  EXPECT_EQ(View.AskedTitle, u"Select a PE File");
   View.Chosen = New.Name();
   Core.CompareWith1Click();
+  EXPECT_EQ(View.AskedTitle, u"Select the PE File to Compare With");
   EXPECT_EQ(Core.ComparedWith(), New.Name());
   View.ApplyRun(Core);
   Core.Timer1Timer();
@@ -514,7 +572,17 @@ TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
                                                u"added                Gamma @4"};
   EXPECT_EQ(View.Memo, Changes);
   EXPECT_EQ(View.Count, u"[3] Changes against lib2.dll");
-  EXPECT_EQ(View.Status, u"Status: Done.");
+  EXPECT_EQ(View.Status,
+            u"Status: 3 changes: 2 breaking, 1 compatible; by kind: 1 removed, 1 added, "
+            u"1 ordinal moved.");
+  // The table has the same changes, a row each.
+  using TCells = std::vector<std::u16string>;
+  EXPECT_EQ(View.TableColumn(Core, u"Change"), (TCells{u"ordinal moved", u"removed", u"added"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Alpha", u"Beta", u"Gamma"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Old Ordinal"), (TCells{u"1", u"2", u""}));
+  EXPECT_EQ(View.TableColumn(Core, u"New Ordinal"), (TCells{u"3", u"", u"4"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Breaking"), (TCells{u"yes", u"yes", u"no"}));
+  EXPECT_EQ(View.TableCount, u"3 of 3");
   EXPECT_EQ(View.FileName, u"File Name: " + Old.Name());
   Core.SavetoFile1Click();
   EXPECT_EQ(ReadAll(Folder / "Logs" / "LIB.DLL-EXPORTS-DIFF.LOG"),
@@ -529,6 +597,8 @@ TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
   Core.Timer1Timer();
   EXPECT_TRUE(View.Memo.empty());
   EXPECT_EQ(View.Count, u"[0] Changes against lib.dll");
+  EXPECT_EQ(View.Status, u"Status: No changes.");
+  EXPECT_EQ(View.TableCount, u"0 of 0");
 
   const testing::TTempFile Text(std::vector<std::uint8_t>(300, 'x'), "notes.txt");
   View.Chosen = Text.Name();
@@ -555,6 +625,65 @@ TEST_F(MainWindowCoreTest, CompareWithListsTheChangesAndSaveWritesThem) {
   Core.CompareWith1Click();
   EXPECT_EQ(View.Asked, AskedBefore);
   EXPECT_TRUE(Core.ComparedWith().empty());
+}
+
+// The comparison's table names a C++ export readable while unmangling is on and as stored while
+// it is off; a forwarder has its old and new targets; the decorations of one readable name that
+// changed are one row.
+TEST_F(MainWindowCoreTest, ComparisonTableNamesAsTheOptionsSay) {
+  using TCells = std::vector<std::u16string>;
+  const testing::TTempFile Old(
+      testing::BuildExportImage(
+          testing::TPeKind::Pe32Plus,
+          {{"?Foo@Bar@@QEAAXXZ", 1, "", false}, {"Fwd", 2, "K.A", false}, {"Gone", 3, "", false}}),
+      "old.dll");
+  const testing::TTempFile New(
+      testing::BuildExportImage(testing::TPeKind::Pe32Plus,
+                                {{"?Foo@Bar@@QEAAXH@Z", 1, "", false}, {"Fwd", 2, "K.B", false}}),
+      "new.dll");
+  Core.InspectFile(Old.Name());
+  View.ApplyRun(Core);
+  View.Chosen = New.Name();
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.TableColumn(Core, u"Change"),
+            (TCells{u"signature changed", u"forwarder retargeted", u"removed"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Bar::Foo", u"Fwd", u"Gone"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Stored Name"),
+            (TCells{u"?Foo@Bar@@QEAAXXZ -> ?Foo@Bar@@QEAAXH@Z", u"Fwd", u"Gone"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Old Ordinal"), (TCells{u"1", u"2", u"3"}));
+  EXPECT_EQ(View.TableColumn(Core, u"New Ordinal"), (TCells{u"1", u"2", u""}));
+  EXPECT_EQ(View.TableColumn(Core, u"Old Target"), (TCells{u"", u"K.A", u""}));
+  EXPECT_EQ(View.TableColumn(Core, u"New Target"), (TCells{u"", u"K.B", u""}));
+  EXPECT_EQ(View.TableColumn(Core, u"Breaking"), (TCells{u"yes", u"no", u"yes"}));
+  // An option turned lists the shown file again; compared again, the names are as stored.
+  Core.ResolveMangledNamesToggled(false);
+  View.ApplyRun(Core);
+  EXPECT_TRUE(Core.ComparedWith().empty());
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"?Foo@Bar@@QEAAXXZ", u"Fwd", u"Gone"}));
+
+  // Imports: the library, the name and the kind of table of what NEW needs and OLD did not.
+  testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
+  // A library found nowhere leaves its import by ordinal without a name.
+  testing::AddImports(Builder, Builder.AddSection(".idata"),
+                      {{"Nowhere.dll",
+                        {testing::TImportFunction::ByName("Sleep"),
+                         testing::TImportFunction::ByOrdinal(7, true)}}});
+  const testing::TTempFile Importer(Builder.Build(), "importer.exe");
+  View.Mode = 1;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  View.Chosen = Importer.Name();
+  Core.CompareWith1Click();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.TableColumn(Core, u"Change"), (TCells{u"added", u"added"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Library"), (TCells{u"nowhere.dll", u"nowhere.dll"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Ordinal 7", u"Sleep"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Ordinal"), (TCells{u"7", u""}));
+  EXPECT_EQ(View.TableColumn(Core, u"Kind"), (TCells{u"import", u"import"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Breaking"), (TCells{u"yes", u"yes"}));
 }
 
 TEST_F(MainWindowCoreTest, TurningAnOptionListsTheShownFileAgain) {
@@ -688,9 +817,57 @@ TEST_F(MainWindowCoreTest, TableArrivesWithTheRunSortsByTheHeaderAndFilters) {
   EXPECT_EQ(View.Memo, (std::vector<std::u16string>{u"A", u"b", u"Foo (Forward --> OTHER.Bar)"}));
 }
 
-// The sort column and the filter outlive the run: F5, another mode and back, an option turned;
-// another file opened clears the filter. A run that lists nothing and a comparison leave no
-// table; the next listing has it again.
+// The table says what a row is: a slot that holds no address is "empty", and is left out until
+// View > Show Empty Slots; an export without a name goes by its ordinal. The text list and the
+// count line are the listing's whatever the table shows.
+TEST_F(MainWindowCoreTest, EmptySlotsSaySoAndAreShownOnlyWhenAskedFor) {
+  testing::TPeBuilder Builder(testing::TPeKind::Pe32Plus);
+  testing::AddExports(Builder, Builder.AddSection(".edata"),
+                      {1, {{0x2000}, {0}, {0x2010}, {0x2020}}, {{"A", 0}, {"B", 3}}});
+  const testing::TTempFile File(Builder.Build(), "gaps.dll");
+  Core.InspectFile(File.Name());
+  View.ApplyRun(Core);
+  Core.Timer1Timer();
+  const std::vector<std::u16string> Memo = View.Memo;
+  const std::u16string Count = View.Count;
+  EXPECT_FALSE(Core.EmptySlotsShown());
+  // In the listing's order: the slots without a name first.
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"Ordinal 3", u"A", u"B"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Kind"), (TCells{u"function", u"function", u"function"}));
+  EXPECT_EQ(View.TableCount, u"3 of 4, 1 empty slot hidden");
+
+  Core.ShowEmptySlotsToggled(true);
+  EXPECT_EQ(View.TableColumn(Core, u"Name"), (TCells{u"", u"Ordinal 3", u"A", u"B"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Kind"),
+            (TCells{u"empty", u"function", u"function", u"function"}));
+  EXPECT_EQ(View.TableColumn(Core, u"Ordinal"), (TCells{u"2", u"3", u"1", u"4"}));
+  EXPECT_EQ(View.TableCount, u"4 of 4");
+  // Kept over the runs, under the sort and the filter.
+  Core.TableHeaderClicked(ColumnOf(Core, u"Ordinal"));
+  Core.TableHeaderClicked(ColumnOf(Core, u"Ordinal"));
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.TableColumn(Core, u"Ordinal"), (TCells{u"4", u"3", u"2", u"1"}));
+  Core.TableFilterChanged(u"2");
+  EXPECT_EQ(View.TableColumn(Core, u"Kind"), (TCells{u"empty"}));
+  Core.ShowEmptySlotsToggled(false);
+  EXPECT_TRUE(View.TableRows.empty());
+  EXPECT_EQ(View.TableCount, u"0 of 4, 1 empty slot hidden");
+  Core.TableFilterChanged(u"");
+  EXPECT_EQ(View.TableColumn(Core, u"Ordinal"), (TCells{u"4", u"3", u"1"}));
+
+  Core.Timer1Timer();
+  EXPECT_EQ(View.Memo, Memo);
+  EXPECT_EQ(View.Count, Count);
+  // Imports have no slots: nothing is left out of their table.
+  View.Mode = 1;
+  Core.CBSelect();
+  View.ApplyRun(Core);
+  EXPECT_EQ(View.TableCount, u"0 of 0");
+}
+
+// another file opened clears the filter. A run that lists nothing leaves no table, a comparison
+// shows its own; the next listing has it again.
 TEST_F(MainWindowCoreTest, TableKeepsItsSortAndFilterOverRunsAndEmptiesWithoutAListing) {
   const testing::TTempFile File(Dll(), "lib.dll");
   Core.InspectFile(File.Name());
@@ -751,11 +928,13 @@ TEST_F(MainWindowCoreTest, TableKeepsItsSortAndFilterOverRunsAndEmptiesWithoutAL
   View.ApplyRun(Core);
   ExpectKept("the same file opened again");
 
+  // A comparison shows its changes (none here) under the same filter.
   View.Chosen = File.Name();
   Core.CompareWith1Click();
   View.ApplyRun(Core);
-  EXPECT_FALSE(Core.TableOrder().Table());
-  EXPECT_EQ(View.TableCount, u"");
+  ASSERT_TRUE(Core.TableOrder().Table());
+  EXPECT_EQ(Core.TableOrder().Table()->Columns().front().Title, u"Change");
+  EXPECT_EQ(View.TableCount, u"0 of 0");
   Core.CBSelect();
   View.ApplyRun(Core);
   ExpectKept("listed after a comparison");

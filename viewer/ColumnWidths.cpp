@@ -10,19 +10,28 @@ TColumnWidth FirstColumnWidth(TTableColumn Column) {
   switch (Column) {
     case TTableColumn::tcOrdinal:
       return {60};
+    case TTableColumn::tcOldOrdinal:
+    case TTableColumn::tcNewOrdinal:
+    case TTableColumn::tcBreaking:
+      return {80};
     case TTableColumn::tcHint:
       return {50};
     case TTableColumn::tcRva:
+    case TTableColumn::tcOldRva:
+    case TTableColumn::tcNewRva:
       return {90};
     case TTableColumn::tcKind:
     case TTableColumn::tcScheme:
     case TTableColumn::tcUsed:
       return {75};
     case TTableColumn::tcNamedFromLibrary:
+    case TTableColumn::tcChange:
       return {120};
     case TTableColumn::tcLibrary:
     case TTableColumn::tcVia:
     case TTableColumn::tcMissing:
+    case TTableColumn::tcOldTarget:
+    case TTableColumn::tcNewTarget:
       return {140};
     case TTableColumn::tcName:
       return {80, true, 360};

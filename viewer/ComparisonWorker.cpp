@@ -3,11 +3,13 @@
 #include "inspect/DiffText.h"
 #include "inspect/ListingDiff.h"
 #include "platform/PathParts.h"
+#include "viewer/ComparisonTable.h"
 
 namespace lintwell::viewer {
 
 void RunComparisonWorker(const std::u16string& OldFile, const std::u16string& NewFile,
-                         int ModeIndex, TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
+                         int ModeIndex, bool Readable, TUiSink& Sink,
+                         std::atomic<std::int32_t>& Busy) {
   RunGuarded(Sink, Busy, [&] {
     const inspect::TInspectMode Mode =
         ModeIndex == 1 ? inspect::TInspectMode::imImports : inspect::TInspectMode::imExports;
@@ -26,8 +28,15 @@ void RunComparisonWorker(const std::u16string& OldFile, const std::u16string& Ne
       Lines.reserve(Diff.Changes.size());
       for (const inspect::TChange& Change : Diff.Changes)
         Lines.push_back(inspect::ChangeLine(Change));
-      Sink.Post(TUiUpdate::MemoLines(std::move(Lines)));
-      Sink.Post(TUiUpdate::Listed(u"[%u] Changes against " + platform::LastPathComponent(NewFile)));
+      TUiUpdate Listed = TUiUpdate::MemoLines(std::move(Lines));
+      Listed.Table = MakeComparisonTable(Diff, Readable);
+      Sink.Post(std::move(Listed));
+      TUiUpdate Result =
+          TUiUpdate::Listed(u"[%u] Changes against " + platform::LastPathComponent(NewFile));
+      Result.Status = Diff.Changes.empty()
+                          ? std::u16string(u"Status: No changes.")
+                          : u"Status: " + inspect::DiffSummary(Diff.Changes) + u".";
+      Sink.Post(std::move(Result));
     }
   });
 }

@@ -4,9 +4,12 @@
 #include <memory>
 #include <optional>
 
+#include "inspect/FileFacts.h"
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
 #include "platform/Utf8.h"
+#include "reader/PeImage.h"
+#include "viewer/SlotWords.h"
 #include "viewer/TableSnapshot.h"
 
 namespace lintwell::viewer {
@@ -34,6 +37,19 @@ TUiUpdate ListedUpdate(std::vector<std::u16string> Lines,
     Update.Table = nullptr;
   }
   return Update;
+}
+
+// The line of facts about an opened image; empty for none, or for one whose headers cannot be
+// read.
+std::u16string FactsOf(reader::TPeImage* Image) {
+  if (Image == nullptr) return {};
+  try {
+    if (const std::optional<inspect::TFileFacts> Facts = inspect::ReadFileFacts(*Image)) {
+      return inspect::FactsText(*Facts);
+    }
+  } catch (const std::exception&) {
+  }
+  return {};
 }
 
 // Tells the window that the run failed, if it still takes updates.
@@ -101,11 +117,18 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
           inspect::Inspect(FileName, *Mode, Options, nullptr, View));
       TUiUpdate Result = TUiUpdate::Failed(Inspection->Failure);
       if (Inspection->Outcome == inspect::TInspectionOutcome::ioListed) {
-        Sink.Post(ListedUpdate(LinesOf(*Inspection),
-                               [&] { return inspect::MakeListingTable(Inspection, *Mode); }));
+        Sink.Post(ListedUpdate(LinesOf(*Inspection), [&] {
+          std::shared_ptr<const inspect::TListingTable> Table =
+              inspect::MakeListingTable(Inspection, *Mode);
+          return *Mode == inspect::TInspectMode::imExports ? WithSlotWords(std::move(Table))
+                                                           : Table;
+        }));
         Result = TUiUpdate::Listed(Inspection->StatusFormat);
       }
       Result.Machine = Inspection->Machine;
+      // A listing that failed has let its image go: the facts are read from one of their own.
+      Result.Facts = Inspection->Image ? FactsOf(Inspection->Image.get())
+                                       : FactsOf(reader::CreatePeImageForFile(FileName).get());
       Sink.Post(std::move(Result));
     } else {
       // A checker of its own: the DLLs are read afresh for every run, as they may have changed.
@@ -113,6 +136,8 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
       // viewer's room is small).
       const auto Check = std::make_shared<const inspect::TLoadCheck>(
           inspect::TLoadTreeChecker().Check(FileName, View));
+      // The checker has let the file go: its facts are read from an image of their own.
+      const std::u16string Facts = FactsOf(reader::CreatePeImageForFile(FileName).get());
       if (Check->Checked) {
         TUiUpdate Listed = ListedUpdate(inspect::DependencyLines(*Check),
                                         [&] { return inspect::MakeDependencyTable(Check); });
@@ -122,10 +147,12 @@ void RunInspectionWorker(const std::u16string& FileName, int ModeIndex,
         TUiUpdate Result = TUiUpdate::Listed(inspect::MissingCountLine(*Check));
         Result.Status = LoadVerdict(*Check);
         Result.Machine = Check->Machine;
+        Result.Facts = Facts;
         Sink.Post(std::move(Result));
       } else {
         TUiUpdate Result = TUiUpdate::Failed(Check->Failure);
         Result.Machine = Check->Machine;
+        Result.Facts = Facts;
         Sink.Post(std::move(Result));
       }
     }

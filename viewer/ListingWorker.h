@@ -34,13 +34,16 @@ struct TUiUpdate {
   // The run that posted it, stamped on the way to the window: one that arrives after a newer
   // run has started is dropped.
   std::uint64_t Run = 0;
-  // The run's listing as a table, posted with its lines; none for a comparison.
+  // The run's listing, or comparison, as a table, posted with its lines.
   std::shared_ptr<const inspect::TListingTable> Table = nullptr;
   // The Dependencies mode's tree, posted with its lines.
   std::shared_ptr<const TDependencyTree> Tree = nullptr;
   // The status line of a listed run when it says more than "Status: Done." (the load tree's
-  // verdict); empty otherwise.
+  // verdict, a comparison's summary); empty otherwise.
   std::u16string Status = {};
+  // The result of a listing run: the line of facts about the file (machine, kind, subsystem,
+  // link time...); empty for a file that is no PE image, and for a comparison.
+  std::u16string Facts = {};
   // The result of a listing or a load check: the file's machine (maUnknown when it did not
   // open), which tells whether it has views to choose from; none for a comparison.
   std::optional<reader::TMachine> Machine = std::nullopt;

@@ -33,9 +33,11 @@ class TMainView {
   virtual int ModeIndex() const = 0;            // the combo box's selected index
   virtual std::u16string ModeText() const = 0;  // its text: "Exports" or "Imports"
 
-  // The open dialog ("Select a PE File", filter "Executable Files|*.*"), opened in StartFolder
-  // (the folder of the last file inspected; empty: the system's choice); none when cancelled.
-  virtual std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) = 0;
+  // The open dialog under Title (kOpenDialogTitle, or kCompareDialogTitle for the file to compare
+  // with), opened in StartFolder (the folder of the last file inspected; empty: the system's
+  // choice); none when cancelled.
+  virtual std::optional<std::u16string> AskForFile(const std::u16string& StartFolder,
+                                                   const std::u16string& Title) = 0;
   // Keeps the folder of the last file inspected where the next run of the program finds it
   // (the Linux viewer's settings); a front-end that keeps it for the run alone does nothing.
   virtual void KeepLastFolder(const std::u16string& Folder) = 0;

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "inspect/FileFacts.h"
 #include "inspect/SavedList.h"
 #include "platform/FileSearch.h"
 #include "platform/FileSize.h"
@@ -16,6 +17,7 @@
 #include "reader/Machine.h"
 #include "viewer/ComparisonWorker.h"
 #include "viewer/MakerLinks.h"
+#include "viewer/OpenDialogFilter.h"
 #include "viewer/SideDocuments.h"
 
 namespace lintwell::viewer {
@@ -25,8 +27,6 @@ namespace {
 constexpr char16_t kStatusReady[] = u"Status: Ready.";
 constexpr char16_t kStatusDone[] = u"Status: Done.";
 constexpr char16_t kStatusProcessing[] = u"Status: Processing ";
-
-std::u16string Number(std::uint64_t Value) { return platform::Utf8ToUtf16(std::to_string(Value)); }
 
 // The status line of a run that listed nothing: why, in the run's own words.
 std::u16string FailedStatus(std::u16string Why) {
@@ -108,7 +108,7 @@ void TMainWindowCore::FormCreate() { FView.SetStatusLine(kStatusReady); }
 
 void TMainWindowCore::Button1Click() {
   if (Busy()) return;
-  const std::optional<std::u16string> Chosen = FView.AskForFile(FLastFolder);
+  const std::optional<std::u16string> Chosen = FView.AskForFile(FLastFolder, kOpenDialogTitle);
   if (Chosen) InspectFile(*Chosen);
 }
 
@@ -147,6 +147,7 @@ void TMainWindowCore::InspectFile(const std::u16string& File) {
 void TMainWindowCore::CBSelect() {
   if (FCurrentFileName.empty() || Busy()) return;
   FComparedWith.clear();
+  FShownListed = false;
   FRunMode = FView.ModeIndex();
   ShowListArea();
   ShowFileSize();
@@ -175,7 +176,26 @@ void TMainWindowCore::ShowViewChoice(bool Shown) {
 }
 
 void TMainWindowCore::ShowFileSize() {
-  FView.SetFileSizeLabel(u"File Size: " + Number(platform::FileSizeOf(FCurrentFileName)));
+  const std::optional<std::uint64_t> Size = platform::FileSizeOf(FCurrentFileName);
+  // A file that is not there has no size, not a size of 0.
+  FSizeText = !Size        ? std::u16string()
+              : *Size == 1 ? std::u16string(u"1 byte")
+                           : inspect::GroupedNumber(*Size) + u" bytes";
+  ShowFileFacts();
+}
+
+void TMainWindowCore::ShowFileFacts() {
+  std::u16string Line = u"File Size:";
+  if (!FSizeText.empty()) {
+    Line += u' ';
+    Line += FSizeText;
+    // The facts of the last run of this file, until the next run tells them again.
+    if (FFactsFile == FCurrentFileName && !FFacts.empty()) {
+      Line += u" \u00B7 ";
+      Line += FFacts;
+    }
+  }
+  FView.SetFileSizeLabel(Line);
 }
 
 void TMainWindowCore::ShowFileChosen() {
@@ -198,14 +218,15 @@ void TMainWindowCore::RecentFileClick(std::size_t Index) {
 
 void TMainWindowCore::CompareWith1Click() {
   if (!CanCompare()) return;
-  const std::optional<std::u16string> Other = FView.AskForFile(FLastFolder);
+  const std::optional<std::u16string> Other = FView.AskForFile(FLastFolder, kCompareDialogTitle);
   if (!Other || Other->empty() || Busy()) return;
   FComparedWith = *Other;
   ShowListArea();
-  StartRun([Old = FCurrentFileName, New = FComparedWith, Mode = FView.ModeIndex()](
-               TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
-    RunComparisonWorker(Old, New, Mode, Sink, Busy);
-  });
+  StartRun(
+      [Old = FCurrentFileName, New = FComparedWith, Mode = FView.ModeIndex(),
+       Readable = FOptions->ResolveMangledNames()](TUiSink& Sink, std::atomic<std::int32_t>& Busy) {
+        RunComparisonWorker(Old, New, Mode, Readable, Sink, Busy);
+      });
 }
 
 void TMainWindowCore::StartRun(
@@ -253,6 +274,13 @@ void TMainWindowCore::Apply(TUiUpdate Update) {
       break;
     case TUiUpdateKind::uuShowResult:
       FStatusFormat = std::move(Update.StatusFormat);
+      // A listing's result tells what the shown file is; a comparison's leaves it as it was.
+      if (FComparedWith.empty()) {
+        FShownListed = Update.Failure.empty();
+        FFacts = std::move(Update.Facts);
+        FFactsFile = FCurrentFileName;
+        ShowFileFacts();
+      }
       if (!Update.Failure.empty()) {
         FRunStatus = FailedStatus(std::move(Update.Failure));
       } else {
@@ -306,10 +334,11 @@ void TMainWindowCore::File1Click() {
   FView.SetCompareEnabled(CanCompare());
 }
 
-// Exports and imports can be compared; a load tree cannot (the comparison would list the
-// exports under the Dependencies mode).
+// Exports and imports of a file that was listed can be compared; a load tree cannot (the
+// comparison would list the exports under the Dependencies mode).
 bool TMainWindowCore::CanCompare() const {
-  return !FCurrentFileName.empty() && !ListingPending() && FView.ModeIndex() != kDependenciesMode;
+  return !FCurrentFileName.empty() && FShownListed && !ListingPending() &&
+         FView.ModeIndex() != kDependenciesMode;
 }
 
 void TMainWindowCore::SavetoFile1Click() {

@@ -58,8 +58,9 @@ class TMainWindowCore {
   // line says so, as for a link that could not be opened at once.
   void ShellOpenFailed(const std::u16string& Target);
   // File > Compare with...: asks for a second file and lists, in the memo, what changed from the
-  // shown file to it in the mode shown (exports or imports), a line per change; Save writes
-  // that list. Listing the shown file again (another mode, an option) ends the comparison.
+  // shown file to it in the mode shown (exports or imports), a line per change, and the same
+  // changes as the table, with their summary on the status line; Save writes the list. Listing
+  // the shown file again (another mode, an option) ends the comparison.
   void CompareWith1Click();
   void OpenChangelog1Click();
   void OpenEULA1Click();
@@ -75,10 +76,14 @@ class TMainWindowCore {
 
   // The table of the shown listing, beside the text list (the list area shows one of them).
   // Its sort column and filter are kept over the runs (F5, another mode, an option); a run that
-  // lists nothing, and a comparison, leave it empty.
+  // lists nothing leaves it empty, and a comparison shows its changes in it.
   void ViewTableToggled();                      // View > Table and Ctrl+T: switch text list / table
   void TableHeaderClicked(std::size_t Column);  // sort by it; the same column again: the other way
   void TableFilterChanged(std::u16string Text);  // the filter field, as typed
+  // View > Show Empty Slots: the export table's slots that hold no address, which it leaves out
+  // until this is checked (the text list and the count line do not change).
+  void ShowEmptySlotsToggled(bool Checked);
+  bool EmptySlotsShown() const { return FTable.EmptySlotsShown(); }
   bool TableShown() const { return FTable.Shown(); }
   // What kind of table the list area's is: "Exports", "Imports", "Dependencies" (the run's mode),
   // "Compare"; the view keeps the columns of each kind apart.
@@ -163,6 +168,8 @@ class TMainWindowCore {
   void OpenTarget(const std::u16string& Target);
   // Shows the size the file has now, for every run: the file may have changed since the last.
   void ShowFileSize();
+  // The file size line: the size, and the facts of the last run of the shown file.
+  void ShowFileFacts();
   // The caption names the shown file, the menu the recent ones.
   void ShowFileChosen();
   // Lists the shown file again once no worker runs, so that the list follows the options.
@@ -187,6 +194,13 @@ class TMainWindowCore {
   std::u16string FLastFolder;
   std::u16string FCurrentFileName;
   std::u16string FComparedWith;
+  // The shown file's size ("1,234 bytes"; empty: it is not there), and the facts the last
+  // listing of FFactsFile told.
+  std::u16string FSizeText;
+  std::u16string FFacts;
+  std::u16string FFactsFile;
+  // The last listing of the shown file listed it: it can be compared.
+  bool FShownListed = false;
   std::u16string FStatusFormat;
   // Shared with detached workers, which may outlive a window that is being torn down.
   std::shared_ptr<std::atomic<std::int32_t>> FBusy;

@@ -44,8 +44,13 @@ void TMainWindowCore::TableFilterChanged(std::u16string Text) {
   ShowTableRows();
 }
 
+void TMainWindowCore::ShowEmptySlotsToggled(bool Checked) {
+  FTable.SetShowEmptySlots(Checked);
+  ShowTableRows();
+}
+
 std::u16string TMainWindowCore::ListLineTip(std::size_t Line) const {
-  // A comparison has no table: its lines get no tips.
+  // A comparison's lines are its table's rows, a line per change.
   return FTable.ListLineTip(Line, FView.MemoLineCount());
 }
 

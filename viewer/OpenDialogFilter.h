@@ -12,6 +12,10 @@ inline constexpr char16_t kAllFilesFilterName[] = u"All files";
 
 const std::vector<std::u16string>& ProgramExtensions();
 
+// The open dialog's titles: a file to inspect, and the second file of File > Compare with...
+inline constexpr char16_t kOpenDialogTitle[] = u"Select a PE File";
+inline constexpr char16_t kCompareDialogTitle[] = u"Select the PE File to Compare With";
+
 // "*.exe *.dll ..." and the same upper-cased, for a dialog that matches case (Linux's); or
 // joined by Separator without the upper-case copies, for one that does not (Windows').
 std::u16string ProgramPatterns(const std::u16string& Separator, bool BothCases);

@@ -18,12 +18,14 @@ class TTableSnapshot final : public inspect::TListingTable {
     const std::size_t Columns = FColumns.size();
     FCells.reserve(FRowCount * Columns);
     FUnlisted.reserve(FRowCount);
+    FEmpty.reserve(FRowCount);
     for (std::size_t Column = 0; Column < Columns; ++Column) {
       if (FColumns[Column].Numeric) FNumbers.emplace_back(Column, FRowCount);
     }
     std::unordered_map<std::u16string, TSpan> Stored;
     for (std::size_t Row = 0; Row < FRowCount; ++Row) {
       FUnlisted.push_back(Table.Unlisted(Row));
+      FEmpty.push_back(Table.EmptySlot(Row));
       for (std::size_t Column = 0; Column < Columns; ++Column) {
         std::u16string Text = Table.Cell(Row, Column);
         // A short text is stored where it comes: what all of them take is bounded by the
@@ -59,6 +61,7 @@ class TTableSnapshot final : public inspect::TListingTable {
   }
 
   bool Unlisted(std::size_t Row) const override { return Row < FRowCount && FUnlisted[Row]; }
+  bool EmptySlot(std::size_t Row) const override { return Row < FRowCount && FEmpty[Row]; }
 
  private:
   struct TSpan {
@@ -83,6 +86,7 @@ class TTableSnapshot final : public inspect::TListingTable {
   // The numbers of each numeric column, by row.
   std::vector<std::pair<std::size_t, std::vector<std::optional<std::uint64_t>>>> FNumbers;
   std::vector<bool> FUnlisted;
+  std::vector<bool> FEmpty;
 };
 
 }  // namespace

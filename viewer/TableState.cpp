@@ -8,6 +8,7 @@ void TTableState::Take(std::shared_ptr<const inspect::TListingTable> Table) {
   FOrder = Table ? inspect::TTableOrder(std::move(Table)) : inspect::TTableOrder();
   if (!FOrder.Table()) return;
   // Filtered first: the sort then orders only the rows shown.
+  FOrder.SetHideEmptySlots(!FShowEmptySlots);
   if (!FFilter.empty()) FOrder.SetFilter(FFilter);
   if (FSortKey) {
     if (const std::optional<std::size_t> Place = PlaceOf(*FSortKey)) {
@@ -30,8 +31,14 @@ void TTableState::SetFilter(std::u16string Text) {
   if (FOrder.Table()) FOrder.SetFilter(FFilter);
 }
 
+void TTableState::SetShowEmptySlots(bool Show) {
+  FShowEmptySlots = Show;
+  if (FOrder.Table()) FOrder.SetHideEmptySlots(!Show);
+}
+
 std::u16string TTableState::CountLine() const {
-  return FOrder.Table() ? FOrder.CountText() : std::u16string();
+  if (!FOrder.Table()) return {};
+  return FOrder.CountText();
 }
 
 std::u16string TTableState::RowTip(std::size_t Shown) const {

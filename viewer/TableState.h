@@ -27,8 +27,11 @@ class TTableState {
   // False when there is no such column.
   bool HeaderClicked(std::size_t Column);
   void SetFilter(std::u16string Text);
+  // Shows the export table's empty slots, or leaves them out (as at start); kept over the runs.
+  void SetShowEmptySlots(bool Show);
+  bool EmptySlotsShown() const { return FShowEmptySlots; }
 
-  // "n of m"; empty without a table.
+  // "n of m" (and the empty slots left out); empty without a table.
   std::u16string CountLine() const;
   // The tool tip of the row at a shown place: the name as the file stores it and the signature,
   // each on a line of its own where the row has one.
@@ -49,6 +52,7 @@ class TTableState {
   std::optional<inspect::TTableColumn> FSortKey;
   bool FAscending = true;
   std::u16string FFilter;
+  bool FShowEmptySlots = false;
   bool FShown = false;
   // The table row of each line of the text list, made when a tip for one is first asked for.
   mutable std::vector<std::size_t> FListedRows;

@@ -6,10 +6,11 @@
 
 namespace lintwell::platform {
 
-std::uint64_t FileSizeOf(std::u16string_view FileName) {
+std::optional<std::uint64_t> FileSizeOf(std::u16string_view FileName) {
   // The folder entry tells the size: a file the user may not read still shows it.
   struct stat Info {};
-  if (::stat(FileNameToBytes(FileName).c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) return 0;
+  if (::stat(FileNameToBytes(FileName).c_str(), &Info) != 0 || !S_ISREG(Info.st_mode))
+    return std::nullopt;
   return static_cast<std::uint64_t>(Info.st_size);
 }
 

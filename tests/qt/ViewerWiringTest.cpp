@@ -35,6 +35,7 @@
 
 #include "platform/PathParts.h"
 #include "platform/Utf8.h"
+#include "tests/support/ExportModel.h"
 #include "tests/support/ImportBuilder.h"
 #include "tests/support/PeBuilder.h"
 #include "tests/support/TempFile.h"
@@ -154,6 +155,11 @@ class ViewerWiringTest : public QObject {
     QTRY_COMPARE(Window.Label4->text(), QString("Status: Done."));
     QCOMPARE(Window.Memo1->toPlainText(), QString("b\nFoo (Forward --> OTHER.Bar)\nUnit.Proc"));
     QVERIFY(Window.Label1->text().endsWith("sample.dll"));
+    // The size line tells what the file is, and has room for it.
+    QVERIFY2(Window.Label2->text().endsWith(QString::fromUtf16(u" bytes \u00B7 x64 (64-bit) DLL")),
+             qPrintable(Window.Label2->text()));
+    QVERIFY(Window.Label2->fontMetrics().horizontalAdvance(Window.Label2->text()) <=
+            Window.Label2->width());
 
     // Each option turned lists the file again; the second, turned while the first run goes on,
     // once that run ends.
@@ -182,7 +188,7 @@ class ViewerWiringTest : public QObject {
     QTest::mouseClick(Window.Button1, Qt::LeftButton);
     QTRY_COMPARE(Window.Label4->text(), QString("Status: Not listed: not a PE image."));
     QCOMPARE(Window.Label3->text(), QString());
-    QCOMPARE(Window.Label2->text(), QString("File Size: 64"));
+    QCOMPARE(Window.Label2->text(), QString("File Size: 64 bytes"));
     QVERIFY(Window.Memo1->toPlainText().isEmpty());
 
     if (const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR")) {
@@ -826,6 +832,107 @@ class ViewerWiringTest : public QObject {
     });
     View.selectRow(1);
     Window.TablePane->ShowRowMenu(View.visualRect(Model.index(1, Name)).center());
+  }
+
+  // The table names an export without a name by its ordinal; View > Show Empty Slots shows the
+  // slots that hold no address, their Kind "empty".
+  void TableShowsEmptySlotsWhenAskedFor() {
+    using namespace lintwell::testing;
+    TPeBuilder Builder(TPeKind::Pe32Plus);
+    AddExports(Builder, Builder.AddSection(".edata"),
+               {1, {{0x2000}, {0}, {0x2010}}, {{"Named", 0}}});
+    const fs::path Folder = MakeTempDirectory();
+    const TTempFile File(Builder.Build(), "gaps.dll");
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(File.Name());
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    Window.ViewTable->trigger();
+    const QAbstractItemModel& Model = *Window.TablePane->View->model();
+    const auto Column = [&](const QString& Title) {
+      QStringList Cells;
+      for (int Section = 0; Section < Model.columnCount(); ++Section) {
+        if (Model.headerData(Section, Qt::Horizontal).toString() != Title) continue;
+        for (int Row = 0; Row < Model.rowCount(); ++Row) {
+          Cells << Model.data(Model.index(Row, Section)).toString();
+        }
+      }
+      return Cells;
+    };
+    QVERIFY(!Window.ShowEmptySlots->isChecked());
+    QCOMPARE(Column("Name"), QStringList({"Ordinal 3", "Named"}));
+    QCOMPARE(Window.TablePane->CountLine->text(), QString("2 of 3, 1 empty slot hidden"));
+    Window.ShowEmptySlots->trigger();
+    QVERIFY(Window.ShowEmptySlots->isChecked());
+    QCOMPARE(Column("Kind"), QStringList({"empty", "function", "function"}));
+    QCOMPARE(Window.TablePane->CountLine->text(), QString("3 of 3"));
+    // The text list is the listing's.
+    QCOMPARE(Window.Memo1->toPlainText(), QString("\n\nNamed"));
+    fs::remove_all(Folder);
+  }
+
+  // Compare with... asks for the file under a title of its own and, the table shown, shows the
+  // changes as a table; the status line sums them up.
+  void ComparisonShowsAsATable() {
+    using namespace lintwell::testing;
+    const fs::path Folder = MakeTempDirectory();
+    const TTempFile Old(
+        BuildExportImage(TPeKind::Pe32Plus, {{"Alpha", 1, "", false}, {"Beta", 2, "", false}}),
+        "old.dll");
+    const TTempFile New(
+        BuildExportImage(TPeKind::Pe32Plus, {{"Alpha", 3, "", false}, {"Gamma", 4, "", false}}),
+        "new.dll");
+    TMainWindow Window(FolderText(Folder), FolderText(Folder / "user"));
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(Old.Name());
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    Window.ViewTable->trigger();
+    Window.SetNextFile(New.Name());
+    Window.CompareWith->trigger();
+    QCOMPARE(Window.DialogTitle(), std::u16string(u"Select the PE File to Compare With"));
+    const QString Summary =
+        "Status: 3 changes: 2 breaking, 1 compatible; by kind: 1 removed, 1 added, 1 ordinal "
+        "moved.";
+    // The whole text, whether or not the label has room for it (its tool tip has it then).
+    QTRY_COMPARE(
+        Window.Label4->toolTip().isEmpty() ? Window.Label4->text() : Window.Label4->toolTip(),
+        Summary);
+    QVERIFY(Window.TablePane->isVisible());
+    const QAbstractItemModel& Model = *Window.TablePane->View->model();
+    QCOMPARE(Model.rowCount(), 3);
+    QCOMPARE(Model.headerData(0, Qt::Horizontal).toString(), QString("Change"));
+    QCOMPARE(Model.data(Model.index(1, 0)).toString(), QString("removed"));
+    QCOMPARE(Window.TablePane->CountLine->text(), QString("3 of 3"));
+    // Ctrl+T shows the changes as lines, as they are saved.
+    Window.ViewTextList->trigger();
+    QCOMPARE(Window.Memo1->toPlainText().split('\n').size(), 3);
+    fs::remove_all(Folder);
+  }
+
+  // With LINTWELL_SCREENSHOT_DIR, LINTWELL_FACTS_FILE and LINTWELL_FACTS_OTHER set: the facts
+  // line and the table of FILE with its empty slots shown, then its comparison with OTHER.
+  void FactsPictures() {
+    const char* Shots = std::getenv("LINTWELL_SCREENSHOT_DIR");
+    const char* File = std::getenv("LINTWELL_FACTS_FILE");
+    const char* Other = std::getenv("LINTWELL_FACTS_OTHER");
+    if (Shots == nullptr || File == nullptr || Other == nullptr) QSKIP("no pictures asked for");
+    TMainWindow Window(u"/nonexistent/", u"");
+    Window.resize(1000, 560);
+    Window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    Window.Core().InspectFile(lintwell::platform::Utf8ToUtf16(File));
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    Window.ViewTable->trigger();
+    Window.ShowEmptySlots->trigger();
+    QTest::qWait(50);
+    Window.grab().save(QString(Shots) + "/facts-qt-table.png");
+    Window.SetNextFile(lintwell::platform::Utf8ToUtf16(Other));
+    Window.CompareWith->trigger();
+    QTRY_VERIFY(!Window.Core().ListingPending());
+    QTest::qWait(50);
+    Window.grab().save(QString(Shots) + "/facts-qt-compare.png");
   }
 
   // With LINTWELL_SCREENSHOT_DIR set: the table of the long list at 1200 x 800, sorted by RVA,

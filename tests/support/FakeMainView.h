@@ -33,9 +33,11 @@ class TFakeView : public TMainView {
   std::u16string ModeText() const override {
     return Mode == 0 ? u"Exports" : Mode == 1 ? u"Imports" : u"Dependencies";
   }
-  std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override {
+  std::optional<std::u16string> AskForFile(const std::u16string& StartFolder,
+                                           const std::u16string& Title) override {
     ++Asked;
     AskedIn = StartFolder;
+    AskedTitle = Title;
     return Chosen;
   }
   void KeepLastFolder(const std::u16string& Folder) override { Kept = Folder; }
@@ -134,7 +136,8 @@ class TFakeView : public TMainView {
     }
   }
 
-  std::u16string FileName, FileSize, Status, Count, AskedIn, Kept, Caption, SuggestedSave;
+  std::u16string FileName, FileSize, Status, Count, AskedIn, AskedTitle, Kept, Caption,
+      SuggestedSave;
   std::optional<std::u16string> ChosenSave;
   std::size_t ChosenSaveType = 0;
   std::vector<TSaveType> SaveTypesOffered;

@@ -13,6 +13,7 @@
 #include "platform/Utf8.h"
 #include "platform/win32/WideText.h"
 #include "tests/win32/CheckSupport.h"
+#include "viewer/SlotWords.h"
 #include "viewer/win32/ControlIds.h"
 
 namespace lintwell::check {
@@ -292,7 +293,11 @@ void CheckTable(HANDLE Viewer, HWND Main, const std::u16string& File,
   const auto Control = [Main](int Id) { return ::GetDlgItem(Main, Id); };
   auto Listing = std::make_shared<const inspect::TInspection>(
       inspect::Inspect(File, inspect::TInspectMode::imExports, Options));
-  inspect::TTableOrder Order(inspect::MakeListingTable(Listing, inspect::TInspectMode::imExports));
+  // The rows as the viewer shows them: an export without a name by its ordinal, and the empty
+  // slots left out (View > Show Empty Slots is off at start).
+  inspect::TTableOrder Order(
+      viewer::WithSlotWords(inspect::MakeListingTable(Listing, inspect::TInspectMode::imExports)));
+  Order.SetHideEmptySlots(true);
   const inspect::TListingTable& Table = *Order.Table();
   const std::optional<std::size_t> Rva = ColumnOf(Table, inspect::TTableColumn::tcRva);
   const std::optional<std::size_t> Name = ColumnOf(Table, inspect::TTableColumn::tcName);

@@ -25,7 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "inspect/DiffText.h"
 #include "inspect/FileListing.h"
+#include "inspect/ListingDiff.h"
+#include "inspect/ListingTable.h"
 #include "inspect/LoadTree.h"
 #include "inspect/LoadTreeText.h"
 #include "inspect/SavedList.h"
@@ -302,7 +305,13 @@ int wmain(int argc, wchar_t** argv) {
   if (TextOf(Main) != std::u16string(lintwell::viewer::kMainCaption) + u" - sample.dll") {
     Fail("caption with the file is " + Utf8(TextOf(Main)));
   }
-  if (TextOf(Driver.Control(idLabel2)).rfind(u"File Size: ", 0) != 0) Fail("file size label");
+  // The size line has the size, then what the file is ("... bytes · x64 (64-bit) DLL · ...").
+  const std::u16string SizeLine = TextOf(Driver.Control(idLabel2));
+  if (SizeLine.rfind(u"File Size: ", 0) != 0 ||
+      SizeLine.find(u" bytes \u00B7 ") == std::u16string::npos ||
+      SizeLine.find(u"-bit) DLL") == std::u16string::npos) {
+    Fail("file size line is " + Utf8(SizeLine));
+  }
   Pause("designed-size");
 
   // The window grows from its designed size, which is also the smallest; the memo takes the
@@ -485,6 +494,65 @@ int wmain(int argc, wchar_t** argv) {
     inspect::TRunOptions Options;
     Options.SetIdentifyForwarders(false);
     CheckTable(Process.hProcess, Main, File, Options, Pause);
+  }
+
+  // Compare with..., the table shown: the dialog asks for the file to compare with, and the
+  // changes come as a table, summed up on the status line. The other file is a copy with an
+  // export renamed.
+  {
+    std::string Bytes = ReadAll(std::wstring(platform::WidePointer(File)));
+    const std::size_t At = Bytes.find(std::string("Alpha\0", 6));
+    if (At == std::string::npos) Fail("no export Alpha in the fixture");
+    Bytes[At + 4] = 'b';
+    const std::u16string Changed = Folder + u"\\changed.dll";
+    std::ofstream(platform::WidePointer(Changed), std::ios::binary) << Bytes;
+    const inspect::TListingDiff Diff =
+        inspect::DiffFiles(File, Changed, inspect::TInspectMode::imExports);
+    const std::u16string Summary = u"Status: " + inspect::DiffSummary(Diff.Changes) + u".";
+    const std::u16string Rows = platform::Utf8ToUtf16(std::to_string(Diff.Changes.size()));
+    // The filter typed into the table's field goes first. View > Show Empty Slots shows every
+    // slot, and the second time leaves the empty ones out again.
+    ::SendMessageW(Driver.Control(idTableFilter), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    Driver.Menu(idViewTable);
+    const std::u16string Slots = platform::Utf8ToUtf16(std::to_string(
+        inspect::MakeListingTable(std::make_shared<const inspect::TInspection>(
+                                      inspect::Inspect(File, inspect::TInspectMode::imExports)),
+                                  inspect::TInspectMode::imExports)
+            ->RowCount()));
+    Driver.Menu(idShowEmptySlots);
+    WaitFor("every slot shown",
+            [&] { return TextOf(Driver.Control(idTableCount)) == Slots + u" of " + Slots; });
+    Pause("empty-slots");
+    Driver.Menu(idShowEmptySlots);
+    WaitFor("the empty slots left out again", [&] {
+      return TextOf(Driver.Control(idTableCount)).find(u"hidden") != std::u16string::npos;
+    });
+    Passed("View > Show Empty Slots shows the table's " + Utf8(Slots) +
+           " slots, and again leaves the empty ones out");
+    Driver.Menu(idCompareWith);
+    HWND Dialog = WaitForWindow("the dialog of Compare with...", Process.dwProcessId, L"#32770",
+                                u"Select the PE File to Compare With");
+    HWND NameBox = ::GetDlgItem(Dialog, 0x47C);
+    if (NameBox == nullptr) NameBox = ::GetDlgItem(Dialog, 0x480);
+    if (NameBox == nullptr) Fail("no file name box in the dialog of Compare with...");
+    ::SendMessageW(NameBox, WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(platform::WidePointer(Changed)));
+    ::PostMessageW(::GetDlgItem(Dialog, IDOK), BM_CLICK, 0, 0);
+    WaitFor(
+        "the comparison as a table",
+        [&] {
+          return TextOf(Driver.Control(idLabel4)) == Summary &&
+                 TextOf(Driver.Control(idTableCount)) == Rows + u" of " + Rows &&
+                 ::IsWindowVisible(Driver.Control(idTable)) != FALSE;
+        },
+        [&] {
+          return "status \"" + Utf8(TextOf(Driver.Control(idLabel4))) + "\", count \"" +
+                 Utf8(TextOf(Driver.Control(idTableCount))) + "\"";
+        });
+    Passed("Compare with... asks for the file to compare with and shows the changes as a table (" +
+           Utf8(Summary) + ")");
+    Pause("compare");
+    Driver.Menu(idViewTextList);
   }
 
   // F5 lists the file again, as it now is: no longer a PE image.

@@ -14,8 +14,9 @@ QStringList OpenDialogFilters() {
       ToQString(std::u16string(kAllFilesFilterName) + u" (*)")};
 }
 
-std::optional<std::u16string> AskToOpen(QWidget* Parent, const std::u16string& StartFolder) {
-  QFileDialog Dialog(Parent, "Select a PE File");
+std::optional<std::u16string> AskToOpen(QWidget* Parent, const std::u16string& StartFolder,
+                                        const std::u16string& Title) {
+  QFileDialog Dialog(Parent, ToQString(Title));
   Dialog.setNameFilters(OpenDialogFilters());
   Dialog.setFileMode(QFileDialog::AnyFile);
   Dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -15,8 +15,9 @@ namespace lintwell::viewer::qt {
 // upper case), then all files.
 QStringList OpenDialogFilters();
 
-// The open dialog ("Select a PE File"), started in StartFolder (empty: the system's choice).
-std::optional<std::u16string> AskToOpen(QWidget* Parent, const std::u16string& StartFolder);
+// The open dialog under Title, started in StartFolder (empty: the system's choice).
+std::optional<std::u16string> AskToOpen(QWidget* Parent, const std::u16string& StartFolder,
+                                        const std::u16string& Title);
 
 // The save dialog of Save As..., offering Suggested and the file types Types (then all files);
 // it asks before replacing a file, and a name typed without an extension gets the type's.

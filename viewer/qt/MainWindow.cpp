@@ -335,14 +335,16 @@ std::size_t TMainWindow::MemoLineCount() const { return FMemoLines.size(); }
 int TMainWindow::ModeIndex() const { return CB->currentIndex(); }
 std::u16string TMainWindow::ModeText() const { return FromQString(CB->currentText()); }
 
-std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& StartFolder) {
+std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& StartFolder,
+                                                      const std::u16string& Title) {
   FDialogFolder = StartFolder;
+  FDialogTitle = Title;
   if (FNextFile) {
     std::optional<std::u16string> File = std::move(FNextFile);
     FNextFile.reset();
     return File;
   }
-  return AskToOpen(this, StartFolder);
+  return AskToOpen(this, StartFolder, Title);
 }
 
 std::optional<TSaveChoice> TMainWindow::AskForSaveFile(const std::u16string& Suggested,

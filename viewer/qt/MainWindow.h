@@ -52,7 +52,8 @@ class TMainWindow : public QMainWindow, public TMainView {
   std::size_t MemoLineCount() const override;
   int ModeIndex() const override;
   std::u16string ModeText() const override;
-  std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override;
+  std::optional<std::u16string> AskForFile(const std::u16string& StartFolder,
+                                           const std::u16string& Title) override;
   void KeepLastFolder(const std::u16string& Folder) override;
   std::optional<TSaveChoice> AskForSaveFile(const std::u16string& Suggested,
                                             const std::vector<TSaveType>& Types) override;
@@ -120,12 +121,14 @@ class TMainWindow : public QMainWindow, public TMainView {
   QAction* ViewTextList = nullptr;
   QAction* ViewTable = nullptr;
   QAction* ToggleTable = nullptr;  // Ctrl+T
+  QAction* ShowEmptySlots = nullptr;
   // The Dependencies mode's tree and tables, in the memo's place; View > Back (Alt+Left).
   TDependencyPane* DependencyPane = nullptr;
   QAction* Back = nullptr;
   // The folder the open dialog last started in (for tests: the dialog is not shown with
   // SetNextFile).
   const std::u16string& DialogFolder() const { return FDialogFolder; }
+  const std::u16string& DialogTitle() const { return FDialogTitle; }
 
  protected:
   void dragEnterEvent(QDragEnterEvent* Event) override;
@@ -166,6 +169,7 @@ class TMainWindow : public QMainWindow, public TMainView {
   std::size_t FNextSaveType = 0;
   std::vector<TSaveType> FSaveTypes;
   std::u16string FDialogFolder;
+  std::u16string FDialogTitle;
   QWidget* FClient = nullptr;
   std::vector<std::u16string> FMemoLines;
   std::optional<std::u16string> FNextFile;

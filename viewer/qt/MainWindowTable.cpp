@@ -61,6 +61,9 @@ void TMainWindow::BuildViewMenu(QMenuBar* Bar) {
     Group->addAction(Item);
   }
   ViewTextList->setChecked(true);
+  ShowEmptySlots = View->addAction("&Show Empty Slots", this,
+                                   [this](bool Checked) { FCore->ShowEmptySlotsToggled(Checked); });
+  ShowEmptySlots->setCheckable(true);
   // Ctrl+T switches whichever is shown; the window holds it, so it works from every control.
   ToggleTable = new QAction(this);
   ToggleTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));

@@ -61,6 +61,8 @@ enum TMenuId : int {
   idNodeMenuFirst = 261,
   // A table's row menu: its items in the core's order from the first.
   idRowMenuFirst = 271,
+  // View > Show Empty Slots.
+  idShowEmptySlots = 281,
 };
 
 enum TAboutControlId : int {

@@ -502,7 +502,8 @@ void TMainWindow::ShowViewChoice(bool Shown, int Index) {
   ::ShowWindow(FViewBox, Shown ? SW_SHOW : SW_HIDE);
 }
 
-std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& StartFolder) {
+std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& StartFolder,
+                                                      const std::u16string& Title) {
   std::wstring Buffer(32768, L'\0');
   OPENFILENAMEW Dialog{};
   Dialog.lStructSize = sizeof Dialog;
@@ -515,7 +516,7 @@ std::optional<std::u16string> TMainWindow::AskForFile(const std::u16string& Star
   Dialog.nFilterIndex = 1;
   Dialog.lpstrFile = Buffer.data();
   Dialog.nMaxFile = static_cast<DWORD>(Buffer.size());
-  Dialog.lpstrTitle = L"Select a PE File";
+  Dialog.lpstrTitle = platform::WidePointer(Title);
   if (!StartFolder.empty()) Dialog.lpstrInitialDir = platform::WidePointer(StartFolder);
   Dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
   if (!::GetOpenFileNameW(&Dialog)) return std::nullopt;

@@ -50,7 +50,8 @@ class TMainWindow final : public TMainView {
   std::size_t MemoLineCount() const override;
   int ModeIndex() const override;
   std::u16string ModeText() const override;
-  std::optional<std::u16string> AskForFile(const std::u16string& StartFolder) override;
+  std::optional<std::u16string> AskForFile(const std::u16string& StartFolder,
+                                           const std::u16string& Title) override;
   void KeepLastFolder(const std::u16string& Folder) override;
   std::optional<TSaveChoice> AskForSaveFile(const std::u16string& Suggested,
                                             const std::vector<TSaveType>& Types) override;

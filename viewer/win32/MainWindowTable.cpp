@@ -16,6 +16,7 @@ HMENU TMainWindow::CreateViewMenu() {
   ::AppendMenuW(FViewMenu, MF_STRING, idViewTextList, L"Te&xt List");
   ::AppendMenuW(FViewMenu, MF_STRING, idViewTable, L"&Table\tCtrl+T");
   ::CheckMenuRadioItem(FViewMenu, idViewTextList, idViewTable, idViewTextList, MF_BYCOMMAND);
+  ::AppendMenuW(FViewMenu, MF_STRING, idShowEmptySlots, L"&Show Empty Slots");
   ::AppendMenuW(FViewMenu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(FViewMenu, MF_STRING, idModeFirst, L"&Exports\tCtrl+1");
   ::AppendMenuW(FViewMenu, MF_STRING, idModeFirst + 1, L"&Imports\tCtrl+2");
@@ -45,6 +46,11 @@ void TMainWindow::OnTableCommand(int Id, int Notification) {
     case idToggleTable:
       FCore->ViewTableToggled();
       FKept.SetNumber(L"TableShown", FCore->TableShown() ? 1 : 0);
+      break;
+    case idShowEmptySlots:
+      FCore->ShowEmptySlotsToggled(!FCore->EmptySlotsShown());
+      ::CheckMenuItem(FViewMenu, idShowEmptySlots,
+                      MF_BYCOMMAND | (FCore->EmptySlotsShown() ? MF_CHECKED : MF_UNCHECKED));
       break;
     case idTableFilter:
       if (Notification == EN_CHANGE) FCore->TableFilterChanged(FTable->FilterText());
