@@ -15,7 +15,7 @@ import subprocess
 import sys
 import tempfile
 
-from process_timing import peak_kb, wall
+from process_timing import peak_kb, wall, wall_and_cpu
 
 PEFILE_SCRIPT = r"""
 import sys, pefile
@@ -64,11 +64,20 @@ def instructions(command):
 
 
 def interleaved(commands, runs):
+    return interleaved_with_cpu(commands, runs)[0]
+
+
+def interleaved_with_cpu(commands, runs):
+    """Median wall and median processor time of each command, run in turn RUNS times."""
     times = {name: [] for name in commands}
+    cpus = {name: [] for name in commands}
     for _ in range(runs):
         for name, command in commands.items():
-            times[name].append(wall(command))
-    return {name: statistics.median(values) for name, values in times.items()}
+            elapsed, used = wall_and_cpu(command)
+            times[name].append(elapsed)
+            cpus[name].append(used)
+    return ({name: statistics.median(values) for name, values in times.items()},
+            {name: statistics.median(values) for name, values in cpus.items()})
 
 
 def fmt_ir(count):
@@ -77,8 +86,9 @@ def fmt_ir(count):
 
 def table(rows, names, title):
     print(title + "\n")
-    print("| file | mode | " + " | ".join(names) + " | ours / fastest goal peer |")
-    print("|---|---|" + "---|" * (len(names) + 1))
+    print("| file | mode | " + " | ".join(names) + " | ours / fastest goal peer | "
+          "the same in processor time |")
+    print("|---|---|" + "---|" * (len(names) + 2))
     for row in rows:
         print("| " + " | ".join(row) + " |")
     print()
@@ -105,7 +115,7 @@ def main():
     for path in files:
         for mode in ("exports", "imports"):
             commands = {"lintwell-cli": [cli, mode, path], **text_peers(mode, path, winedump)}
-            medians = interleaved(commands, runs)
+            medians, cpus = interleaved_with_cpu(commands, runs)
             counts = {n: instructions(c) if counting and n in COUNTED else None
                       for n, c in commands.items()}
             ours = medians["lintwell-cli"]
@@ -117,29 +127,35 @@ def main():
             fastest = min(GOAL_PEERS, key=lambda n: medians[n])
             ratio = ours / medians[fastest]
             cells.append(f"{ratio:.2f} ({fastest})")
+            # Processor time moves less than wall time on a machine other work shares.
+            fastest_cpu = min(GOAL_PEERS, key=lambda n: cpus[n])
+            cells.append(f"{cpus['lintwell-cli'] / cpus[fastest_cpu]:.2f} ({fastest_cpu})")
             if ratio >= 0.8:
                 missed.append(f"text {os.path.basename(path)} {mode}: {ratio:.2f} of {fastest}")
             rows.append([os.path.basename(path), mode] + cells)
     table(rows, names, f"Text listings: median wall time in ms over {runs} interleaved runs, "
-          "[callgrind instructions, millions], (ours / peer's time).")
+          "[callgrind instructions, millions], (ours / peer's time); last, ours against the "
+          "fastest goal peer in median processor time (user and system).")
 
     print(f"JSON: `lintwell-cli MODE --json` against `readpe -f json`, ms, median of {runs} "
           "[instructions]:\n")
-    print("| file | mode | lintwell-cli --json | readpe -f json | ours / readpe |")
-    print("|---|---|---|---|---|")
+    print("| file | mode | lintwell-cli --json | readpe -f json | ours / readpe | "
+          "the same in processor time |")
+    print("|---|---|---|---|---|---|")
     for path in files:
         for mode in ("exports", "imports"):
             commands = {"ours": [cli, mode, "--json", path],
                         "readpe": ["readpe", "-f", "json",
                                    "--exports" if mode == "exports" else "--imports", path]}
-            medians = interleaved(commands, runs)
+            medians, cpus = interleaved_with_cpu(commands, runs)
             counts = {n: instructions(c) if counting else None for n, c in commands.items()}
             ratio = medians["ours"] / medians["readpe"]
             if ratio > 1:
                 missed.append(f"json {os.path.basename(path)} {mode}: {ratio:.2f} of readpe")
             print(f"| {os.path.basename(path)} | {mode} | {medians['ours'] * 1000:.1f}"
                   f"{fmt_ir(counts['ours'])} | {medians['readpe'] * 1000:.1f}"
-                  f"{fmt_ir(counts['readpe'])} | {ratio:.2f} |")
+                  f"{fmt_ir(counts['readpe'])} | {ratio:.2f} | "
+                  f"{cpus['ours'] / cpus['readpe']:.2f} |")
     print()
     largest = files[0]
     for mode in ("exports", "imports"):

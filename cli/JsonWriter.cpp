@@ -1,11 +1,16 @@
 #include "cli/JsonWriter.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
 #include "platform/Utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lintwell::cli {
 
@@ -92,10 +97,39 @@ void AppendJsonEscaped(std::string& Out, std::u16string_view Text) {
   }
 }
 
+namespace {
+
+// Where the first byte of Utf8 that needs an escape (a control character, a quote or a
+// backslash) is, or its size when none does: sixteen bytes at a time where the processor has
+// vectors for it, so that a name, which needs none, is searched in a few steps and goes in
+// whole.
+std::size_t FirstToEscape(std::string_view Utf8) {
+  std::size_t I = 0;
+#if defined(__SSE2__)
+  const __m128i Quote = _mm_set1_epi8('"');
+  const __m128i Backslash = _mm_set1_epi8('\\');
+  const __m128i LastControl = _mm_set1_epi8(0x1F);
+  for (; I + 16 <= Utf8.size(); I += 16) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Utf8.data() + I));
+    // A byte at most 0x1F (unsigned) is its own minimum with 0x1F.
+    const __m128i Control = _mm_cmpeq_epi8(_mm_min_epu8(Bytes, LastControl), Bytes);
+    const __m128i Hit = _mm_or_si128(
+        Control, _mm_or_si128(_mm_cmpeq_epi8(Bytes, Quote), _mm_cmpeq_epi8(Bytes, Backslash)));
+    if (const int Mask = _mm_movemask_epi8(Hit); Mask != 0) {
+      return I + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(Mask)));
+    }
+  }
+#endif
+  while (I < Utf8.size() && !NeedsEscape(static_cast<unsigned char>(Utf8[I]))) ++I;
+  return I;
+}
+
+}  // namespace
+
 void AppendJsonEscaped(std::string& Out, std::string_view Utf8) {
   std::size_t Start = 0;
-  for (std::size_t I = 0; I < Utf8.size(); ++I) {
-    if (!NeedsEscape(static_cast<unsigned char>(Utf8[I]))) continue;
+  for (std::size_t I = FirstToEscape(Utf8); I < Utf8.size();
+       I = Start + FirstToEscape(Utf8.substr(Start))) {
     Out.append(Utf8, Start, I - Start);
     AppendEscape(Out, Utf8[I]);
     Start = I + 1;

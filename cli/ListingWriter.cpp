@@ -73,6 +73,12 @@ void TListingWriter::Add(std::string_view Path, const std::u16string& Name,
       WriteTable(Path, Inspection);
       break;
   }
+  // What was written may hold zeros of a file cut shorter meanwhile: it is not its listing.
+  if (Listed && inspect::ChangedSinceListed(Inspection)) {
+    ReportFailure(Path, "the file changed while it was read");
+    FExit = kExitFileFailed;
+    return;
+  }
   if (FForm.Save && Listed && !SaveListing(Path, Name, FMode, Inspection)) {
     FExit = kExitFileFailed;
   }

@@ -544,4 +544,16 @@ std::u16string FormatCount(const std::u16string& Format, std::size_t Count) {
   return Out;
 }
 
+bool ChangedSinceListed(const TInspection& Inspection) {
+  const reader::TByteReader* Bytes =
+      Inspection.Image != nullptr ? Inspection.Image->MappedAddress() : nullptr;
+  if (Bytes == nullptr) return false;
+  try {
+    Bytes->RequireUnchanged();
+  } catch (const reader::EFileChanged&) {
+    return true;
+  }
+  return false;
+}
+
 }  // namespace lintwell::inspect

@@ -187,6 +187,11 @@ TInspection InspectStandardInput(TInspectMode Mode, const TRunOptions& Options,
                                  TViewChoice View = TViewChoice::vcDefault);
 std::u16string StandardInputTooLarge(std::uint64_t Limit);
 
+// Whether a read since Inspection was made met a change of the file. The entries' names are
+// views of the mapped file, read again when the listing is written; a file cut shorter
+// meanwhile reads as zeros there, so whoever writes a listing asks this once it is written.
+bool ChangedSinceListed(const TInspection& Inspection);
+
 // For an ARM64X file listed by default (its native view), the line that tells of its EC view:
 // "EC view (x64 and ARM64EC processes): 6 exports", or why it cannot be listed; empty for any
 // other listing.

@@ -95,6 +95,21 @@ TEST(ChangingFileTest, EveryMappingOfManyHeldAtOnceIsGuarded) {
   EXPECT_FALSE(Mappings[1]->ChangeFlag().load());
 }
 
+// A listing's names are read from the file again when it is written: a file cut after it was
+// listed is seen to have changed once the listing is written, and an uncut one is not.
+TEST(ChangingFileTest, AFileCutAfterItWasListedIsSeenWhenTheListingIsWritten) {
+  const testing::TTempFile File(ManyExports());
+  const TInspection Result = Inspect(File.Name(), TInspectMode::imExports);
+  ASSERT_EQ(Result.Outcome, TInspectionOutcome::ioListed);
+  std::u16string Text;
+  for (const TListedEntry& Entry : Result.Entries) Entry.AppendText(Text);
+  EXPECT_FALSE(ChangedSinceListed(Result));
+  fs::resize_file(File.Path(), 4096);
+  Text.clear();
+  for (const TListedEntry& Entry : Result.Entries) Entry.AppendText(Text);
+  EXPECT_TRUE(ChangedSinceListed(Result));
+}
+
 // The file shrinks and is written again while it is listed, over and over: every listing is
 // either the whole list or the failure "the file changed while it was read" (or, when the file
 // was short at the open, that file's own failure), never a signal or part of the list.

@@ -107,8 +107,9 @@ TEST(JsonWriterTest, EscapesRandomTextAsDumpDoes) {
 }
 
 // Longer texts, mostly of printable ASCII as names are, with now and then a unit that needs an
-// escape or an encoding: the fast path for texts that need neither (taken sixteen units at a
-// time) against dump, with the odd unit in a first block, at a block's edge or in the rest.
+// escape or an encoding, as UTF-16 and as UTF-8: the fast paths for texts that need neither
+// (taken sixteen units or bytes at a time) against dump, with the odd unit in a first block, at a
+// block's edge or in the rest.
 TEST(JsonWriterTest, EscapesLongMostlyPlainTextAsDumpDoes) {
   std::mt19937 Random(3636);
   const char16_t Odd[] = {0, 9, 0x1F, '"', '\\', 0x7F, 0x80, 0x7FF, 0xD800, 0xDC00, 0xFFFF};
@@ -118,9 +119,13 @@ TEST(JsonWriterTest, EscapesLongMostlyPlainTextAsDumpDoes) {
     if (!Text.empty() && Round % 3 != 0) {
       Text[Random() % Text.size()] = Odd[Random() % std::size(Odd)];
     }
+    const std::string Utf8 = lintwell::platform::Utf16ToUtf8(Text);
     TJsonWriter Writer(-1);
     Writer.Text(Text);
-    ASSERT_EQ(Writer.Written(), Dumped(Json(lintwell::platform::Utf16ToUtf8(Text)), -1));
+    ASSERT_EQ(Writer.Written(), Dumped(Json(Utf8), -1));
+    TJsonWriter Narrow(-1);
+    Narrow.Utf8(Utf8);
+    ASSERT_EQ(Narrow.Written(), Dumped(Json(Utf8), -1));
   }
 }
 
