@@ -214,8 +214,9 @@ void RecordEdges(const TBinding& Binding, const TModuleFile& Importer, bool Dela
     if (Library.Delayed == Delayed) Libraries.push_back(&Library);
   }
   std::size_t Next = 0;
-  TTextBudget Budget(FileBytes(Importer),
-                     "imported functions of " + platform::Utf16ToUtf8(Importer.FileName));
+  TTextBudget Budget(FileBytes(Importer), [&Importer] {
+    return "imported functions of " + platform::Utf16ToUtf8(Importer.FileName);
+  });
   for (const TEdge& Edge : Binding.Edges) {
     const std::optional<std::size_t> To = Tree.Add(Edge, Delayed, Queue);
     if (!To) continue;

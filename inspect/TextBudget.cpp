@@ -14,6 +14,11 @@ std::uint64_t TextBound(std::uint64_t FileBytes) {
 TTextBudget::TTextBudget(std::uint64_t FileBytes, std::string What, bool Files)
     : FLeft(TextBound(FileBytes)), FWhat(std::move(What)), FFiles(Files) {}
 
+TTextBudget::TTextBudget(std::uint64_t FileBytes, std::function<std::string()> MakeWhat, bool Files)
+    : FLeft(TextBound(FileBytes)), FMakeWhat(std::move(MakeWhat)), FFiles(Files) {}
+
+std::string TTextBudget::What() const { return FMakeWhat ? FMakeWhat() : FWhat; }
+
 bool TTextBudget::TryTake(std::uint64_t Characters) {
   if (Characters >= FLeft) return false;
   FLeft -= Characters + 1;
@@ -21,11 +26,11 @@ bool TTextBudget::TryTake(std::uint64_t Characters) {
 }
 
 void TTextBudget::Take(std::uint64_t Characters) {
-  if (!TryTake(Characters)) throw reader::EPeImageError::RepeatedText(FWhat, FFiles);
+  if (!TryTake(Characters)) throw reader::EPeImageError::RepeatedText(What(), FFiles);
 }
 
 std::u16string TTextBudget::Failure() const {
-  return platform::Utf8ToUtf16(reader::EPeImageError::RepeatedText(FWhat, FFiles).what());
+  return platform::Utf8ToUtf16(reader::EPeImageError::RepeatedText(What(), FFiles).what());
 }
 
 }  // namespace lintwell::inspect

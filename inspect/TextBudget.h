@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ class TTextBudget {
   // What names the text in the failure: "listed lines" fails as "The listed lines repeat more
   // text than the file holds"; with Files, "... than the files hold".
   TTextBudget(std::uint64_t FileBytes, std::string What, bool Files = false);
+  // The same with What made only once the text fails: for budgets made often and rarely spent.
+  TTextBudget(std::uint64_t FileBytes, std::function<std::string()> MakeWhat, bool Files = false);
 
   // Counts a line of Characters characters, its end too (empty lines are not free); past the
   // bound fails with reader::EPeImageError.
@@ -31,8 +34,12 @@ class TTextBudget {
   std::u16string Failure() const;
 
  private:
+  // What the failure names.
+  std::string What() const;
+
   std::uint64_t FLeft;
   std::string FWhat;
+  std::function<std::string()> FMakeWhat;
   bool FFiles;
 };
 
