@@ -135,15 +135,18 @@ TEST_F(MainWindowCoreTest, AnArm64XFileOffersItsViewsAndTheCountLineSaysWhichIsS
   EXPECT_EQ(View.ViewIndex, 1);
   EXPECT_NE(std::find(View.Memo.begin(), View.Memo.end(), u"EcOnly"), View.Memo.end());
   EXPECT_EQ(View.Count, u"[6] Exported Functions (ARM64X, EC view)");
-  // The EC view's imports are bound as an x64 process binds them: the load tree finds KERNEL32.
+  // The EC view's imports are bound as an x64 process binds them: the load tree finds KERNEL32
+  // (where there is a 64-bit system folder: the 32-bit tests run in a Windows of 32 bits alone).
   View.Mode = kDependenciesMode;
   Core.CBSelect();
   Listed();
-  EXPECT_EQ(View.Count, u"[0] Missing Imports (ARM64X, EC view)");
-  EXPECT_EQ(View.Status.rfind(u"Status: Loads: every import resolves.", 0), 0u)
-      << platform::Utf16ToUtf8(View.Status);
-  // The checked file's own exports beside the tree are its EC view's.
-  EXPECT_EQ(View.DepExportsHeading, u"Exports of hybrid.dll: 6");
+  if constexpr (sizeof(void*) == 8) {
+    EXPECT_EQ(View.Count, u"[0] Missing Imports (ARM64X, EC view)");
+    EXPECT_EQ(View.Status.rfind(u"Status: Loads: every import resolves.", 0), 0u)
+        << platform::Utf16ToUtf8(View.Status);
+    // The checked file's own exports beside the tree are its EC view's.
+    EXPECT_EQ(View.DepExportsHeading, u"Exports of hybrid.dll: 6");
+  }
   // Its native view, as an ARM64 process loads it: no system folder to check KERNEL32 against.
   Core.ViewChoiceSelected(0);
   Listed();
