@@ -13,7 +13,7 @@
 #include "cli/StandardOutput.h"
 #include "cli/TextLine.h"
 #include "cli/ViewOption.h"
-#include "inspect/DiffText.h"
+#include "inspect/ChangeLines.h"
 #include "inspect/ListingDiff.h"
 #include "inspect/ReadableNames.h"
 #include "platform/CommandLine.h"

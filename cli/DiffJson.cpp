@@ -2,7 +2,7 @@
 
 #include "cli/JsonReport.h"
 #include "cli/JsonWriter.h"
-#include "inspect/DiffText.h"
+#include "inspect/ChangeLines.h"
 #include "reader/PeExports.h"
 #include "reader/PeImports.h"
 

@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "inspect/EscapedControls.h"
+#include "inspect/ControlCharacterEscapes.h"
 #include "platform/Utf8.h"
 
 namespace lintwell::cli {

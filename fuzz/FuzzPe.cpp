@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/DiffText.h"
+#include "inspect/ChangeLines.h"
 #include "inspect/FileListing.h"
 #include "inspect/ListingDiff.h"
 #include "inspect/ListingTable.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/EntryTables.h"
+#include "inspect/ExportImportTables.h"
 #include "inspect/SignatureStore.h"
 #include "inspect/TableCells.h"
 #include "reader/PeImageWords.h"

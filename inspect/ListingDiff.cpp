@@ -6,7 +6,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "inspect/DiffText.h"
+#include "inspect/ChangeLines.h"
 #include "inspect/ReadableNames.h"
 #include "inspect/TextBudget.h"
 #include "names/Unmangle.h"

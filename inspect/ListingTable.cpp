@@ -1,6 +1,6 @@
 #include "inspect/ListingTable.h"
 
-#include "inspect/EntryTables.h"
+#include "inspect/ExportImportTables.h"
 
 namespace lintwell::inspect {
 

@@ -1,6 +1,6 @@
 #include "inspect/TableLines.h"
 
-#include "inspect/EscapedControls.h"
+#include "inspect/ControlCharacterEscapes.h"
 
 namespace lintwell::inspect {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect/DiffText.h"
+#include "inspect/ChangeLines.h"
 #include "inspect/ListingDiff.h"
 #include "inspect/ReadableNames.h"
 #include "platform/Utf8.h"

@@ -1,6 +1,6 @@
 #include "viewer/ComparisonWorker.h"
 
-#include "inspect/DiffText.h"
+#include "inspect/ChangeLines.h"
 #include "inspect/ListingDiff.h"
 #include "platform/PathParts.h"
 #include "viewer/ComparisonTable.h"

@@ -1,4 +1,4 @@
-#include "inspect/EscapedControls.h"
+#include "inspect/ControlCharacterEscapes.h"
 
 namespace lintwell::inspect {
 

@@ -1,4 +1,4 @@
-#include "inspect/DiffText.h"
+#include "inspect/ChangeLines.h"
 
 #include <algorithm>
 
