@@ -41,17 +41,7 @@ bool WriteListFile(const std::u16string& FileName, const std::vector<std::u16str
     Text += Line;
     Text += u"\r\n";
   }
-  const std::string Bytes = platform::EncodeSavedText(Text);
-  const std::filesystem::path Path = platform::NativePath(FileName);
-  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  if (!Out.is_open()) return false;
-  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-  Out.close();
-  if (Out) return true;
-  // Opened, so the file is ours: what was written of it is not the list.
-  std::error_code Ignored;
-  std::filesystem::remove(Path, Ignored);
-  return false;
+  return WriteWholeFile(FileName, platform::EncodeSavedText(Text));
 }
 
 TSaveOutcome SaveListWhereWritable(const std::u16string& ProgramFolder,
@@ -70,6 +60,19 @@ TSaveOutcome SaveListWhereWritable(const std::u16string& ProgramFolder,
     Outcome.InUserFolder = true;
   }
   return Outcome;
+}
+
+bool WriteWholeFile(const std::u16string& FileName, const std::string& Bytes) {
+  const std::filesystem::path Path = platform::NativePath(FileName);
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  if (!Out.is_open()) return false;
+  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+  Out.close();
+  if (Out) return true;
+  // Opened, so the file is ours: what was written of it is not the whole.
+  std::error_code Ignored;
+  std::filesystem::remove(Path, Ignored);
+  return false;
 }
 
 }  // namespace lintwell::inspect

@@ -20,6 +20,10 @@ bool SaveList(const std::u16string& ProgramFolder, const std::u16string& Inspect
 // folder must exist. False when writing failed, and then no part of the list is left behind.
 bool WriteListFile(const std::u16string& FileName, const std::vector<std::u16string>& Lines);
 
+// Writes Bytes to FileName as they are, replacing an older file; its folder must exist. False
+// when writing failed, and then no part of it is left behind.
+bool WriteWholeFile(const std::u16string& FileName, const std::string& Bytes);
+
 struct TSaveOutcome {
   bool Saved = false;
   // The file written; for a failed save, the one beside the program that could not be.

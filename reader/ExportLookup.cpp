@@ -7,25 +7,13 @@
 #include "platform/NameBytes.h"
 #include "reader/ByteReader.h"
 #include "reader/NameText.h"
+#include "reader/NameView.h"
 #include "reader/PeErrors.h"
 #include "reader/PeImage.h"
 
 namespace lintwell::reader {
 
 namespace {
-
-bool IsAscii(std::string_view Bytes) {
-  // Eight bytes at a time: a byte past ASCII has its high bit set.
-  std::uint64_t Any = 0;
-  std::size_t I = 0;
-  for (; I + 8 <= Bytes.size(); I += 8) {
-    std::uint64_t Word = 0;
-    std::memcpy(&Word, Bytes.data() + I, 8);
-    Any |= Word;
-  }
-  for (; I < Bytes.size(); ++I) Any |= static_cast<unsigned char>(Bytes[I]);
-  return (Any & 0x8080808080808080ull) == 0;
-}
 
 // An ASCII name's text against a UTF-16 one: the same code units, one per byte.
 bool AsciiIs(std::string_view AsciiBytes, std::u16string_view Text) {
@@ -100,7 +88,7 @@ bool TExportLookup::KeepsAscending(std::string_view Name, std::uint32_t Slot) {
   // An ASCII name after the one before in byte order: a table of such names holds each text
   // once, at its only entry, which the binary search of FindAscending finds as the hash index
   // would find the first entry of the text. Kept without hashing or copying.
-  if (!IsAscii(Name) || (!FNamed.empty() && !(FNamed.back().Stored < Name))) return false;
+  if (!IsAsciiBytes(Name) || (!FNamed.empty() && !(FNamed.back().Stored < Name))) return false;
   FNamed.push_back({Name, kStoredText, Slot});
   return true;
 }
@@ -108,7 +96,7 @@ bool TExportLookup::KeepsAscending(std::string_view Name, std::uint32_t Slot) {
 void TExportLookup::Index(std::string_view Name, std::uint32_t Slot) {
   // The first entry of a text keeps it, as the loader's search of the sorted table finds it.
   const auto Next = static_cast<std::uint32_t>(FNamed.size());
-  if (IsAscii(Name)) {
+  if (IsAsciiBytes(Name)) {
     const std::uint32_t Found =
         FByText.FindOrInsert(platform::HashName(Name), Next,
                              [&](std::uint32_t Stored) { return SameText(FNamed[Stored], Name); });

@@ -45,15 +45,7 @@ bool WriteTableFile(const std::u16string& FileName, const inspect::TListingTable
   for (std::size_t Row = 0; Row < Rows.size(); ++Row) Rows[Row] = Row;
   std::string Bytes;
   platform::AppendUtf8(Bytes, inspect::TableText(Table, Rows, Format));
-  const std::filesystem::path Path = platform::NativePath(FileName);
-  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-  if (!Out.is_open()) return false;
-  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-  Out.close();
-  if (Out) return true;
-  std::error_code Ignored;
-  std::filesystem::remove(Path, Ignored);
-  return false;
+  return inspect::WriteWholeFile(FileName, Bytes);
 }
 
 }  // namespace
